@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QWidget;
+
+// The thirteen dialogs of the main program, created hidden right after the
+// main window, in their creation order, and shown on demand. Each dialog's
+// own module fills its shell.
+class Dialog_Shells
+{
+public:
+    static constexpr std::array<const char*, 13> Names = {
+        "TForm_DTB",  "TForm_Loader", "TForm_RPM", "TForm_QG_Drive", "TForm_RPM_Scaler",
+        "TForm_Inject_Detect", "TForm_Port", "TForm_PSW", "TForm_ICO", "TForm_MSG",
+        "TForm_SBS", "TForm_TMP", "TForm_Font"};
+
+    // The dialogs are children of owner and live as long as it does.
+    explicit Dialog_Shells(QWidget* owner);
+
+    QDialog* Dialog(const char* name) const;
+    const std::array<QDialog*, 13>& All() const { return dialogs_; }
+
+private:
+    std::array<QDialog*, 13> dialogs_{};
+};
