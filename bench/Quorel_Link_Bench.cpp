@@ -10,7 +10,7 @@
 // --local-loop the benchmark drives the polling itself instead of the
 // instruction sequencer (identification, block, then live data only).
 
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 #include "app/Quorel_Context.h"
 #include "link/Quorel_Serial.h"
 #include "link/Quorel_Serial_Qt.h"

@@ -3,10 +3,10 @@
 //
 //   QuorelLiveDecodeBench [frames]
 
-#include "app/Quorel_Clock.h"
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Clock.h"
+#include "core/Quorel_Timer.h"
 #include "monitor/Quorel_Live_Decode.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 #include "sim/Quorel_Sim_Blocks.h"
 
 #include <QCoreApplication>

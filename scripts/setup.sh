@@ -13,7 +13,7 @@ esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(cmake make g++ pkg-config qt6-base-dev libqt6serialport6-dev libgl-dev libjpeg-dev
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev
           libgtest-dev libgmock-dev)
 [ "$mode" = demo ] && packages+=(qt6-qpa-plugins fonts-dejavu-core)
 

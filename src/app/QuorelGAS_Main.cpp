@@ -1,6 +1,9 @@
 // QuorelGAS: the workshop program for the gas ECU.
 
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
+#include "core/Quorel_Command_Line.h"
+#include "core/Quorel_Program_Info.h"
+#include "core/Quorel_Signal_Quit.h"
 #include "app/Quorel_Context.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Single_Instance.h"
@@ -13,23 +16,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
-
-int signal_pipe[2] = {-1, -1};
-
-void On_Signal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(signal_pipe[1], &c, 1);
-}
 
 // The executable's file name without its extension: the text up to the
 // last "."; the whole name when it has none.
@@ -44,18 +35,20 @@ QString Program_Name_Of(const QString& executable)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("QuorelGAS"));
-    QApplication::setApplicationVersion(QLatin1String(Quorel_Context::Program_Version));
-
+    // The command line is read before the window system is touched: --help
+    // and --version work without a display.
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Workshop program for sequential gas injection ECUs."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption demo_option(QStringLiteral("demo"),
                                          QStringLiteral("Connect to a simulated ECU on a pseudo-terminal."));
     parser.addOption(demo_option);
-    parser.process(app);
+    if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), QStringLiteral("QuorelGAS"),
+                                          QLatin1String(Quorel_Program::Version), true))
+        return *rc;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuorelGAS"));
+    QApplication::setApplicationVersion(QLatin1String(Quorel_Program::Version));
 
     const QString program_folder = QDir::currentPath();
     const QString program_name = Program_Name_Of(QString::fromLocal8Bit(argv[0]));
@@ -101,22 +94,10 @@ int main(int argc, char** argv)
     }
 
     // SIGTERM and SIGINT close the window like its user would (settings saved).
-    std::unique_ptr<QSocketNotifier> signal_notifier;
-    if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        signal_notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
-        QObject::connect(signal_notifier.get(), &QSocketNotifier::activated, &app, [window_guard]() {
-            char c;
-            while (::read(signal_pipe[0], &c, 1) > 0) {
-            }
-            if (window_guard)
-                window_guard->close();
-        });
-        struct sigaction action{};
-        action.sa_handler = On_Signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-    }
+    const Signal_Quit signal_quit([window_guard]() {
+        if (window_guard)
+            window_guard->close();
+    });
 
     window->Start_Up();
     window->show();

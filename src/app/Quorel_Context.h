@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/Quorel_Clock.h"
-#include "app/Quorel_Status_Panels.h"
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Clock.h"
+#include "core/Quorel_Status_Panels.h"
+#include "core/Quorel_Timer.h"
 #include "link/Quorel_Connect.h"
 #include "link/Quorel_Frame.h"
 #include "link/Quorel_Identification.h"
 #include "calibration/Quorel_Calibration_Map.h"
 #include "config/Quorel_Configuration.h"
 #include "monitor/Quorel_Live_Data.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 #include "link/Quorel_Serial.h"
 #include "settings/Quorel_Settings.h"
 
@@ -33,8 +33,6 @@ class Quorel_Context : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char* Program_Version = "1.19";
-    static constexpr const char* Program_Date = "2014.02.11";
 
     Quorel_Context(Quorel_Clock& clock, std::unique_ptr<Serial_Port> port, const QString& program_folder,
                    const QString& program_name);

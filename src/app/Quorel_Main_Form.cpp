@@ -1,9 +1,10 @@
 #include "app/Quorel_Main_Form.h"
+#include "core/Quorel_Program_Info.h"
 
 #include "app/Quorel_Context.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Help_Files.h"
-#include "app/Quorel_Jpeg.h"
+#include "core/Quorel_Jpeg.h"
 #include "app/Quorel_Launcher_Replace.h"
 #include "app/Quorel_Logo.h"
 #include "calibration/Quorel_Calibration_Actions.h"
@@ -24,7 +25,7 @@
 #include "link/Quorel_Serial_Qt.h"
 #include "monitor/Quorel_Errors_Form.h"
 #include "monitor/Quorel_General_Form.h"
-#include "monitor/Quorel_Led_Widget.h"
+#include "widgets/Quorel_Led_Widget.h"
 #include "monitor/Quorel_Live_Decode.h"
 #include "monitor/Quorel_Live_Monitor.h"
 #include "monitor/Quorel_Strip_Chart_Widget.h"
@@ -298,7 +299,7 @@ void TForm_QuorelGAS::FormCreate()
 
     Settings_Class& settings = context_.App_Settings;
     QApplication::setApplicationDisplayName(QString());
-    setWindowIconText(settings.Program_Name() + QStringLiteral("  V") + Quorel_Context::Program_Version);
+    setWindowIconText(settings.Program_Name() + QStringLiteral("  V") + Quorel_Program::Version);
     qApp->setProperty("Application_Title", windowIconText());
 
     // Link state
@@ -767,9 +768,9 @@ void TForm_QuorelGAS::Apply_Texts()
     for (const About_Line& line : About_Point_Lines)
         Set_Caption(Control(QLatin1String(line.name)), line_text(line, QString::fromLatin1(line.action)));
     Set_Caption(Control(QStringLiteral("Label_About_Ver")),
-                Text("Version") + QChar(' ') + QLatin1String(Quorel_Context::Program_Version));
+                Text("Version") + QChar(' ') + QLatin1String(Quorel_Program::Version));
     Set_Caption(Control(QStringLiteral("Label_About_Date")),
-                Text("Date") + QChar(' ') + QLatin1String(Quorel_Context::Program_Date));
+                Text("Date") + QChar(' ') + QLatin1String(Quorel_Program::Date));
     Set_Caption(Button_About_Diagram, QStringLiteral("\"I\" ") + Text("Button_About_Diagram"));
     Set_Hint(Button_About_Diagram, QStringLiteral("Button_About_Diagram_Hint"), QStringLiteral("\"I\" - "));
     Set_Caption(Button_HEX_Loader, Caption_Text(QStringLiteral("Button_HEX_Loader"), QStringLiteral("Loader")));
@@ -856,8 +857,8 @@ void TForm_QuorelGAS::Refresh_Caption()
 {
     const Settings_Class& settings = context_.App_Settings;
     const QString title = settings.Title_Text.isEmpty() ? settings.Program_Name() : settings.Title_Text;
-    setWindowTitle(title + QStringLiteral("  ") + Menu_Text("Version") + QChar(' ') + Quorel_Context::Program_Version
-                   + QStringLiteral("  ") + Menu_Text("Date") + QChar(' ') + Quorel_Context::Program_Date);
+    setWindowTitle(title + QStringLiteral("  ") + Menu_Text("Version") + QChar(' ') + Quorel_Program::Version
+                   + QStringLiteral("  ") + Menu_Text("Date") + QChar(' ') + Quorel_Program::Date);
     setAccessibleName(windowTitle());
 }
 

@@ -1,7 +1,7 @@
 #include "config/Quorel_CFG_Editor_Form.h"
 
 #include "app/Quorel_Context.h"
-#include "app/Quorel_Text_Colour_Widget.h"
+#include "widgets/Quorel_Text_Colour_Widget.h"
 #include "app/Quorel_Hot_Keys.h"
 #include "config/Quorel_Config_Fields.h"
 #include "config/Quorel_Config_Pairs.h"
@@ -10,7 +10,7 @@
 #include "files/Quorel_CFG_Names.h"
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
-#include "monitor/Quorel_Led_Widget.h"
+#include "widgets/Quorel_Led_Widget.h"
 
 #include <QAbstractButton>
 #include <QApplication>

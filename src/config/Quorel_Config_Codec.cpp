@@ -4,8 +4,8 @@
 #include "config/Quorel_Configuration.h"
 #include "config/Quorel_Option_Lists.h"
 #include "config/Quorel_Version.h"
-#include "monitor/Quorel_Live_Convert.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Live_Convert.h"
+#include "core/Quorel_Temperature_Table.h"
 
 #include <algorithm>
 #include <cmath>

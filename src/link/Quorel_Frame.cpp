@@ -1,6 +1,6 @@
 #include "link/Quorel_Frame.h"
 
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 #include "link/Quorel_Serial.h"
 
 #include <algorithm>

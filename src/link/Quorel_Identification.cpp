@@ -1,5 +1,6 @@
 #include "link/Quorel_Identification.h"
 
+#include "core/Quorel_Program_Info.h"
 #include "settings/Quorel_Settings.h"
 
 #include <limits>
@@ -7,7 +8,7 @@
 namespace {
 
 // This program's own version: an ECU asking for it needs no version text.
-const char* const Own_Version = "1.19";
+const char* const Own_Version = Quorel_Program::Version;
 
 QString Field_Text(const quint8* block, int at, int count)
 {

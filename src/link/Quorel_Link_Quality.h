@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Quorel_Status_Panels.h"
+#include "core/Quorel_Status_Panels.h"
 
 class Quorel_Context;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 
 #include <QColor>
 #include <QString>

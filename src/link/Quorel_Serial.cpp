@@ -1,6 +1,6 @@
 #include "link/Quorel_Serial.h"
 
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 
 Serial_Port::Serial_Port(Quorel_Clock& clock)
     : clock_(clock), gap_timer_(std::make_unique<Quorel_Timer>(clock, "Timer_Read_Interval", Read_Interval_Ms, false))

@@ -3,7 +3,7 @@
 #include "app/Quorel_Context.h"
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Sequencer.h"
-#include "monitor/Quorel_Live_Convert.h"
+#include "core/Quorel_Live_Convert.h"
 #include "monitor/Quorel_Live_Decode.h"
 #include "monitor/Quorel_Status_Handling.h"
 

@@ -1,6 +1,6 @@
 #include "monitor/Quorel_Engine_Stop.h"
 
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 
 Engine_Stop_Detector::Engine_Stop_Detector(Quorel_Timer& timer_cut_off) : timer_(timer_cut_off)
 {

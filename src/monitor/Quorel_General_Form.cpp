@@ -1,7 +1,7 @@
 #include "monitor/Quorel_General_Form.h"
 
 #include "app/Quorel_Context.h"
-#include "app/Quorel_Text_Colour_Widget.h"
+#include "widgets/Quorel_Text_Colour_Widget.h"
 #include "language/Quorel_Text.h"
 #include "monitor/Quorel_Bar_Gauge_Widget.h"
 #include "monitor/Quorel_Live_Decode.h"

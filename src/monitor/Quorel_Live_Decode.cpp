@@ -1,7 +1,7 @@
 #include "monitor/Quorel_Live_Decode.h"
 
-#include "monitor/Quorel_Live_Convert.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Live_Convert.h"
+#include "core/Quorel_Temperature_Table.h"
 
 namespace {
 

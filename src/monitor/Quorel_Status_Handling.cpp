@@ -1,6 +1,6 @@
 #include "monitor/Quorel_Status_Handling.h"
 
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 #include "language/Quorel_Text.h"
 #include "monitor/Quorel_Live_Data.h"
 #include "monitor/Quorel_Live_Inputs.h"

@@ -1,6 +1,6 @@
 #include "monitor/Quorel_Status_Messages.h"
 
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 
 QuorelMSG_Class::QuorelMSG_Class(Quorel_Timer& timer_error) : timer_(timer_error)
 {

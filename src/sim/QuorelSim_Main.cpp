@@ -1,30 +1,21 @@
 // QuorelSim: a simulated gas ECU on a pseudo-terminal. Prints the device
 // path on stdout and serves until SIGINT or SIGTERM.
 
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
+#include "core/Quorel_Command_Line.h"
+#include "core/Quorel_Program_Info.h"
+#include "core/Quorel_Signal_Quit.h"
 #include "sim/Quorel_Sim_Ecu.h"
 #include "sim/Quorel_Sim_Profiles.h"
 #include "sim/Quorel_Sim_Pty.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
-int signal_pipe[2] = {-1, -1};
-
-void On_Signal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(signal_pipe[1], &c, 1);
-}
-
 void Print_Line(const QString& text)
 {
     std::fputs(qPrintable(text + '\n'), stdout);
@@ -48,14 +39,9 @@ bool Parse_Int(const QCommandLineParser& parser, const QString& name, int min, i
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("QuorelSim");
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.19"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription("Simulated gas ECU on a pseudo-terminal. Prints the device path and serves "
                                      "until interrupted.");
-    parser.addHelpOption();
     const Sim_Ecu_Config defaults;
     const QString profiles = Sim_Profiles::Names().join(", ");
     parser.addOptions({
@@ -82,7 +68,12 @@ int main(int argc, char** argv)
         {"vanish-after", "The device vanishes after s seconds...", "s"},
         {"vanish-for", "...and comes back after s seconds as a new device (default 5).", "s"},
     });
-    parser.process(app);
+    // Its --version chooses the firmware profile.
+    if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
+        return *rc;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("QuorelSim");
+    QCoreApplication::setApplicationVersion(QLatin1String(Quorel_Program::Version));
 
     const auto profile = Sim_Profiles::Profile(parser.value("version"));
     if (!profile) {
@@ -135,17 +126,11 @@ int main(int argc, char** argv)
     }
     server.On_Slave_Path_Changed = [](const QString& path) { Print_Line(path); };
 
-    if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::perror("QuorelSim: pipe");
+    const Signal_Quit signal_quit([] { QCoreApplication::quit(); });
+    if (!signal_quit.Installed()) {
+        std::fputs("QuorelSim: cannot catch SIGINT and SIGTERM\n", stderr);
         return 1;
     }
-    QSocketNotifier signal_notifier(signal_pipe[0], QSocketNotifier::Read);
-    QObject::connect(&signal_notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-    struct sigaction action{};
-    action.sa_handler = On_Signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 
     if (vanish_after >= 0) {
         clock.Call_After(qint64(vanish_after) * 1000, [&]() {

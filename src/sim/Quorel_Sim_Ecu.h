@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 #include "link/Quorel_Serial_Virtual.h"
 #include "sim/Quorel_Sim_Config.h"
 #include "sim/Quorel_Sim_Engine.h"

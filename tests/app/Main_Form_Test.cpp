@@ -1,4 +1,4 @@
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 #include "app/Quorel_Context.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Logo.h"

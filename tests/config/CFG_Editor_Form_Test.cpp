@@ -1,4 +1,4 @@
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 #include "app/Quorel_Context.h"
 #include "app/Quorel_Main_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"

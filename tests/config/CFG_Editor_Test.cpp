@@ -1,4 +1,4 @@
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 #include "app/Quorel_Context.h"
 #include "config/Quorel_CFG_Editor.h"
 #include "config/Quorel_Config_Defaults.h"

@@ -1,5 +1,5 @@
 #include "config/Quorel_Config_Codec.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 
 #include <QBuffer>
 

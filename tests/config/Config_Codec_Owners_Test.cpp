@@ -5,7 +5,7 @@
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Sequencer.h"
 #include "link/Quorel_Serial_Virtual.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 
 #include "Test_Print.h"
 

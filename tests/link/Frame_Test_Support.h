@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Quorel_Clock.h"
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Clock.h"
+#include "core/Quorel_Timer.h"
 #include "link/Quorel_Frame.h"
 #include "link/Quorel_Serial_Virtual.h"
 

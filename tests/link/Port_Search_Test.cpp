@@ -1,20 +1,8 @@
-#include "Frame_Test_Support.h"
+#include "Search_Rig.h"
 
-#include "app/Quorel_Context.h"
 #include "language/Quorel_Text.h"
-#include "link/Quorel_Command.h"
-#include "link/Quorel_Port_Search.h"
-#include "link/Quorel_Port_Search_Form.h"
-
-#include <QImage>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace {
 
@@ -53,72 +41,6 @@ TEST(Port_Search_Candidates, OrderAndRepetitions)
         EXPECT_EQ(Build_Candidates(order.ordered, order.preferred_found, port_name), c.expected) << c.name;
     }
 }
-
-// ---------------------------------------------------------------- search rig
-
-// A context on a virtual line whose device the selected candidate opens, with
-// the machine's port list in `ports`, and the identification builder counting
-// its tries the way the link supervision wires it.
-struct Search_Rig
-{
-    QTemporaryDir dir;
-    Virtual_Clock clock;
-    Virtual_Serial_Port* port = nullptr;
-    std::unique_ptr<Quorel_Context> context;
-    std::unique_ptr<Scripted_Peer> peer;
-    std::unique_ptr<Port_Search> search;
-
-    QStringList ports;
-    int enumerations = 0;
-    QStringList opened;      // port name at every successful open
-    QStringList frames_on;   // port name of every frame that reached the far end
-    std::optional<bool> button_select_shown;
-    std::optional<QString> edit_port_name;
-    std::optional<bool> button_setup_enabled;
-
-    Search_Rig()
-    {
-        auto line = std::make_unique<Virtual_Serial_Port>(clock);
-        port = line.get();
-        context = std::make_unique<Quorel_Context>(clock, std::move(line), dir.path(), "QuorelGAS");
-        context->App_Settings.Settings_Create();
-        auto present = [this](const QString& name) { return ports.contains(name); };
-        context->Frames.hooks.Port_Present = present;
-        search = std::make_unique<Port_Search>(
-            *context,
-            [this]() {
-                ++enumerations;
-                return ports;
-            },
-            present);
-        context->Frames.hooks.Build_Identification = [this]() {
-            search->Identification_Try();
-            Build_Identification(context->Frames);
-        };
-        port->On_After_Open = [this]() {
-            context->Supervisor->ComPortAfterOpen();   // builds the first request, counting a try
-            if (context->Link_Open && !port->Port_Error())
-                opened.append(port->Port());
-        };
-        peer = std::make_unique<Scripted_Peer>(clock, *port);
-        peer->on_byte = [this](Scripted_Peer& p) {
-            if (p.received.size() % 5 == 0)
-                frames_on.append(p.line.Port());
-        };
-        search->Show_Button_Select_ComPort = [this](bool on) { button_select_shown = on; };
-        search->Set_Edit_Port_Name = [this](const QString& text) { edit_port_name = text; };
-        search->Enable_Button_Setup_Port = [this](bool on) { button_setup_enabled = on; };
-    }
-
-    ~Search_Rig()
-    {
-        search.reset();
-        context.reset();
-        peer.reset();
-    }
-
-    const Port_Search_Display& Display() const { return search->Display(); }
-};
 
 TEST(Port_Search, NoPortWaitsEnumeratingThenTriesThePortThatAppears)
 {
@@ -308,64 +230,6 @@ TEST(Port_Search, ClosedWindowStopsTheSearchAndTheTryCount)
     EXPECT_EQ(rig.search->Candidate_Index(), 0);
     rig.clock.Advance(3000);
     EXPECT_EQ(rig.port->Port(), "ttyS0");
-}
-
-// ---------------------------------------------------------------- window
-
-TEST(Port_Search_Form, ShowsTheSearchAndClosingStopsIt)
-{
-    Search_Rig rig;
-    TForm_Port form(*rig.search);
-    EXPECT_EQ(form.windowTitle(), "Search COM ports");
-    EXPECT_FALSE(form.isVisible());
-
-    rig.search->Start_Port_Search();   // no port yet
-    ASSERT_TRUE(form.isVisible());
-    auto* label = form.findChild<QLabel*>("Label_Port_Search");
-    auto* panel_search = form.findChild<QWidget*>("Panel_Port_Search");
-    auto* panel_port = form.findChild<QWidget*>("Panel_Port");
-    auto* wait = form.findChild<QWidget*>("Image_Port_Wait");
-    ASSERT_TRUE(label && panel_search && panel_port && wait);
-    EXPECT_EQ(label->text(), Text("Search_Port"));
-    EXPECT_EQ(label->accessibleName(), Text("Search_Port"));
-    EXPECT_TRUE(panel_search->isVisible());
-    EXPECT_FALSE(panel_port->isVisible());
-
-    // The busy picture turns with the timer.
-    const QImage before = wait->grab().toImage();
-    rig.clock.Advance(100);
-    EXPECT_NE(wait->grab().toImage(), before);
-
-    rig.ports = {"ttyS0", "ttyS1"};
-    rig.clock.Advance(100);
-    EXPECT_EQ(label->text(), Text("Finds_Port"));
-    rig.clock.Advance(1000);
-    EXPECT_TRUE(panel_port->isVisible());
-    EXPECT_FALSE(panel_search->isVisible());
-    auto* memo = form.findChild<QPlainTextEdit*>("Memo_Ports_Name");
-    auto* quantity = form.findChild<QLabel*>("Panel_Port_Quantity");
-    auto* name = form.findChild<QLabel*>("Panel_Port_Name");
-    auto* number = form.findChild<QLabel*>("Label_Port_Number");
-    auto* progress = form.findChild<QProgressBar*>("ProgressBar_Port");
-    ASSERT_TRUE(memo && quantity && name && number && progress);
-    EXPECT_EQ(memo->toPlainText(), "ttyS0\nttyS1");
-    EXPECT_EQ(quantity->text(), "2");
-    EXPECT_EQ(name->text(), "ttyS0");
-    EXPECT_EQ(name->accessibleName(), "ttyS0");
-    EXPECT_EQ(number->text(), "1");
-    EXPECT_EQ(progress->maximum(), 2);
-    EXPECT_EQ(progress->value(), 1);
-
-    form.close();
-    EXPECT_FALSE(rig.search->Search_Window_Shown());
-    EXPECT_FALSE(rig.search->Timer_Select_ComPort.Enabled());
-
-    // Declaring the connection closes a shown window.
-    rig.search->Start_Port_Search();
-    ASSERT_TRUE(form.isVisible());
-    rig.search->Close_Search_Window();
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(rig.search->Search_Window_Shown());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 #include "link/Quorel_Serial_Virtual.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 #include "app/Quorel_Context.h"
 #include "link/Quorel_Sequencer.h"
 #include "link/Quorel_Serial_Virtual.h"

@@ -1,7 +1,7 @@
-#include "app/Quorel_Clock.h"
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Clock.h"
+#include "core/Quorel_Timer.h"
 #include "monitor/Quorel_Live_Decode.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 
 #include <QBuffer>
 

@@ -1,5 +1,5 @@
-#include "app/Quorel_Clock.h"
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Clock.h"
+#include "core/Quorel_Timer.h"
 #include "monitor/Quorel_Live_Data.h"
 #include "monitor/Quorel_Live_Inputs.h"
 #include "monitor/Quorel_Status_Handling.h"

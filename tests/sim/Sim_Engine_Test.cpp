@@ -1,8 +1,8 @@
 #include "Sim_Fixture.h"
 
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 #include "monitor/Quorel_Live_Decode.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 #include "sim/Quorel_Sim_Engine.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "app/Quorel_Text_Colour_Widget.h"
+#include "widgets/Quorel_Text_Colour_Widget.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 
 Quorel_Clock::Handle Clock_Queue::Add(qint64 due_ms, Quorel_Clock::Callback fn)
 {

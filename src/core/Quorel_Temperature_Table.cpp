@@ -1,4 +1,4 @@
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 
 #include <QBuffer>
 #include <QFile>

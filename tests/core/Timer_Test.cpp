@@ -1,4 +1,4 @@
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "monitor/Quorel_Live_Averaging.h"
-#include "monitor/Quorel_Live_Convert.h"
+#include "core/Quorel_Live_Convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "monitor/Quorel_Led_Widget.h"
+#include "widgets/Quorel_Led_Widget.h"
 
 #include "language/Quorel_Text.h"
 

@@ -1,6 +1,6 @@
-#include "monitor/Quorel_Live_Convert.h"
+#include "core/Quorel_Live_Convert.h"
 
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 
 #include <limits>
 

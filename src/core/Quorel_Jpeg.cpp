@@ -1,4 +1,4 @@
-#include "app/Quorel_Jpeg.h"
+#include "core/Quorel_Jpeg.h"
 
 #include <QFile>
 

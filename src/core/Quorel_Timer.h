@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Quorel_Clock.h"
+#include "core/Quorel_Clock.h"
 
 #include <QObject>
 

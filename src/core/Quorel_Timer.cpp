@@ -1,4 +1,4 @@
-#include "app/Quorel_Timer.h"
+#include "core/Quorel_Timer.h"
 
 Quorel_Timer::Quorel_Timer(Quorel_Clock& clock, const QString& name, int interval_ms, bool enabled,
                            QObject* parent)

@@ -1,5 +1,5 @@
-#include "monitor/Quorel_Live_Convert.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Live_Convert.h"
+#include "core/Quorel_Temperature_Table.h"
 
 #include <QBuffer>
 #include <QDir>

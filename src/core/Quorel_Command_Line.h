@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <optional>
+
+// Reads a program's command line before any application object exists, so
+// that --help, --version and headless options work without a display.
+// Returns the exit status when the program is to end here: 0 after --help or
+// --version (printed on stdout), 2 after a usage error (printed on stderr).
+// The parser must already hold the program's options; --help is added here,
+// and --version unless `version` is empty (a program whose --version means
+// something else). A window program (`window_options`) also accepts the
+// toolkit's own options (-platform, -style, -display ...), which the
+// application object takes later.
+std::optional<int> Read_Command_Line(QCommandLineParser& parser, const QStringList& arguments,
+                                     const QString& program, const QString& version, bool window_options);
+
+// argv as the parser takes it.
+QStringList Command_Line_Arguments(int argc, char** argv);
