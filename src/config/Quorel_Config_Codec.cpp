@@ -1,6 +1,7 @@
 #include "config/Quorel_Config_Codec.h"
 
 #include "config/Quorel_Config_Fields.h"
+#include "config/Quorel_Config_Layout.h"
 #include "config/Quorel_Configuration.h"
 #include "config/Quorel_Option_Lists.h"
 #include "config/Quorel_Version.h"
@@ -26,23 +27,7 @@ int Value(const C& config, int C::*member)
 
 int Word(quint8 b0, quint8 b1) { return b0 | (b1 << 8); }
 
-std::pair<quint8, quint8> Word_Bytes(int word) { return {quint8((word >> 8) & 0xFF), quint8(word & 0xFF)}; }
-
-quint8 Bits(std::initializer_list<bool> flags)
-{
-    quint8 byte = 0;
-    int bit = 0;
-    for (bool flag : flags) {
-        if (flag)
-            byte |= quint8(1 << bit);
-        ++bit;
-    }
-    return byte;
-}
-
 bool Bit(quint8 byte, int bit) { return (byte >> bit) & 1; }
-
-int Index_Of(Option_List list, const QString& text) { return Option_Position(list, text) & 0xFF; }
 
 }   // namespace
 
@@ -155,254 +140,123 @@ Encoded_Value Encode_Temperature(int temperature, const Temperature_Table& table
     return {code, Encode_Status::Ok};
 }
 
-std::pair<quint8, quint8> Encode_Code(quint8 code, const C& config, const Encode_Inputs& inputs,
-                                      Encode_Problem* problem)
+namespace {
+
+using K = Layout_Conversion;
+
+int Shift_Of(const Layout_Part& part) { return part.Place == Layout_Place::Byte_1 ? 8 : 0; }
+
+// A part's bits before they are placed; a conversion that cannot reach the
+// value reports it in `status` (a refusal stays).
+int Encode_Part(const Layout_Part& part, const C& config, const Encode_Inputs& inputs, int c1, int c2,
+                Encode_Status& status)
 {
-    Encode_Status status = Encode_Status::Ok;
     auto note = [&](const Encoded_Value& value) {
         if (value.Status != Encode_Status::Ok && status != Encode_Status::Refused)
             status = value.Status;
         return value.Code;
     };
-    const int c1 = Value(config, &C::MAP_Sensor_C1);
-    const int c2 = Value(config, &C::MAP_Sensor_C2);
-    auto pressure = [&](int value) { return Word_Bytes(note(Encode_Pressure(value, c1, c2))); };
-    auto word = [&](int C::*member) { return Word_Bytes(Value(config, member) & 0xFFFF); };
-    auto rpm = [&](int C::*member) { return Word_Bytes(Encode_RPM(Value(config, member))); };
-    auto bytes = [&](int first, int second) { return std::pair<quint8, quint8>{quint8(first & 0xFF), quint8(second & 0xFF)}; };
-    auto byte_pair = [&](int C::*first, int C::*second) { return bytes(Value(config, first), Value(config, second)); };
-    auto half_pair = [&](int C::*first, int C::*second) {
-        return bytes(Encode_Half(Value(config, first)), Encode_Half(Value(config, second)));
-    };
+    switch (part.Conversion) {
+    case K::Flags: {
+        int bits = 0;
+        for (size_t bit = 0; bit < part.Flags.size(); ++bit)
+            if (part.Flags[bit] && config.*part.Flags[bit])
+                bits |= 1 << bit;
+        return bits;
+    }
+    case K::Measuring: return inputs.RPM_Measuring ? 0x80 : 0;
+    case K::Index: return Option_Position(part.List, config.*part.Text);
+    default: break;
+    }
+    const int value = Value(config, part.Number) * part.Scale;
+    switch (part.Conversion) {
+    case K::Plain: return value;
+    case K::Pressure: return note(Encode_Pressure(value, c1, c2));
+    case K::RPM: return Encode_RPM(value);
+    case K::Volts25: return note(Encode_Volts25(value));
+    case K::Filter: return Encode_Filter(value);
+    case K::Factor: return note(Encode_Factor(value));
+    case K::Temperature: {
+        const Temperature_Table none;
+        return note(Encode_Temperature(value, inputs.Table ? *inputs.Table : none));
+    }
+    case K::Half: return Encode_Half(value);
+    case K::Zero128: return Encode_Zero128(value);
+    case K::Index:
+    case K::Flags:
+    case K::Measuring: break;
+    }
+    return 0;
+}
 
-    std::pair<quint8, quint8> result{0, 0};
-    switch (code) {
-    case 'A':
-        result = {Bits({config.Lambda_ON, config.Pump_Dry_Test_ON, config.MonoInject, config.GP_PressMore_ON,
-                        config.GP_PressLow_ON, config.NoSequentInject, config.Polarity_Pulse_ON, config.GP_PressLess_ON}),
-                  Bits({config.GPG_RPM_Temp_ON, config.RPM_AutoFilter_ON, config.PG_DualFuelInject_ON,
-                        config.GPG_2Fuel_ON, config.Petrol_Filter_ON, config.Petrol_Pass_ON, config.Pump_Hydr_Cond_ON,
-                        config.Inject_Delay_ON})};
-        break;
-    case 'B':
-        result = {Bits({false, config.RPM_Virtual_ON, false, false, false, false, config.PG_GAS_Accident_ON,
-                        config.MAZDA_Mode_ON}),
-                  Bits({config.GPG_RPM_Idle_ON, config.GPG_CutOff_Cycles_ON, config.PG_GAS_Hot_Engine_ON, false,
-                        config.ST_Block_Gas})};
-        break;
-    case 'C': result = Word_Bytes(c1); break;
-    case 'D': result = Word_Bytes(c2); break;
-    case 'E': result = pressure(config.MAP_OffSet); break;
-    case 'F':
-        result = Word_Bytes(note(Encode_Volts25(Value(config, &C::RPM_Sensitiv))));
-        if (inputs.RPM_Measuring)
-            result.first |= 0x80;
-        break;
-    case 'G': result = Word_Bytes(Encode_Filter(Value(config, &C::RPM_Filter)) & 0xFFFF); break;
-    case 'H': result = pressure(Value(config, &C::PG_PressInject)); break;
-    case 'I': result = rpm(&C::PG_RPM); break;
-    case 'J': result = pressure(Value(config, &C::GP_PressMore) * 100); break;
-    case 'K': result = pressure(Value(config, &C::GP_PressLess)); break;
-    case 'L': result = pressure(Value(config, &C::GP_PressDrop)); break;
-    case 'M': result = pressure(Value(config, &C::GP_PressRise)); break;
-    case 'N': result = pressure(Value(config, &C::GP_PressInit)); break;
-    case 'O': result = rpm(&C::GPG_RPM_Petrol); break;
-    case 'P': result = rpm(&C::GPG_RPM_Gas); break;
-    case 'Q': result = rpm(&C::GPG_RPM_Idle); break;
-    case 'R': result = Word_Bytes((Value(config, &C::Inject_Range) * 1000) & 0xFFFF); break;
-    case 'S': result = word(&C::Inject_Start); break;
-    case 'T': result = word(&C::Inject_Duty); break;
-    case 'U': result = word(&C::Inject_Period); break;
-    case 'V': result = word(&C::Petrol_Filter_Time); break;
-    case 'W': result = pressure(Value(config, &C::Pump_PressRise)); break;
-    case 'X':
-        result = word(&C::Level1);
-        result.first |= quint8((config.Level_Invert ? 0x10 : 0) | (config.Level_90 ? 0x20 : 0) |
-                               (config.Level_Buzzer_ON ? 0x40 : 0) | (config.GP_Buzzer_ON ? 0x80 : 0));
-        break;
-    case 'Y': result = word(&C::Level2); break;
-    case 'Z': result = word(&C::Level3); break;
-    case '[': result = word(&C::Level4); break;
-    case '\\': result = word(&C::Level5); break;
-    case ']': result = word(&C::GF_ETALON); break;
-    case '^':
-        result = bytes(Index_Of(Option_List::RPM_Divider, config.RPM_Divider),
-                       Index_Of(Option_List::Level_Type, config.Level_Type));
-        break;
-    case '_':
-        result = bytes(Encode_Zero128(Value(config, &C::PG_Time)), Encode_Zero128(Value(config, &C::PG_Delay)));
-        break;
-    case '`':
-        result = bytes(Encode_Half(Value(config, &C::PG_PrimingTime)), Value(config, &C::PG_GAS_Accident_Num));
-        break;
-    case 'a': result = byte_pair(&C::GP_MinPetTime, &C::GP_MinGasTime); break;
-    case 'b': result = byte_pair(&C::GP_MaxPetTime, &C::Pump_MeasureDelay); break;
-    case 'c': result = byte_pair(&C::GP_StoreInterval, &C::GP_BackStepNum); break;
-    case 'd': result = byte_pair(&C::GP_Time, &C::GPG_CutOff_Cycles); break;
-    case 'e':
-        result = bytes(Index_Of(Option_List::Inject_Type, config.Inject_Type), Value(config, &C::Inject_Num));
-        break;
-    case 'f':
-        result = bytes(note(Encode_Factor(Value(config, &C::Petrol_Filter_Factor))),
-                       note(Encode_Factor(Value(config, &C::MAZDA_Mode_Factor))));
-        break;
-    case 'g':
-        result = bytes(Index_Of(Option_List::Pump_Type, config.Pump_Type), Value(config, &C::Pump_Time));
-        break;
-    case 'h':
-        result = bytes(Index_Of(Option_List::MAP_Sensor_Type, config.MAP_Sensor_Type),
-                       Index_Of(Option_List::Lambda_Type, config.Lambda_Type));
-        break;
-    case 'i': result = half_pair(&C::PG_PrimingTime_1, &C::PG_PrimingTime_2); break;
-    case 'j': result = half_pair(&C::PG_PrimingTime_3, &C::PG_PrimingTime_4); break;
-    case 'k': result = half_pair(&C::PG_PrimingTime_5, &C::PG_PrimingTime_6); break;
-    case 'l': result = byte_pair(&C::Pump_Hydr_Cond_Time_On, &C::Pump_Hydr_Cond_Time_Off); break;
-    case 'm': result = word(&C::Inject_Delay); break;
-    case 'n': {
-        const int temperature = Value(config, &C::GPG_2Fuel_Temp);
-        Temperature_Table none;
-        result = Word_Bytes(note(Encode_Temperature(temperature, inputs.Table ? *inputs.Table : none)));
+void Decode_Part(const Layout_Part& part, int bits, C& config, const Temperature_Table* table)
+{
+    switch (part.Conversion) {
+    case K::Flags:
+        for (size_t bit = 0; bit < part.Flags.size(); ++bit)
+            if (part.Flags[bit])
+                config.*part.Flags[bit] = (bits >> bit) & 1;
+        return;
+    case K::Index: config.*part.Text = Option_Text(part.List, bits); return;
+    case K::Measuring: return;
+    default: break;
+    }
+    int value = 0;
+    switch (part.Conversion) {
+    case K::Plain: value = bits; break;
+    // With the coefficients as decoded so far: 'C' and 'D' come first in the block.
+    case K::Pressure: value = Decode_Pressure(bits, config.MAP_Sensor_C1, config.MAP_Sensor_C2); break;
+    case K::RPM: value = Decode_RPM(bits); break;
+    case K::Volts25: value = Decode_Volts25(bits); break;
+    case K::Filter: value = Decode_Filter(bits); break;
+    case K::Factor: value = Decode_Factor(bits); break;
+    case K::Temperature: {
+        const Temperature_Table none;
+        value = Decode_Temperature(bits, table ? *table : none);
         break;
     }
-    case 'o': result = byte_pair(&C::GPG_2Fuel_Period, &C::GPG_2Fuel_Delay); break;
-    case 'p': result = rpm(&C::GPG_2Fuel_RPM_1); break;
-    case 'q': result = rpm(&C::GPG_2Fuel_RPM_2); break;
-    case 'r': result = word(&C::GPG_2Fuel_Petrol_1); break;
-    case 's': result = word(&C::GPG_2Fuel_Petrol_2); break;
-    case 't': result = byte_pair(&C::GPG_2Fuel_Time_11, &C::GPG_2Fuel_Time_12); break;
-    case 'u': result = byte_pair(&C::GPG_2Fuel_Time_21, &C::GPG_2Fuel_Time_22); break;
-    default: break;
+    case K::Half: value = Decode_Half(bits); break;
+    case K::Zero128: value = Decode_Zero128(bits); break;
+    case K::Index:
+    case K::Flags:
+    case K::Measuring: break;
+    }
+    config.*part.Number = value / part.Scale;
+}
+
+}   // namespace
+
+std::pair<quint8, quint8> Encode_Code(quint8 code, const C& config, const Encode_Inputs& inputs,
+                                      Encode_Problem* problem)
+{
+    Encode_Status status = Encode_Status::Ok;
+    quint16 word = 0;
+    if (const Code_Layout* layout = Find_Code_Layout(code)) {
+        const int c1 = Value(config, &C::MAP_Sensor_C1);
+        const int c2 = Value(config, &C::MAP_Sensor_C2);
+        for (const Layout_Part& part : layout->Parts) {
+            if (part.Place == Layout_Place::None)
+                continue;
+            const quint32 bits = quint32(Encode_Part(part, config, inputs, c1, c2, status));
+            word |= quint16((bits << Shift_Of(part)) & Part_Bits(part));
+        }
     }
     if (problem)
         *problem = {code, status};
-    return result;
+    return {quint8(word >> 8), quint8(word & 0xFF)};
 }
 
 void Decode_Code(quint8 code, quint8 b0, quint8 b1, C& config, const Temperature_Table* table)
 {
-    const int w = Word(b0, b1);
-    const int c1 = config.MAP_Sensor_C1;
-    const int c2 = config.MAP_Sensor_C2;
-    auto pressure = [&]() { return Decode_Pressure(w, c1, c2); };
-    auto pair = [&](int C::*first, int C::*second) {
-        config.*first = b0;
-        config.*second = b1;
-    };
-    auto halves = [&](int C::*first, int C::*second) {
-        config.*first = Decode_Half(b0);
-        config.*second = Decode_Half(b1);
-    };
-    switch (code) {
-    case 'A':
-        config.Lambda_ON = Bit(b0, 0);
-        config.Pump_Dry_Test_ON = Bit(b0, 1);
-        config.MonoInject = Bit(b0, 2);
-        config.GP_PressMore_ON = Bit(b0, 3);
-        config.GP_PressLow_ON = Bit(b0, 4);
-        config.NoSequentInject = Bit(b0, 5);
-        config.Polarity_Pulse_ON = Bit(b0, 6);
-        config.GP_PressLess_ON = Bit(b0, 7);
-        config.GPG_RPM_Temp_ON = Bit(b1, 0);
-        config.RPM_AutoFilter_ON = Bit(b1, 1);
-        config.PG_DualFuelInject_ON = Bit(b1, 2);
-        config.GPG_2Fuel_ON = Bit(b1, 3);
-        config.Petrol_Filter_ON = Bit(b1, 4);
-        config.Petrol_Pass_ON = Bit(b1, 5);
-        config.Pump_Hydr_Cond_ON = Bit(b1, 6);
-        config.Inject_Delay_ON = Bit(b1, 7);
-        break;
-    case 'B':
-        config.RPM_Virtual_ON = Bit(b0, 1);
-        config.PG_GAS_Accident_ON = Bit(b0, 6);
-        config.MAZDA_Mode_ON = Bit(b0, 7);
-        config.GPG_RPM_Idle_ON = Bit(b1, 0);
-        config.GPG_CutOff_Cycles_ON = Bit(b1, 1);
-        config.PG_GAS_Hot_Engine_ON = Bit(b1, 2);
-        config.ST_Block_Gas = Bit(b1, 4);
-        break;
-    case 'C': config.MAP_Sensor_C1 = w; break;
-    case 'D': config.MAP_Sensor_C2 = w; break;
-    case 'E': break;
-    case 'F': config.RPM_Sensitiv = Decode_Volts25(w); break;
-    case 'G': config.RPM_Filter = Decode_Filter(w); break;
-    case 'H': config.PG_PressInject = pressure(); break;
-    case 'I': config.PG_RPM = Decode_RPM(w); break;
-    case 'J': config.GP_PressMore = pressure() / 100; break;
-    case 'K': config.GP_PressLess = pressure(); break;
-    case 'L': config.GP_PressDrop = pressure(); break;
-    case 'M': config.GP_PressRise = pressure(); break;
-    case 'N': config.GP_PressInit = pressure(); break;
-    case 'O': config.GPG_RPM_Petrol = Decode_RPM(w); break;
-    case 'P': config.GPG_RPM_Gas = Decode_RPM(w); break;
-    case 'Q': config.GPG_RPM_Idle = Decode_RPM(w); break;
-    case 'R': config.Inject_Range = w / 1000; break;
-    case 'S': config.Inject_Start = w; break;
-    case 'T': config.Inject_Duty = w; break;
-    case 'U': config.Inject_Period = w; break;
-    case 'V': config.Petrol_Filter_Time = w; break;
-    case 'W': config.Pump_PressRise = pressure(); break;
-    case 'X':
-        config.Level_Invert = Bit(b1, 4);
-        config.Level_90 = Bit(b1, 5);
-        config.Level_Buzzer_ON = Bit(b1, 6);
-        config.GP_Buzzer_ON = Bit(b1, 7);
-        config.Level1 = (b1 & 3) * 256 + b0;
-        break;
-    case 'Y': config.Level2 = w; break;
-    case 'Z': config.Level3 = w; break;
-    case '[': config.Level4 = w; break;
-    case '\\': config.Level5 = w; break;
-    case ']': config.GF_ETALON = w; break;
-    case '^':
-        config.RPM_Divider = Option_Text(Option_List::RPM_Divider, b0);
-        config.Level_Type = Option_Text(Option_List::Level_Type, b1);
-        break;
-    case '_':
-        config.PG_Time = Decode_Zero128(b0);
-        config.PG_Delay = Decode_Zero128(b1);
-        break;
-    case '`':
-        config.PG_PrimingTime = Decode_Half(b0);
-        config.PG_GAS_Accident_Num = b1;
-        break;
-    case 'a': pair(&C::GP_MinPetTime, &C::GP_MinGasTime); break;
-    case 'b': pair(&C::GP_MaxPetTime, &C::Pump_MeasureDelay); break;
-    case 'c': pair(&C::GP_StoreInterval, &C::GP_BackStepNum); break;
-    case 'd': pair(&C::GP_Time, &C::GPG_CutOff_Cycles); break;
-    case 'e':
-        config.Inject_Type = Option_Text(Option_List::Inject_Type, b0);
-        config.Inject_Num = b1;
-        break;
-    case 'f':
-        config.Petrol_Filter_Factor = Decode_Factor(b0);
-        config.MAZDA_Mode_Factor = Decode_Factor(b1);
-        break;
-    case 'g':
-        config.Pump_Type = Option_Text(Option_List::Pump_Type, b0);
-        config.Pump_Time = b1;
-        break;
-    case 'h':
-        config.MAP_Sensor_Type = Option_Text(Option_List::MAP_Sensor_Type, b0);
-        config.Lambda_Type = Option_Text(Option_List::Lambda_Type, b1);
-        break;
-    case 'i': halves(&C::PG_PrimingTime_1, &C::PG_PrimingTime_2); break;
-    case 'j': halves(&C::PG_PrimingTime_3, &C::PG_PrimingTime_4); break;
-    case 'k': halves(&C::PG_PrimingTime_5, &C::PG_PrimingTime_6); break;
-    case 'l': pair(&C::Pump_Hydr_Cond_Time_On, &C::Pump_Hydr_Cond_Time_Off); break;
-    case 'm': config.Inject_Delay = w; break;
-    case 'n': {
-        Temperature_Table none;
-        config.GPG_2Fuel_Temp = Decode_Temperature(w, table ? *table : none);
-        break;
-    }
-    case 'o': pair(&C::GPG_2Fuel_Period, &C::GPG_2Fuel_Delay); break;
-    case 'p': config.GPG_2Fuel_RPM_1 = Decode_RPM(w); break;
-    case 'q': config.GPG_2Fuel_RPM_2 = Decode_RPM(w); break;
-    case 'r': config.GPG_2Fuel_Petrol_1 = w; break;
-    case 's': config.GPG_2Fuel_Petrol_2 = w; break;
-    case 't': pair(&C::GPG_2Fuel_Time_11, &C::GPG_2Fuel_Time_12); break;
-    case 'u': pair(&C::GPG_2Fuel_Time_21, &C::GPG_2Fuel_Time_22); break;
-    default: break;
+    const Code_Layout* layout = Find_Code_Layout(code);
+    if (!layout)
+        return;
+    // As written: byte 1 high.
+    const quint16 word = Read_Low_Byte_First(*layout) ? quint16(b0 | (b1 << 8)) : quint16((b0 << 8) | b1);
+    for (const Layout_Part& part : layout->Parts) {
+        if (part.Place == Layout_Place::None || part.Written_Only)
+            continue;
+        Decode_Part(part, (word & Part_Bits(part)) >> Shift_Of(part), config, table);
     }
 }
 

@@ -11,8 +11,9 @@ class Configuration_Class;
 class Temperature_Table;
 
 // The ECU's configuration parameters on the wire: the codes each firmware
-// knows, the value conversions, the two bytes of every code, the companion
-// codes, and the car-number and service-time blocks. Sends nothing itself.
+// knows, the value conversions, the two bytes of every code (as laid out in
+// Quorel_Config_Layout), the companion codes, and the car-number and
+// service-time blocks. Sends nothing itself.
 
 // The codes of the connected firmware, in the order of the block: 0, 43
 // ('A'..'k'), 45 (.. 'm') or 53 (.. 'u') codes.
