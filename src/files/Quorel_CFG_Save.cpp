@@ -3,6 +3,7 @@
 #include "calibration/Quorel_Calibration_Map.h"
 #include "config/Quorel_Config_Fields.h"
 #include "config/Quorel_Configuration.h"
+#include "core/Quorel_Atomic_Save.h"
 #include "files/Quorel_CFG_Keys.h"
 #include "language/Quorel_Language_En.h"
 #include "language/Quorel_Text.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -57,24 +57,11 @@ const Error_Key Error_Keys[] = {
 
 CFG_Save_Result Save_Atomic(const Ini_File& ini, const QString& path)
 {
+    const Atomic_Save_Result saved = Atomic_Save(path, ini.Serialise());
     CFG_Save_Result result;
+    result.Ok = saved.Ok;
+    result.Error = saved.Error;
     result.Path = path;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.Error = file.errorString();
-        return result;
-    }
-    const QByteArray bytes = ini.Serialise();
-    if (file.write(bytes) != bytes.size()) {
-        result.Error = file.errorString();
-        file.cancelWriting();
-        return result;
-    }
-    if (!file.commit()) {
-        result.Error = file.errorString();
-        return result;
-    }
-    result.Ok = true;
     return result;
 }
 

@@ -1,7 +1,8 @@
 #include "settings/Quorel_Ini.h"
 
+#include "core/Quorel_Atomic_Save.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -216,14 +217,7 @@ bool Ini_File::Ini_Open_For_Write(const QString& path)
 
 bool Ini_File::Ini_Save(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!Ini_Save(file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return Atomic_Save(path, Serialise()).Ok;
 }
 
 bool Ini_File::Ini_Save(QIODevice& device) const

@@ -89,6 +89,10 @@ void Settings_Class::Settings_Defaults()
     English_Menu = false;
     Show_Hint = true;
     Hint_Length = 30;
+
+    PRESS_Averaging = false;
+    GEN_Averaging = true;
+    GEN_Averaging_Num = GEN_Averaging_Num_Default;
 }
 
 bool Settings_Class::Settings_Read()
@@ -138,6 +142,11 @@ void Settings_Class::Read_From(const Ini_File& ini)
     Read_Bool(ini, "English_Menu", English_Menu);
     Read_Bool(ini, "Show_Hint", Show_Hint);
     Read_Int(ini, "Hint_Length", Hint_Length, Hint_Length_Min, Hint_Length_Max);
+
+    Read_Bool(ini, "PRESS_Averaging", PRESS_Averaging);
+    Read_Bool(ini, "GEN_Averaging", GEN_Averaging);
+    Read_Int(ini, "GEN_Averaging_Num", GEN_Averaging_Num, GEN_Averaging_Num_Min, GEN_Averaging_Num_Max);
+    Read_Int(ini, "PID_Averaging_Num", PID_Averaging_Num);
 }
 
 QString Settings_Class::Remark(const QString& key) const
@@ -193,6 +202,10 @@ bool Settings_Class::Write(bool with_file_keys)
     set_bool(QStringLiteral("English_Menu"), English_Menu);
     set_int(QStringLiteral("Page_Number"), Page_Number);
     set_bool(QStringLiteral("CheckPassword"), CheckPassword);
+    ini.Ini_Set(QStringLiteral("PRESS_Averaging"), PRESS_Averaging, QString());   // no remark
+    set_bool(QStringLiteral("GEN_Averaging"), GEN_Averaging);
+    set_int(QStringLiteral("GEN_Averaging_Num"), GEN_Averaging_Num);
+    set_int(QStringLiteral("PID_Averaging_Num"), PID_Averaging_Num);
 
     if (!ini.Ini_Save(File_Path()))
         return false;

@@ -28,6 +28,8 @@ public:
     static constexpr int Hint_Length_Min = 10, Hint_Length_Max = 200;
     static constexpr int Page_Number_Min = 0, Page_Number_Max = 7;
     static constexpr int Reply_Delay_Default = 60;
+    static constexpr int GEN_Averaging_Num_Min = 1, GEN_Averaging_Num_Max = 100;
+    static constexpr int GEN_Averaging_Num_Default = 20;
 
     // Core keys
     QString Port_Name = "COM1";
@@ -53,6 +55,14 @@ public:
     bool Show_Hint = true;
     int Hint_Length = 30;
 
+    // Live data keys
+    bool PRESS_Averaging = false;   // pressure from the ECU-averaged sample
+    bool GEN_Averaging = true;      // injection times averaged
+    int GEN_Averaging_Num = GEN_Averaging_Num_Default;   // averaging depth, 1 .. 100
+    // Read by nothing and without a default or range of its own: it keeps
+    // what the file holds, also through "Default".
+    int PID_Averaging_Num = 0;
+
     // Branding, edited by hand only
     QString Title_Text;
     int Logo_Top = 2;
@@ -71,8 +81,8 @@ public:
 
     // All defaults, then the file.
     void Settings_Create();
-    // Every default except "Port_Name", "CheckPassword", "Language" and the
-    // branding values.
+    // Every default except "Port_Name", "CheckPassword", "Language", the
+    // branding values and "PID_Averaging_Num".
     void Settings_Defaults();
     // Returns whether the file existed.
     bool Settings_Read();

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -143,6 +144,8 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
             On_Setup_Font();
     });
 
+    Build_Averaging_Group(right, 16 + 4 * Row);
+
     // Bottom row: the file operations.
     constexpr int bottom = 380;
     Button_INI_Default = Make_Button("Button_INI_Default", QStringLiteral("&Default"), left, bottom, 110);
@@ -226,12 +229,62 @@ void Settings_Tab_Form::Apply_Texts()
     Set_Caption(Button_Setup_Font, caption("Button_Setup_Font", "Setup Font"));
     hint(Button_Setup_Font, "Button_Setup_Font_Hint");
 
+    // The averaging captions have no English rows of their own: a language
+    // file may give them, else they are built from the general terms.
+    Set_Caption(GroupBox_SET_Averaging, caption("GroupBox_SET_Averaging", "Averaging"));
+    Set_Caption(CheckBox_GEN_Averaging,
+                Caption_Text(QStringLiteral("CheckBox_GEN_Averaging"),
+                             Text("Petrol") + QStringLiteral(" / ") + Text("Gas")));
+    hint(CheckBox_GEN_Averaging, "GEN_Averaging_Hint");
+    const QString depth = Caption_Text(QStringLiteral("Label_GEN_Averaging_Num"), Text("Number"));
+    Set_Caption(label("Label_GEN_Averaging_Num"), depth);
+    Edit_GEN_Averaging->setAccessibleName(depth);
+    Set_Caption(CheckBox_GEN_Press_Averange,
+                Caption_Text(QStringLiteral("CheckBox_GEN_Press_Averange"), Text("Pressure")));
+
     Set_Caption(Button_INI_Default, QLatin1Char('&') + caption("Default", "Default"));
     hint(Button_INI_Default, "Button_INI_Default_Hint");
     Set_Caption(Button_INI_Load, QLatin1Char('&') + caption("Load", "Load"));
     hint(Button_INI_Load, "Button_INI_Load_Hint");
     Set_Caption(Button_INI_Save, QLatin1Char('&') + caption("Save", "Save"));
     hint(Button_INI_Save, "Button_INI_Save_Hint");
+}
+
+void Settings_Tab_Form::Build_Averaging_Group(int x, int y)
+{
+    // Injection time averaging with its depth, and the pressure taken from
+    // the ECU-averaged sample. The check boxes carry their own captions.
+    constexpr int inner = 12;
+    constexpr int width = 300;
+    GroupBox_SET_Averaging = new QGroupBox(QStringLiteral("Averaging"), page_);
+    GroupBox_SET_Averaging->setObjectName(QStringLiteral("GroupBox_SET_Averaging"));
+    GroupBox_SET_Averaging->setAccessibleName(QStringLiteral("Averaging"));
+    GroupBox_SET_Averaging->setGeometry(x, y, width, 24 + 3 * Row);
+
+    const auto make_box = [&](const char* name, const QString& caption, int row_y) {
+        auto* box = new QCheckBox(caption, GroupBox_SET_Averaging);
+        box->setObjectName(QLatin1String(name));
+        box->setAccessibleName(caption);
+        box->setGeometry(inner, row_y, width - 2 * inner, Line_Height);
+        return box;
+    };
+    CheckBox_GEN_Averaging = make_box("CheckBox_GEN_Averaging", QStringLiteral("Petrol / Gas"), 22);
+    connect(CheckBox_GEN_Averaging, &QCheckBox::toggled, this, [this](bool on) { settings_.GEN_Averaging = on; });
+
+    QLabel* depth = Make_Label(GroupBox_SET_Averaging, "Label_GEN_Averaging_Num", QStringLiteral("Number"),
+                               inner + Box_Size + 6, 22 + Row, 110);
+    Edit_GEN_Averaging = new QSpinBox(GroupBox_SET_Averaging);
+    Edit_GEN_Averaging->setObjectName(QStringLiteral("Edit_GEN_Averaging"));
+    Edit_GEN_Averaging->setAccessibleName(depth->text());
+    Edit_GEN_Averaging->setRange(Settings_Class::GEN_Averaging_Num_Min, Settings_Class::GEN_Averaging_Num_Max);
+    Edit_GEN_Averaging->setGeometry(150, 22 + Row, 80, Line_Height);
+    depth->setBuddy(Edit_GEN_Averaging);
+    connect(Edit_GEN_Averaging, &QSpinBox::valueChanged, this,
+            [this](int value) { settings_.GEN_Averaging_Num = value; });
+
+    CheckBox_GEN_Press_Averange = make_box("CheckBox_GEN_Press_Averange", QStringLiteral("Pressure"), 22 + 2 * Row);
+    connect(CheckBox_GEN_Press_Averange, &QCheckBox::toggled, this,
+            [this](bool on) { settings_.PRESS_Averaging = on; });
 }
 
 QCheckBox* Settings_Tab_Form::Make_Check(const char* box_name, const char* label_name, const QString& caption, int x,
@@ -317,6 +370,9 @@ void Settings_Tab_Form::Settings_Show()
     CheckBox_Show_Hint->setChecked(settings_.Show_Hint);
     CheckBox_checkPassword->setChecked(settings_.CheckPassword);
     CheckBox_English_Menu->setChecked(settings_.English_Menu);
+    CheckBox_GEN_Averaging->setChecked(settings_.GEN_Averaging);
+    Edit_GEN_Averaging->setValue(settings_.GEN_Averaging_Num);
+    CheckBox_GEN_Press_Averange->setChecked(settings_.PRESS_Averaging);
 
     if (ComboBox_Language->findText(settings_.Language) < 0)
         ComboBox_Language->addItem(settings_.Language);

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -59,6 +60,7 @@ private:
     QPushButton* Make_Button(const char* name, const QString& caption, int x, int y, int width);
     QSpinBox* Make_Delay_Spin(const char* name, const QString& caption, int low, int high, int x, int y,
                               bool visible);
+    void Build_Averaging_Group(int x, int y);
     void Colour_Reply_Delay();
     void Update_Load_Button();
 
@@ -78,6 +80,10 @@ private:
     QComboBox* ComboBox_Language = nullptr;
     QCheckBox* CheckBox_English_Menu = nullptr;
     QPushButton* Button_Setup_Font = nullptr;
+    QGroupBox* GroupBox_SET_Averaging = nullptr;
+    QCheckBox* CheckBox_GEN_Averaging = nullptr;
+    QSpinBox* Edit_GEN_Averaging = nullptr;   // with its up-down
+    QCheckBox* CheckBox_GEN_Press_Averange = nullptr;
     QPushButton* Button_INI_Default = nullptr;
     QPushButton* Button_INI_Load = nullptr;
     QPushButton* Button_INI_Save = nullptr;

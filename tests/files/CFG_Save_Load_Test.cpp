@@ -9,6 +9,7 @@
 #include "settings/Quorel_Ini.h"
 
 #include "Test_Print.h"
+#include "core/File_Size_Limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,9 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -428,6 +432,30 @@ TEST_F(CFG_Files, SaveWhereTheFolderIsAFileReportsTheSystemError)
     EXPECT_FALSE(result.Ok);
     EXPECT_FALSE(result.Error.isEmpty());
     EXPECT_TRUE(config == before);
+}
+
+TEST_F(CFG_Files, SaveThatRunsOutOfRoomKeepsTheOldFileAndNamesTheReason)
+{
+    const QString path = Path("AB123.cfg");
+    Write_All(path, "RPM_Filter 3 {}\r\nWorkshop_Note x {}\r\n");
+    const QByteArray old = Read_All(path);
+    Configuration_Class config = Car_Record();
+    config.Date_Save = "01.01.2020";
+    const Configuration_Class before = config;
+    CFG_Save_Result result;
+    {
+        // Room for part of the new file only.
+        File_Size_Limit limit(old.size() + 64);
+        if (!limit.Ok())
+            GTEST_SKIP() << "cannot limit the file size here";
+        result = Save_CFG_File(path, config, Car_Map(), "10.12.2026", {});
+    }
+    EXPECT_FALSE(result.Ok);
+    EXPECT_TRUE(result.Error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << result.Error.toStdString();
+    EXPECT_EQ(result.Path, path);
+    EXPECT_TRUE(config == before);
+    EXPECT_EQ(Read_All(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 }   // namespace

@@ -7,11 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -55,6 +58,16 @@ protected:
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(label, &press);
         QApplication::sendEvent(label, &release);
+    }
+    // A left click at a point of a control, as the mouse gives it.
+    void Click_At(QWidget* control, QPointF inside)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, inside, control->mapToGlobal(inside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, control->mapToGlobal(inside), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(control, &press);
+        QApplication::sendEvent(control, &release);
     }
     void Write_File(const QByteArray& text) const
     {
@@ -245,6 +258,146 @@ TEST_F(Settings_Tab, DefaultLoadAndSaveButtonsShowTheRecord)
     ASSERT_TRUE(back.Settings_Read());
     EXPECT_EQ(back.Reply_Delay, 130);
     EXPECT_EQ(back.CFG_File_Name, "QuorelGAS.cfg");
+}
+
+TEST_F(Settings_Tab, AveragingGroupHoldsItsControlsAndOverlapsNothing)
+{
+    auto* group = Control<QGroupBox>("GroupBox_SET_Averaging");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->parentWidget(), &page);
+    EXPECT_TRUE(page.rect().contains(group->geometry()));
+    EXPECT_EQ(group->title(), "Averaging");
+
+    const char* inside[] = {"CheckBox_GEN_Averaging", "Label_GEN_Averaging_Num", "Edit_GEN_Averaging",
+                            "CheckBox_GEN_Press_Averange"};
+    QList<QWidget*> members;
+    for (const char* name : inside) {
+        QWidget* control = Control<QWidget>(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->parentWidget(), group) << name;
+        // Below the title and within the frame.
+        EXPECT_TRUE(group->contentsRect().contains(control->geometry())) << name;
+        for (QWidget* other : members)
+            EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                << name << " / " << other->objectName().toStdString();
+        members << control;
+    }
+    // Hidden controls count too: they show in other languages or states.
+    for (QWidget* other : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == group)
+            continue;
+        EXPECT_FALSE(group->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    }
+}
+
+struct Averaging_Switch_Case
+{
+    const char* box;
+    bool Settings_Class::*field;
+    bool start;
+};
+
+TEST_F(Settings_Tab, AveragingSwitchesWriteTheFieldAtOnceAlsoByTheirCaption)
+{
+    const Averaging_Switch_Case cases[] = {
+        {"CheckBox_GEN_Averaging", &Settings_Class::GEN_Averaging, true},
+        {"CheckBox_GEN_Press_Averange", &Settings_Class::PRESS_Averaging, false},
+    };
+    for (const Averaging_Switch_Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = Control<QCheckBox>(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(settings.*c.field, c.start);
+        EXPECT_EQ(box->isChecked(), c.start);
+
+        box->click();
+        EXPECT_EQ(settings.*c.field, !c.start);
+
+        // Its caption is part of the box: a click on the middle of the text
+        // toggles it back.
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const int text_width = box->fontMetrics().horizontalAdvance(box->text());
+        ASSERT_GT(text_width, 0);
+        Click_At(box, QPointF(contents.x() + text_width / 2, contents.center().y()));
+        EXPECT_EQ(box->isChecked(), c.start);
+        EXPECT_EQ(settings.*c.field, c.start);
+    }
+}
+
+TEST_F(Settings_Tab, AveragingDepthWritesWithinOneToHundred)
+{
+    auto* spin = Control<QSpinBox>("Edit_GEN_Averaging");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 100);
+    EXPECT_EQ(spin->singleStep(), 1);
+    EXPECT_EQ(spin->value(), 20);
+
+    spin->stepUp();
+    EXPECT_EQ(settings.GEN_Averaging_Num, 21);
+    const std::pair<int, int> cases[] = {{45, 45}, {0, 1}, {-5, 1}, {100, 100}, {101, 100}, {1, 1}};
+    for (const auto& [typed, stored] : cases) {
+        spin->setValue(typed);
+        EXPECT_EQ(settings.GEN_Averaging_Num, stored) << typed;
+    }
+}
+
+TEST_F(Settings_Tab, AveragingControlsShowTheRecordDefaultsAndTheFile)
+{
+    auto* gen = Control<QCheckBox>("CheckBox_GEN_Averaging");
+    auto* spin = Control<QSpinBox>("Edit_GEN_Averaging");
+    auto* press = Control<QCheckBox>("CheckBox_GEN_Press_Averange");
+    ASSERT_TRUE(gen && spin && press);
+
+    settings.GEN_Averaging = false;
+    settings.GEN_Averaging_Num = 7;
+    settings.PRESS_Averaging = true;
+    form->Settings_Show();
+    EXPECT_FALSE(gen->isChecked());
+    EXPECT_EQ(spin->value(), 7);
+    EXPECT_TRUE(press->isChecked());
+
+    Control<QPushButton>("Button_INI_Default")->click();
+    EXPECT_TRUE(gen->isChecked());
+    EXPECT_EQ(spin->value(), 20);
+    EXPECT_FALSE(press->isChecked());
+
+    Write_File("GEN_Averaging False\r\nGEN_Averaging_Num 250\r\nPRESS_Averaging True\r\n");
+    form->Load();
+    EXPECT_FALSE(gen->isChecked());
+    EXPECT_EQ(spin->value(), 100);
+    EXPECT_TRUE(press->isChecked());
+
+    // What the controls hold goes out with "Save".
+    spin->setValue(9);
+    form->Save();
+    Settings_Class back(dir.path(), "QuorelGAS");
+    ASSERT_TRUE(back.Settings_Read());
+    EXPECT_FALSE(back.GEN_Averaging);
+    EXPECT_EQ(back.GEN_Averaging_Num, 9);
+    EXPECT_TRUE(back.PRESS_Averaging);
+}
+
+TEST_F(Settings_Tab, AveragingCaptionsHintAndAccessibleNames)
+{
+    auto* gen = Control<QCheckBox>("CheckBox_GEN_Averaging");
+    auto* press = Control<QCheckBox>("CheckBox_GEN_Press_Averange");
+    auto* depth = Control<QLabel>("Label_GEN_Averaging_Num");
+    auto* spin = Control<QSpinBox>("Edit_GEN_Averaging");
+    auto* group = Control<QGroupBox>("GroupBox_SET_Averaging");
+    ASSERT_TRUE(gen && press && depth && spin && group);
+
+    EXPECT_EQ(gen->text(), "Petrol / Gas");
+    EXPECT_EQ(gen->accessibleName(), gen->text());
+    EXPECT_EQ(press->text(), "Pressure");
+    EXPECT_EQ(press->accessibleName(), press->text());
+    EXPECT_EQ(depth->text(), "Number");
+    EXPECT_EQ(spin->accessibleName(), depth->text());
+    EXPECT_EQ(depth->buddy(), spin);
+    EXPECT_EQ(group->accessibleName(), group->title());
+    EXPECT_EQ(gen->toolTip(), "Averaging petrol and gas \npulse length (On/Off)");
 }
 
 } // namespace

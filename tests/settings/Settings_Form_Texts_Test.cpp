@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -38,7 +39,11 @@ protected:
                    "CheckBox_Form_Style Immer oben\r\n"
                    "Label_English_Menu Englisches Men\xFC\r\n"
                    "Load Laden\r\n"
-                   "Button_Setup_Port_Hint Anschluss einstellen\r\n");
+                   "Button_Setup_Port_Hint Anschluss einstellen\r\n"
+                   "GroupBox_SET_Averaging Mittelung\r\n"
+                   "Petrol Benzin\r\n"
+                   "Number Anzahl\r\n"
+                   "CheckBox_GEN_Press_Averange Druck vom Steuerger\xE4t gemittelt\r\n");
         file.close();
         Set_Program_Folder(dir.path());
         List_Languages();
@@ -140,4 +145,33 @@ TEST_F(Settings_Texts, ShowHintOffClearsTheTabsHints)
         EXPECT_TRUE(Control(name)->toolTip().isEmpty()) << name;
     Control<QCheckBox>("CheckBox_Show_Hint")->click();
     EXPECT_EQ(Control("Button_INI_Save")->toolTip(), "Save");
+}
+
+TEST_F(Settings_Texts, AveragingCaptionsFollowTheLanguage)
+{
+    auto* group = Control<QGroupBox>("GroupBox_SET_Averaging");
+    auto* gen = Control<QCheckBox>("CheckBox_GEN_Averaging");
+    auto* depth = Control<QLabel>("Label_GEN_Averaging_Num");
+    auto* spin = Control<QSpinBox>("Edit_GEN_Averaging");
+    auto* press = Control<QCheckBox>("CheckBox_GEN_Press_Averange");
+    ASSERT_TRUE(group && gen && depth && spin && press);
+
+    const auto check = [&](const QString& title, const QString& petrol_gas, const QString& number,
+                           const QString& pressure) {
+        EXPECT_EQ(group->title(), title);
+        EXPECT_EQ(group->accessibleName(), title);
+        EXPECT_EQ(gen->text(), petrol_gas);
+        EXPECT_EQ(gen->accessibleName(), petrol_gas);
+        EXPECT_EQ(depth->text(), number);
+        EXPECT_EQ(spin->accessibleName(), number);
+        EXPECT_EQ(press->text(), pressure);
+        EXPECT_EQ(press->accessibleName(), pressure);
+    };
+    check("Averaging", "Petrol / Gas", "Number", "Pressure");
+    Choose("Deutsch");
+    // The general terms the file lacks ("Gas") stay English; a caption key of
+    // the control itself wins over the general term.
+    check("Mittelung", "Benzin / Gas", "Anzahl", QString::fromUtf8("Druck vom Steuergerät gemittelt"));
+    Choose("English");
+    check("Averaging", "Petrol / Gas", "Number", "Pressure");
 }

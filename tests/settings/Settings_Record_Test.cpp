@@ -150,7 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Clamp_Case{"Logo_Width -3", &Settings_Class::Logo_Width, 0},
                       Clamp_Case{"Logo_Height -3", &Settings_Class::Logo_Height, 0},
                       Clamp_Case{"Logo_Top -3", &Settings_Class::Logo_Top, 0},
-                      Clamp_Case{"Position_Top -300", &Settings_Class::Position_Top, -300}));
+                      Clamp_Case{"Position_Top -300", &Settings_Class::Position_Top, -300},
+                      Clamp_Case{"GEN_Averaging_Num 0", &Settings_Class::GEN_Averaging_Num, 1},
+                      Clamp_Case{"GEN_Averaging_Num -7", &Settings_Class::GEN_Averaging_Num, 1},
+                      Clamp_Case{"GEN_Averaging_Num 1", &Settings_Class::GEN_Averaging_Num, 1},
+                      Clamp_Case{"GEN_Averaging_Num 100", &Settings_Class::GEN_Averaging_Num, 100},
+                      Clamp_Case{"GEN_Averaging_Num 101", &Settings_Class::GEN_Averaging_Num, 100},
+                      Clamp_Case{"GEN_Averaging_Num $64", &Settings_Class::GEN_Averaging_Num, 100},
+                      Clamp_Case{"PID_Averaging_Num 5000", &Settings_Class::PID_Averaging_Num, 5000},
+                      Clamp_Case{"PID_Averaging_Num -3", &Settings_Class::PID_Averaging_Num, -3}));
 
 TEST_F(Settings_Fixture, GarbageFileLoadsWhatIsGoodAndDefaultsTheRest)
 {
@@ -194,10 +202,11 @@ TEST_F(Settings_Fixture, UnknownHandAddedKeyKeepsItsPlace)
 TEST_F(Settings_Fixture, ExitWriteOrderAndSaveAddsTheFileKeysFirst)
 {
     ASSERT_TRUE(settings.Settings_Write());
-    const QStringList exit_order{"PORT_NAME",   "SEARCH_PORT",  "REPLY_DELAY",   "DELAY_COMPENSATION",
-                                 "SAVE_LOAD_DATA", "POSITION_TOP", "POSITION_LEFT", "FULL_SCREEN",
-                                 "TRANSMIT_NOW", "FORM_STYLE",   "SHOW_HINT",     "HINT_LENGTH",
-                                 "LANGUAGE",     "ENGLISH_MENU", "PAGE_NUMBER",   "CHECKPASSWORD"};
+    const QStringList exit_order{"PORT_NAME",       "SEARCH_PORT",   "REPLY_DELAY",       "DELAY_COMPENSATION",
+                                 "SAVE_LOAD_DATA",  "POSITION_TOP",  "POSITION_LEFT",     "FULL_SCREEN",
+                                 "TRANSMIT_NOW",    "FORM_STYLE",    "SHOW_HINT",         "HINT_LENGTH",
+                                 "LANGUAGE",        "ENGLISH_MENU",  "PAGE_NUMBER",       "CHECKPASSWORD",
+                                 "PRESS_AVERAGING", "GEN_AVERAGING", "GEN_AVERAGING_NUM", "PID_AVERAGING_NUM"};
     EXPECT_EQ(Keys(), exit_order);
 
     QFile::remove(settings.File_Path());
@@ -211,6 +220,9 @@ TEST_F(Settings_Fixture, ExitWriteOrderAndSaveAddsTheFileKeysFirst)
     EXPECT_TRUE(text.contains("\r\nSearch_Port                  False {}\r\n"));
     EXPECT_TRUE(text.contains("\r\nFull_Screen                  True {}\r\n"));
     EXPECT_TRUE(text.contains("\r\nReply_Delay                  60 {}\r\n"));
+    EXPECT_TRUE(text.contains("\r\nPRESS_Averaging              False {}\r\n"));
+    EXPECT_TRUE(text.contains("\r\nGEN_Averaging                True {}\r\n"));
+    EXPECT_TRUE(text.contains("\r\nGEN_Averaging_Num            20 {}\r\n"));
 }
 
 TEST_F(Settings_Fixture, WrittenFileReadsBackIdentically)
@@ -233,6 +245,10 @@ TEST_F(Settings_Fixture, WrittenFileReadsBackIdentically)
     settings.English_Menu = true;
     settings.Show_Hint = false;
     settings.Hint_Length = 55;
+    settings.PRESS_Averaging = true;
+    settings.GEN_Averaging = false;
+    settings.GEN_Averaging_Num = 7;
+    settings.PID_Averaging_Num = 42;
     ASSERT_TRUE(settings.Settings_Save());
 
     Settings_Class back(dir.path(), "QuorelGAS");
@@ -255,6 +271,10 @@ TEST_F(Settings_Fixture, WrittenFileReadsBackIdentically)
     EXPECT_EQ(back.English_Menu, settings.English_Menu);
     EXPECT_EQ(back.Show_Hint, settings.Show_Hint);
     EXPECT_EQ(back.Hint_Length, settings.Hint_Length);
+    EXPECT_EQ(back.PRESS_Averaging, settings.PRESS_Averaging);
+    EXPECT_EQ(back.GEN_Averaging, settings.GEN_Averaging);
+    EXPECT_EQ(back.GEN_Averaging_Num, settings.GEN_Averaging_Num);
+    EXPECT_EQ(back.PID_Averaging_Num, settings.PID_Averaging_Num);
 }
 
 TEST_F(Settings_Fixture, EnglishMenuWritesEnglishRemarksButTheRealLanguage)
@@ -274,6 +294,95 @@ TEST_F(Settings_Fixture, EnglishMenuWritesEnglishRemarksButTheRealLanguage)
     ini = File();
     EXPECT_EQ(ini.Ini_Find("Port_Name")->remark, "DE:Port_Name_Rem");
     EXPECT_EQ(ini.Ini_Find("Language")->remark, "DE:Language_Rem");
+}
+
+TEST_F(Settings_Fixture, AveragingKeysWithoutRemarkOnlyForThePressure)
+{
+    settings.Remark_Text = [](const QString& key) { return "DE:" + key; };
+    ASSERT_TRUE(settings.Settings_Write());
+    const Ini_File ini = File();
+    ASSERT_NE(ini.Ini_Find("PRESS_Averaging"), nullptr);
+    EXPECT_EQ(ini.Ini_Find("PRESS_Averaging")->remark, "");
+    EXPECT_EQ(ini.Ini_Find("GEN_Averaging")->remark, "DE:GEN_Averaging_Rem");
+    EXPECT_EQ(ini.Ini_Find("GEN_Averaging_Num")->remark, "DE:GEN_Averaging_Num_Rem");
+    EXPECT_EQ(ini.Ini_Find("PID_Averaging_Num")->remark, "DE:PID_Averaging_Num_Rem");
+}
+
+TEST_F(Settings_Fixture, AveragingKeysKeepTheirOldPlaceInTheFile)
+{
+    Write_File("PID_Averaging_Num 9 {pid}\r\nMy_Own_Key x\r\nGEN_Averaging False\r\n");
+    ASSERT_TRUE(settings.Settings_Read());
+    ASSERT_TRUE(settings.Settings_Write());
+    const QStringList keys = Keys();
+    ASSERT_GE(keys.size(), 3);
+    EXPECT_EQ(keys.mid(0, 3), QStringList({"PID_AVERAGING_NUM", "MY_OWN_KEY", "GEN_AVERAGING"}));
+    EXPECT_EQ(keys.count("GEN_AVERAGING"), 1);
+    const Ini_File ini = File();
+    EXPECT_EQ(ini.Ini_Read_Int("PID_Averaging_Num"), 9);
+    EXPECT_EQ(ini.Ini_Read_Bool("GEN_Averaging"), false);
+    // The keys that were missing follow the exit order at the end.
+    EXPECT_EQ(keys.indexOf("PRESS_AVERAGING") + 1, keys.indexOf("GEN_AVERAGING_NUM"));
+}
+
+struct Averaging_Case
+{
+    const char* line;
+    bool press;
+    bool gen;
+    int num;
+    int pid;
+};
+
+TEST_F(Settings_Fixture, AveragingKeysReadOnlyWhatConverts)
+{
+    // Starting from values off the defaults, so an unchanged field shows.
+    const Averaging_Case cases[] = {
+        {"PRESS_Averaging true", true, false, 33, 4},
+        {"PRESS_Averaging on", false, false, 33, 4},
+        {"GEN_Averaging TRUE", false, true, 33, 4},
+        {"GEN_Averaging 1", false, false, 33, 4},
+        {"GEN_Averaging_Num 45", false, false, 45, 4},
+        {"GEN_Averaging_Num 2O", false, false, 33, 4},
+        {"GEN_Averaging_Num", false, false, 33, 4},
+        {"PID_Averaging_Num $10", false, false, 33, 16},
+        {"PID_Averaging_Num ten", false, false, 33, 4},
+    };
+    for (const Averaging_Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        settings.PRESS_Averaging = false;
+        settings.GEN_Averaging = false;
+        settings.GEN_Averaging_Num = 33;
+        settings.PID_Averaging_Num = 4;
+        Write_File(QByteArray(c.line) + "\r\n");
+        ASSERT_TRUE(settings.Settings_Read());
+        EXPECT_EQ(settings.PRESS_Averaging, c.press);
+        EXPECT_EQ(settings.GEN_Averaging, c.gen);
+        EXPECT_EQ(settings.GEN_Averaging_Num, c.num);
+        EXPECT_EQ(settings.PID_Averaging_Num, c.pid);
+    }
+}
+
+TEST_F(Settings_Fixture, AveragingDefaultsAndTheDefaultButton)
+{
+    EXPECT_FALSE(settings.PRESS_Averaging);
+    EXPECT_TRUE(settings.GEN_Averaging);
+    EXPECT_EQ(settings.GEN_Averaging_Num, 20);
+
+    Write_File("PRESS_Averaging True\r\nGEN_Averaging False\r\nGEN_Averaging_Num 64\r\nPID_Averaging_Num 12\r\n");
+    settings.Settings_Create();
+    EXPECT_TRUE(settings.PRESS_Averaging);
+    EXPECT_FALSE(settings.GEN_Averaging);
+    EXPECT_EQ(settings.GEN_Averaging_Num, 64);
+    EXPECT_EQ(settings.PID_Averaging_Num, 12);
+
+    settings.Settings_Defaults();
+    EXPECT_FALSE(settings.PRESS_Averaging);
+    EXPECT_TRUE(settings.GEN_Averaging);
+    EXPECT_EQ(settings.GEN_Averaging_Num, 20);
+    // It has no default to go back to: the file's value stays and is written again.
+    EXPECT_EQ(settings.PID_Averaging_Num, 12);
+    ASSERT_TRUE(settings.Settings_Save());
+    EXPECT_EQ(File().Ini_Read_Int("PID_Averaging_Num"), 12);
 }
 
 TEST_F(Settings_Fixture, DefaultKeepsPortPasswordLanguageAndBranding)

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct Atomic_Save_Result
+{
+    bool Ok = false;
+    QString Error;   // the system's error text when not Ok
+};
+
+// Writes bytes to path whole and atomically: into a temporary file beside
+// it, then renamed over it. On any failure, a short write included, the
+// temporary file is dropped and an old file at path stays as it was.
+Atomic_Save_Result Atomic_Save(const QString& path, const QByteArray& bytes);
