@@ -301,7 +301,9 @@ const CFG_Row Gas_Level_Sensor_Rows[] = {
         .Fallback_Caption("5"),
     // The live level: the sensor value (or the software counter) and its voltage.
     Row("Label_CFG_Level_Current", "Level_Current_Hint", Display("Edit_CFG_Level_Current", 90)),
-    Row("Label_CFG_Level_Current_Volt", "Level_Current_Volt_Hint", Display("Edit_CFG_Level0", 50)),
+    // The voltage means nothing for the software type's counter.
+    Row("Label_CFG_Level_Current_Volt", "Level_Current_Volt_Hint",
+        Display("Edit_CFG_Level0", 50).When(&E::Level_Sliders)),
     // The driver's switch-panel lamps and the level marker picture.
     Row("Label_CFG_Led_Mimic", "Level_Hint", Form("Panel_CFG_Led_Mimic"), Form("Image_CFG_Level_Sensor_Current"))
         .Fallback_Caption("Switch panel"),
@@ -325,6 +327,9 @@ const CFG_Row Pressure_Sensor_Rows[] = {
         .Fallback_Caption("C2"),
     // The live output converted with the coefficients as they stand.
     Row("Label_CFG_Press_Bar", "Press_Bar_Hint", Form("Edit_CFG_Press_Bar")),
+    // The averaging period in ms, kept in the configuration file only.
+    Row("Label_CFG_Press_Aver_Freq", "Press_Aver_Freq_Hint",
+        Display("Edit_CFG_Press_Aver_Freq", 70).Of(&C::MAP_Sensor_Aver_Freq)),
 };
 
 const CFG_Row Lambda_Sensor_Rows[] = {
