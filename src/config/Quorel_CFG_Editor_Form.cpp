@@ -4,6 +4,7 @@
 #include "widgets/Quorel_Text_Colour_Widget.h"
 #include "app/Quorel_Hot_Keys.h"
 #include "config/Quorel_Config_Fields.h"
+#include "config/Quorel_CFG_Rows.h"
 #include "config/Quorel_Config_Pairs.h"
 #include "config/Quorel_Config_Texts.h"
 #include "config/Quorel_Version.h"
@@ -365,6 +366,15 @@ CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configurati
     if (field) {
         spin->setRange(field->Min, field->Max);
         spin->setSingleStep(std::max(1, field->Step));
+        // A step that grows above a value (the RPM threshold).
+        if (field->Step_Above != 0)
+            spin->Step = [field](int value, int steps) {
+                for (; steps > 0; --steps)
+                    value = Step_Up(*field, value);
+                for (; steps < 0; ++steps)
+                    value = Step_Down(*field, value);
+                return value;
+            };
     }
     if (divisor != 1 || decimals != 0 || whole_tenths) {
         spin->Format = [divisor, decimals, whole_tenths](int value, bool shortest) {
@@ -486,78 +496,162 @@ void Configuration_Tab_Form::Bind(QWidget* widget, int code, bool CFG_Enabling::
     bound_.push_back(std::move(bound));
 }
 
+// A control the row table leaves to the tab (kind Form), or a control of the
+// table that the tab finishes by hand: Make gets the control the table made
+// (nullptr for kind Form) and returns the control the row shows.
+struct Configuration_Tab_Form::Special
+{
+    QByteArray Name;
+    std::function<QWidget*(const CFG_Control& control, QWidget* made)> Make;
+};
+
 void Configuration_Tab_Form::Build_Groups()
 {
-    auto rule = [this](QWidget* widget, bool CFG_Enabling::*r) {
-        for (Bound& bound : bound_)
-            if (bound.Widget == widget)
-                bound.Rule = r;
-    };
-    using E = CFG_Enabling;
-
-    // 1 RPM source
-    {
-        Group& g = New_Group(0, "GroupBox_CFG_RPM_Source");
-        QComboBox* divider = List_Box("ComboBox_CFG_RPM_Divider", Option_List::RPM_Divider, 70);
-        Add_Row(g, "Label_CFG_RPM_Prescaler", "RPM_Prescaler_Hint", {divider});
-        CFG_Spin_Box* threshold = Int_Spin("UpDown_CFG_RPM_Sensitiv", &C::RPM_Sensitiv, 100, 2);
-        const Int_Field_Description* field = Find_Int_Field(&C::RPM_Sensitiv);
-        threshold->Step = [field](int value, int steps) {
-            for (; steps > 0; --steps)
-                value = Step_Up(*field, value);
-            for (; steps < 0; ++steps)
-                value = Step_Down(*field, value);
-            return value;
-        };
-        rule(threshold, &E::RPM_Threshold);
-        rpm_set_ = Button("Button_CFG_RPM_set", "Set", 50);
-        QPushButton* scaler = Button("Button_CFG_RPM_Scaler", "Scaler", 60);
-        connect(rpm_set_, &QPushButton::clicked, this, [this]() {
-            if (On_RPM_Diagnostics)
-                On_RPM_Diagnostics();
-        });
-        connect(scaler, &QPushButton::clicked, this, [this]() {
-            if (On_RPM_Scaler)
-                On_RPM_Scaler();
-        });
-        Add_Row(g, "Label_CFG_RPM_Sensitiv", "RPM_Sensitiv_Hint", {threshold, rpm_set_, scaler});
-        Add_Row(g, "Label_CFG_RPM_Virtual_ON", "RPM_Virtual_ON_Hint",
-                {Flag_Box("CheckBox_CFG_RPM_Virtual_ON", &C::RPM_Virtual_ON)});
-        Add_Row(g, "Label_CFG_RPM_AutoFilter_ON", "RPM_AutoFilter_ON_Hint",
-                {Flag_Box("CheckBox_CFG_RPM_AutoFilter_ON", &C::RPM_AutoFilter_ON)});
-        CFG_Spin_Box* filter = Int_Spin("UpDown_CFG_RPM_Filter", &C::RPM_Filter, 10, 1);
-        rule(filter, &E::RPM_Filter);
-        Add_Row(g, "Label_CFG_RPM_Filter", "RPM_Filter_Hint", {filter});
+    // Option rows 1 to 10 from the row table.
+    const std::vector<Special> specials = Special_Controls();
+    for (const CFG_Group& table_group : CFG_Groups()) {
+        Group& g = New_Group(table_group.Option_Row, table_group.Name);
+        int sensor_row = -1;
+        for (const CFG_Row& row : table_group.Rows) {
+            const auto count = size_t(std::count_if(row.Controls.begin(), row.Controls.end(), [](const CFG_Control& c) {
+                return c.Kind != CFG_Control_Kind::None;
+            }));
+            std::vector<QWidget*> controls(count);
+            for (size_t i = 0; i < count; ++i) {
+                const size_t k = row.Value_First && i < 2 ? 1 - i : i;
+                controls[k] = Make_Control(row.Controls[k], specials);
+            }
+            const bool software = row.Level == CFG_Row_Level::Software;
+            Add_Row(g, row.Label, row.Hint, controls, row.Fallback, software ? sensor_row : -1);
+            Row& added = g.Rows.back();
+            if (row.Other_Caption)
+                added.Other_Captions = {
+                    Caption_Text(QLatin1String(row.Other_Caption), QLatin1String(row.Other_Caption))};
+            std::vector<QWidget*> shown = {added.Label};
+            shown.insert(shown.end(), controls.begin(), controls.end());
+            if (row.Level == CFG_Row_Level::Sensor) {
+                sensor_row = int(g.Rows.size()) - 1;
+                level_sensor_row_ = shown;
+            }
+            if (software)
+                level_software_row_ = shown;
+        }
+        Layout_Group(g, options_area_);
     }
-    // 2 petrol -> gas
-    {
-        Group& g = New_Group(1, "GroupBox_CFG_Switch_PG");
-        Add_Row(g, "Label_CFG_PG_DualFuelInject_ON", "PG_DualFuelInject_ON_Hint",
-                {Flag_Box("CheckBox_CFG_PG_DualFuelInject_ON", &C::PG_DualFuelInject_ON)});
-        Add_Row(g, "Label_CFG_PG_PressInject", "PG_PressInject_Hint",
-                {Int_Spin("UpDown_CFG_PG_PressInject", &C::PG_PressInject, 100, 1, true)});
-        Add_Row(g, "Label_CFG_PG_RPM", "PG_RPM_Hint", {Int_Spin("UpDown_CFG_PG_RPM", &C::PG_RPM)});
-        Add_Row(g, "Label_CFG_PG_Time", "PG_Time_Hint", {Int_Spin("UpDown_CFG_PG_Time", &C::PG_Time, 10, 1)});
-        Add_Row(g, "Label_CFG_PG_Delay", "PG_Delay_Hint", {Int_Spin("UpDown_CFG_PG_Delay", &C::PG_Delay)});
-        CFG_Spin_Box* priming = Int_Spin("UpDown_CFG_PG_PrimingTime", &C::PG_PrimingTime);
-        rule(priming, &E::Priming_Time);
-        QPushButton* table = Button("Button_CFG_PG_PrimingTime", "...", 30);
-        Bind(table, 0, &E::Priming_Table);
-        connect(table, &QPushButton::clicked, this, [this]() {
-            if (On_Priming_Table)
-                On_Priming_Table();
+    for (const Special& special : specials)
+        Q_ASSERT_X(page_->findChild<QWidget*>(QLatin1String(special.Name)), "Build_Groups", special.Name.constData());
+    press_init_label_ = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_GP_PressInit"));
+    two_fuel_temperature_label_ = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_GPG_2Fuel_Temp"));
+
+    // Rows 14 to 16.
+    QWidget* car_page = Build_Client_Groups();
+
+    // Rows 11 to 13: the correction grids' area.
+    auto* factors = new QFrame(options_area_);
+    factors->setObjectName(QStringLiteral("Panel_CFG_Factors"));
+    factors->setFrameShape(QFrame::StyledPanel);
+    factors->setGeometry(0, 0, Options_Area_Rect.width(), Options_Area_Rect.height());
+    factors_range_ = new QLabel(factors);
+    factors_range_->setObjectName(QStringLiteral("Label_CFG_Factors"));
+    factors_range_->setGeometry(8, 8, 200, Row_Height);
+
+    option_pages_.assign(Option_Rows, nullptr);
+    for (auto& group : groups_)
+        if (group->Box->parentWidget() == options_area_)
+            option_pages_[size_t(group->Option_Row)] = group->Box;
+    option_pages_[13] = car_page;
+    for (int row = 10; row <= 12; ++row)
+        option_pages_[size_t(row)] = factors;
+    for (QWidget* widget : option_pages_)
+        widget->hide();
+    text_order_.erase(std::remove(text_order_.begin(), text_order_.end(),
+                                  page_->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"))),
+                      text_order_.end());
+}
+
+QWidget* Configuration_Tab_Form::Make_Control(const CFG_Control& control, const std::vector<Special>& specials)
+{
+    using K = CFG_Control_Kind;
+    QWidget* made = nullptr;
+    switch (control.Kind) {
+    case K::Number:
+        made = Int_Spin(control.Name, control.Number, control.Divisor, control.Decimals, control.Whole_Tenths,
+                        control.Width > 0 ? control.Width : 70);
+        break;
+    case K::Flag: made = Flag_Box(control.Name, control.Flag); break;
+    case K::List: made = List_Box(control.Name, control.List, control.Width > 0 ? control.Width : 190); break;
+    case K::Display: made = Display_Box(control); break;
+    case K::Form:
+    case K::None: break;
+    }
+    const auto special = std::find_if(specials.begin(), specials.end(),
+                                      [&control](const Special& s) { return s.Name == control.Name; });
+    if (special != specials.end())
+        made = special->Make(control, made);
+    Q_ASSERT_X(made, "Make_Control", control.Name);
+    if (control.Rule) {
+        const auto bound =
+            std::find_if(bound_.begin(), bound_.end(), [made](const Bound& b) { return b.Widget == made; });
+        if (bound != bound_.end())
+            bound->Rule = control.Rule;
+        else
+            Bind(made, 0, control.Rule);
+    }
+    return made;
+}
+
+QLineEdit* Configuration_Tab_Form::Display_Box(const CFG_Control& control)
+{
+    auto* box = new QLineEdit(page_);
+    box->setObjectName(QLatin1String(control.Name));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->resize(control.Width > 0 ? control.Width : 70, Row_Height);
+    connect(box, &QLineEdit::textChanged, box, [box](const QString& text) { box->setAccessibleName(text); });
+    if (int Configuration_Class::*member = control.Number) {
+        Bind(box, 0);
+        bound_.back().Show = [this, box, member](bool) { box->setText(QString::number(context_.Config_Data.*member)); };
+    }
+    return box;
+}
+
+std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Controls()
+{
+    std::vector<Special> specials;
+    auto add = [&specials](const char* name, std::function<QWidget*(const CFG_Control&, QWidget*)> make) {
+        specials.push_back({QByteArray(name), std::move(make)});
+    };
+    // Buttons whose click the main window handles.
+    auto hand_over = [this](QPushButton* button, std::function<void()> Configuration_Tab_Form::*action) {
+        connect(button, &QPushButton::clicked, this, [this, action]() {
+            if (this->*action)
+                (this->*action)();
         });
-        Add_Row(g, "Label_CFG_PG_PrimingTime", "PG_PrimingTime_Hint", {priming, table});
-        Add_Row(g, "Label_CFG_PG_GAS_Accident_ON", "PG_GAS_Accident_ON_Hint",
-                {Flag_Box("CheckBox_CFG_PG_GAS_Accident_ON", &C::PG_GAS_Accident_ON)});
-        CFG_Spin_Box* accident_num = Int_Spin("UpDown_CFG_PG_GAS_Accident_Num", &C::PG_GAS_Accident_Num);
-        rule(accident_num, &E::PG_GAS_Accident_Num);
-        Add_Row(g, "Label_CFG_PG_GAS_Accident_Num", "PG_GAS_Accident_Num_Hint", {accident_num});
+        return button;
+    };
+
+    // RPM source
+    add("Button_CFG_RPM_set", [this, hand_over](const CFG_Control& c, QWidget*) {
+        rpm_set_ = Button(c.Name, "Set", 50);
+        return hand_over(rpm_set_, &Configuration_Tab_Form::On_RPM_Diagnostics);
+    });
+    add("Button_CFG_RPM_Scaler", [this, hand_over](const CFG_Control& c, QWidget*) {
+        return hand_over(Button(c.Name, "Scaler", 60), &Configuration_Tab_Form::On_RPM_Scaler);
+    });
+
+    // Petrol -> gas
+    add("Button_CFG_PG_PrimingTime", [this, hand_over](const CFG_Control& c, QWidget*) {
+        return hand_over(Button(c.Name, "...", 30), &Configuration_Tab_Form::On_Priming_Table);
+    });
+    add("Edit_CFG_PG_GAS_Accident_Cnt", [this](const CFG_Control& c, QWidget*) {
         accident_count_ = new QLineEdit(page_);
-        accident_count_->setObjectName(QStringLiteral("Edit_CFG_PG_GAS_Accident_Cnt"));
+        accident_count_->setObjectName(QLatin1String(c.Name));
         accident_count_->setReadOnly(true);
         accident_count_->resize(50, Row_Height);
-        QPushButton* clear = Button("Button_CFG_PG_GAS_Accident_Clr", "Clear");
+        return accident_count_;
+    });
+    add("Button_CFG_PG_GAS_Accident_Clr", [this](const CFG_Control& c, QWidget*) {
+        QPushButton* clear = Button(c.Name, "Clear");
         connect(clear, &QPushButton::clicked, this, [this]() {
             if (!context_.ECU_Connected)
                 return;
@@ -565,162 +659,52 @@ void Configuration_Tab_Form::Build_Groups()
             editor_->Accident_Clear();
             Update_Accessible();
         });
-        Add_Row(g, "Label_CFG_PG_GAS_Accident_Cnt", "PG_GAS_Accident_Cnt_Hint", {accident_count_, clear});
-        Add_Row(g, "Label_CFG_PG_GAS_Hot_Engine_ON", "PG_GAS_Hot_Engine_ON_Hint",
-                {Flag_Box("CheckBox_CFG_PG_GAS_Hot_Engine_ON", &C::PG_GAS_Hot_Engine_ON)});
-    }
-    // 3 gas -> petrol
-    {
-        Group& g = New_Group(2, "GroupBox_CFG_Switch_GP");
-        Add_Row(g, "Label_CFG_GP_Buzzer_ON", "GP_Buzzer_ON_Hint",
-                {Flag_Box("CheckBox_CFG_GP_Buzzer_ON", &C::GP_Buzzer_ON)});
-        CFG_Spin_Box* more = Int_Spin("UpDown_CFG_GP_PressMore", &C::GP_PressMore);
-        rule(more, &E::GP_PressMore);
-        Add_Row(g, "Label_CFG_GP_PressMore", "GP_PressMore_Hint",
-                {Flag_Box("CheckBox_CFG_GP_PressMore_ON", &C::GP_PressMore_ON), more});
-        CFG_Spin_Box* less = Int_Spin("UpDown_CFG_GP_PressLess", &C::GP_PressLess, 100, 1, true);
-        rule(less, &E::GP_PressLess);
-        Add_Row(g, "Label_CFG_GP_PressLess", "GP_PressLess_Hint",
-                {Flag_Box("CheckBox_CFG_GP_PressLess_ON", &C::GP_PressLess_ON), less});
-        Add_Row(g, "Label_CFG_GP_Time", "GP_Time_Hint", {Int_Spin("UpDown_CFG_GP_Time", &C::GP_Time)});
-        Add_Row(g, "Label_CFG_GP_PressLow_ON", "GP_PressDrop_Hint",
-                {Flag_Box("CheckBox_CFG_GP_PressLow_ON", &C::GP_PressLow_ON)}, "Pressure drop/rise");
-        struct Low
-        {
-            const char* label;
-            const char* hint;
-            const char* name;
-            int C::*member;
-            int divisor, decimals;
-            bool tenths;
-        };
-        const Low lows[] = {
-            {"Label_CFG_GP_PressDrop", "GP_PressDrop_Hint", "UpDown_CFG_GP_PressDrop", &C::GP_PressDrop, 100, 1, true},
-            {"Label_CFG_GP_PressRise", "GP_PressRise_Hint", "UpDown_CFG_GP_PressRise", &C::GP_PressRise, 100, 1, true},
-            {"Label_CFG_GP_PressInit", "GP_PressInit_Hint", "UpDown_CFG_GP_PressInit", &C::GP_PressInit, 100, 1, true},
-            {"Label_CFG_GP_MinPetTime", "GP_MinPetTime_Hint", "UpDown_CFG_GP_MinPetTime", &C::GP_MinPetTime, 10, 1,
-             false},
-            {"Label_CFG_GP_MinGasTime", "GP_MinGasTime_Hint", "UpDown_CFG_GP_MinGasTime", &C::GP_MinGasTime, 10, 1,
-             false},
-            {"Label_CFG_GP_MaxPetTime", "GP_MaxPetTime_Hint", "UpDown_CFG_GP_MaxPetTime", &C::GP_MaxPetTime, 10, 1,
-             false},
-            {"Label_CFG_GP_StoreInterval", "GP_StoreInterval_Hint", "UpDown_CFG_GP_StoreInterval",
-             &C::GP_StoreInterval, 10, 1, false},
-            {"Label_CFG_GP_BackStepNum", "GP_BackStepNum_Hint", "UpDown_CFG_GP_BackStepNum", &C::GP_BackStepNum, 1, 0,
-             false},
-        };
-        for (const Low& low : lows) {
-            CFG_Spin_Box* spin = Int_Spin(low.name, low.member, low.divisor, low.decimals, low.tenths);
-            rule(spin, &E::GP_PressLow_Fields);
-            Add_Row(g, low.label, low.hint, {spin});
-            if (low.member == &C::GP_PressInit) {
-                press_init_label_ = g.Rows.back().Label;
-                g.Rows.back().Other_Captions = {
-                    Caption_Text(QStringLiteral("Label_CFG_GP_PressRestart"), QStringLiteral("Label_CFG_GP_PressRestart"))};
-            }
-        }
-    }
-    // 4 temporary switching and dual fuel
-    {
-        Group& g = New_Group(3, "GroupBox_CFG_Switch_GPG");
-        Add_Row(g, "Label_CFG_GPG_RPM_ON", "GPG_RPM_ON_Hint",
-                {Flag_Box("CheckBox_CFG_GPG_RPM_Temp_ON", &C::GPG_RPM_Temp_ON)});
-        CFG_Spin_Box* petrol = Int_Spin("UpDown_CFG_GPG_RPM_Petrol", &C::GPG_RPM_Petrol);
-        CFG_Spin_Box* gas = Int_Spin("UpDown_CFG_GPG_RPM_Gas", &C::GPG_RPM_Gas);
-        rule(petrol, &E::GPG_RPM_Temp_Fields);
-        rule(gas, &E::GPG_RPM_Temp_Fields);
-        Add_Row(g, "Label_CFG_GPG_RPM_Petrol", "GPG_RPM_Petrol_Hint", {petrol});
-        Add_Row(g, "Label_CFG_GPG_RPM_Gas", "GPG_RPM_Gas_Hint", {gas});
-        CFG_Spin_Box* idle = Int_Spin("UpDown_CFG_GPG_RPM_Idle", &C::GPG_RPM_Idle);
-        rule(idle, &E::GPG_RPM_Idle);
-        Add_Row(g, "Label_CFG_GPG_RPM_Idle_ON", "GPG_RPM_Idle_ON_Hint",
-                {Flag_Box("CheckBox_CFG_GPG_RPM_Idle_ON", &C::GPG_RPM_Idle_ON), idle});
-        CFG_Spin_Box* cycles = Int_Spin("UpDown_CFG_GPG_CutOff_Cycles", &C::GPG_CutOff_Cycles);
-        rule(cycles, &E::GPG_CutOff_Cycles);
-        Add_Row(g, "Label_CFG_GPG_CutOff_Cycles_ON", "GPG_CutOff_Cycles_ON_Hint",
-                {Flag_Box("CheckBox_CFG_GPG_CutOff_Cycles_ON", &C::GPG_CutOff_Cycles_ON), cycles});
-        QCheckBox* two_fuel = Flag_Box("CheckBox_CFG_GPG_2Fuel_ON", &C::GPG_2Fuel_ON);
-        rule(two_fuel, &E::GPG_2Fuel_Box);
-        Add_Row(g, "Label_CFG_GPG_2Fuel_ON", "GPG_2Fuel_ON_Hint", {two_fuel});
+        return clear;
+    });
 
-        // Temperature below minor 19, delay from 19 on: the member follows the version.
-        two_fuel_temperature_ = Int_Spin("UpDown_CFG_GPG_2Fuel_Temp", nullptr);
+    // Temporary switching: the member follows the version.
+    add("UpDown_CFG_GPG_2Fuel_Temp", [this](const CFG_Control& c, QWidget*) {
+        two_fuel_temperature_ = Int_Spin(c.Name, nullptr);
         connect(two_fuel_temperature_, &QSpinBox::valueChanged, this, [this](int value) {
             editor_->Edit_Int(Two_Fuel_Temperature_Field(context_.Config_Data.Version_Number), value);
             After_Edit(two_fuel_temperature_);
         });
-        Bind(two_fuel_temperature_, 'n', &E::GPG_2Fuel_Temperature);
+        Bind(two_fuel_temperature_, 'n');
         bound_.back().Show = [this](bool) {
             two_fuel_temperature_->setValue(
                 context_.Config_Data.*Two_Fuel_Temperature_Field(context_.Config_Data.Version_Number));
         };
-        Add_Row(g, "Label_CFG_GPG_2Fuel_Temp", "GPG_2Fuel_Temp_Hint", {two_fuel_temperature_});
-        two_fuel_temperature_label_ = g.Rows.back().Label;
-        g.Rows.back().Other_Captions = {
-            Caption_Text(QStringLiteral("Label_CFG_GPG_2Fuel_Delay"), QStringLiteral("Label_CFG_GPG_2Fuel_Delay"))};
+        return two_fuel_temperature_;
+    });
 
-        CFG_Spin_Box* period = Int_Spin("UpDown_CFG_GPG_2Fuel_Period", &C::GPG_2Fuel_Period);
-        rule(period, &E::GPG_2Fuel_Fields);
-        Add_Row(g, "Label_CFG_GPG_2Fuel_Period", "GPG_2Fuel_Period_Hint", {period});
-        CFG_Spin_Box* rpm1 = Int_Spin("UpDown_CFG_GPG_2Fuel_RPM_1", &C::GPG_2Fuel_RPM_1);
-        CFG_Spin_Box* rpm2 = Int_Spin("UpDown_CFG_GPG_2Fuel_RPM_2", &C::GPG_2Fuel_RPM_2);
-        CFG_Spin_Box* pet1 = Int_Spin("UpDown_CFG_GPG_2Fuel_Petrol_1", &C::GPG_2Fuel_Petrol_1, 1000, 2, false);
-        CFG_Spin_Box* pet2 = Int_Spin("UpDown_CFG_GPG_2Fuel_Petrol_2", &C::GPG_2Fuel_Petrol_2, 1000, 2, false);
-        // (value div 10) / 100: ms with two decimals.
-        for (CFG_Spin_Box* spin : {pet1, pet2})
-            spin->Format = [](int value, bool shortest) { return Decimal_Text((value / 10) / 100.0, 2, shortest); };
-        for (QWidget* spin : {static_cast<QWidget*>(rpm1), static_cast<QWidget*>(rpm2),
-                              static_cast<QWidget*>(pet1), static_cast<QWidget*>(pet2)})
-            rule(spin, &E::GPG_2Fuel_Fields);
-        Add_Row(g, "Label_CFG_GPG_2Fuel_RPM", "GPG_2Fuel_RPM_Hint", {rpm1, rpm2});
-        Add_Row(g, "Label_CFG_GPG_2Fuel_Petrol", "GPG_2Fuel_Petrol_Hint", {pet1, pet2});
-        std::vector<QWidget*> times;
-        const std::pair<const char*, int C::*> time_fields[4] = {
-            {"UpDown_CFG_GPG_2Fuel_Time_11", &C::GPG_2Fuel_Time_11},
-            {"UpDown_CFG_GPG_2Fuel_Time_12", &C::GPG_2Fuel_Time_12},
-            {"UpDown_CFG_GPG_2Fuel_Time_21", &C::GPG_2Fuel_Time_21},
-            {"UpDown_CFG_GPG_2Fuel_Time_22", &C::GPG_2Fuel_Time_22}};
-        for (const auto& [name, member] : time_fields) {
-            CFG_Spin_Box* spin = Int_Spin(name, member, 1, 0, false, 48);
-            rule(spin, &E::GPG_2Fuel_Fields);
-            times.push_back(spin);
-        }
-        Add_Row(g, "Label_CFG_GPG_2Fuel_Time", "GPG_2Fuel_Time_Hint", times);
-    }
-    // 5 gas injectors
-    {
-        Group& g = New_Group(4, "GroupBox_CFG_Gas_Injectors");
-        Add_Row(g, "Label_CFG_Inject_Type", "Inject_Type_Hint",
-                {List_Box("ComboBox_CFG_Inject_Type", Option_List::Inject_Type, 220)});
-        inject_num_ = Int_Spin("UpDown_CFG_Inject_Num", &C::Inject_Num);
+    // Gas injectors
+    add("UpDown_CFG_Inject_Num", [this](const CFG_Control&, QWidget* made) {
+        inject_num_ = static_cast<CFG_Spin_Box*>(made);
         inject_num_->Step = [this](int value, int steps) {
             const Configuration_Class& config = context_.Config_Data;
             for (; steps != 0; steps += steps > 0 ? -1 : 1)
                 value = Next_Inject_Num(value, steps, config.Petrol_Pass_ON, config.Version_Number);
             return value;
         };
-        Add_Row(g, "Label_CFG_Inject_Number", "Inject_Num_Hint", {inject_num_});
-        Add_Row(g, "Label_CFG_Inject_Range", "Inject_Range_Hint",
-                {Int_Spin("UpDown_CFG_Inject_Range", &C::Inject_Range)});
-        CFG_Spin_Box* start = Int_Spin("UpDown_CFG_Inject_Start", &C::Inject_Start);
-        rule(start, &E::Inject_Another_Fields);
-        Add_Row(g, "Label_CFG_Inject_Start", "Inject_Start_Hint", {start});
-
-        inject_duty_ = Int_Spin("UpDown_CFG_Inject_Duty", nullptr);
+        return made;
+    });
+    add("UpDown_CFG_Inject_Duty", [this](const CFG_Control& c, QWidget*) {
+        inject_duty_ = Int_Spin(c.Name, nullptr);
         inject_duty_->setRange(0, 100);
         connect(inject_duty_, &QSpinBox::valueChanged, this, [this](int percent) {
             editor_->Edit_Inject_Duty_Percent(percent);
             After_Edit(inject_duty_);
         });
-        Bind(inject_duty_, 'T', &E::Inject_Another_Fields);
+        Bind(inject_duty_, 'T');
         bound_.back().Show = [this](bool) {
             inject_duty_->setValue(
                 Inject_Duty_Percent(context_.Config_Data.Inject_Duty, context_.Config_Data.Inject_Period));
         };
-        Add_Row(g, "Label_CFG_Inject_PWM_DutyCycle", "Inject_Duty_Hint", {inject_duty_});
-
-        // The period shown as its frequency in kHz; typing a frequency sets the period.
-        inject_period_ = Int_Spin("UpDown_CFG_Inject_Period", &C::Inject_Period);
+        return inject_duty_;
+    });
+    add("UpDown_CFG_Inject_Period", [this](const CFG_Control&, QWidget* made) {
+        // Typing a frequency sets the period; Up raises the frequency.
+        inject_period_ = static_cast<CFG_Spin_Box*>(made);
         inject_period_->Format = [](int value, bool) { return Frequency_Text(value); };
         inject_period_->Parse = [](const QString& text) -> std::optional<int> {
             const std::optional<double> kilohertz = Parse_Decimal(text);
@@ -730,62 +714,61 @@ void Configuration_Tab_Form::Build_Groups()
                 return 32000;
             return int(std::clamp(std::llround(16000.0 / *kilohertz), 1LL, 32000LL));
         };
-        // Up raises the frequency.
         inject_period_->Step = [](int value, int steps) { return std::clamp(value - steps, 1, 32000); };
-        rule(inject_period_, &E::Inject_Another_Fields);
-        Add_Row(g, "Label_CFG_Inject_PWM_Freq", "Inject_Period_Hint", {inject_period_});
-
-        QCheckBox* delay_on = Flag_Box("CheckBox_CFG_Inject_Delay_ON", &C::Inject_Delay_ON);
-        rule(delay_on, &E::Inject_Delay_Box);
-        inject_delay_ = Int_Spin("UpDown_CFG_Inject_Delay", nullptr, 1000, 1);
+        return made;
+    });
+    add("UpDown_CFG_Inject_Delay", [this](const CFG_Control& c, QWidget*) {
+        inject_delay_ = Int_Spin(c.Name, nullptr, c.Divisor, c.Decimals);
         inject_delay_->setRange(200, 32000);
         inject_delay_->setSingleStep(100);
         connect(inject_delay_, &QSpinBox::valueChanged, this, [this](int shown) {
             editor_->Edit_Inject_Delay_Shown(shown);
             After_Edit(inject_delay_);
         });
-        Bind(inject_delay_, 'm', &E::Inject_Delay_Value);
+        Bind(inject_delay_, 'm');
         bound_.back().Show = [this](bool shortest) {
             inject_delay_->Shortest = shortest;
             inject_delay_->setValue(Inject_Delay_Shown(context_.Config_Data));
         };
-        Add_Row(g, "Label_CFG_Inject_Delay_ON", "Inject_Delay_ON_Hint", {delay_on, inject_delay_});
-    }
-    // 6 petrol injection
-    {
-        Group& g = New_Group(5, "GroupBox_CFG_Petrol_Injection");
-        polarity_plus_ = new QCheckBox(QStringLiteral("+"), page_);
-        polarity_plus_->setObjectName(QStringLiteral("CheckBox_CFG_Polarity_Pulse_Plus"));
-        polarity_plus_->resize(40, Row_Height);
-        polarity_minus_ = new QCheckBox(QStringLiteral("-"), page_);
-        polarity_minus_->setObjectName(QStringLiteral("CheckBox_CFG_Polarity_Pulse_Minus"));
-        polarity_minus_->resize(40, Row_Height);
-        auto* picture = new QLabel(page_);
-        picture->setObjectName(QStringLiteral("Label_CFG_Polarity_Picture"));
-        picture->resize(80, Row_Height);
-        for (QCheckBox* box : {polarity_plus_, polarity_minus_}) {
-            const bool positive = box == polarity_plus_;
-            connect(box, &QCheckBox::clicked, this, [this, box, positive]() {
-                editor_->Edit_Polarity(positive);
-                After_Edit(box);
+        return inject_delay_;
+    });
+
+    // Petrol injection: the polarity boxes of which exactly one is ticked,
+    // with the pulse drawn beside them, and the three injection modes.
+    for (QCheckBox** box : {&polarity_plus_, &polarity_minus_}) {
+        const bool positive = box == &polarity_plus_;
+        add(positive ? "CheckBox_CFG_Polarity_Pulse_Plus" : "CheckBox_CFG_Polarity_Pulse_Minus",
+            [this, box, positive](const CFG_Control& c, QWidget*) {
+                *box = new QCheckBox(positive ? QStringLiteral("+") : QStringLiteral("-"), page_);
+                (*box)->setObjectName(QLatin1String(c.Name));
+                (*box)->resize(40, Row_Height);
+                connect(*box, &QCheckBox::clicked, this, [this, box, positive]() {
+                    editor_->Edit_Polarity(positive);
+                    After_Edit(*box);
+                });
+                Bind(*box, 'A');
+                if (!positive)
+                    bound_.back().Show = [this](bool) {
+                        const bool on = context_.Config_Data.Polarity_Pulse_ON;
+                        polarity_plus_->setChecked(on);
+                        polarity_minus_->setChecked(!on);
+                        polarity_picture_->setText(Polarity_Picture(on));
+                    };
+                return *box;
             });
-            Bind(box, 'A');
-        }
-        bound_.back().Show = [this, picture](bool) {
-            const bool positive = context_.Config_Data.Polarity_Pulse_ON;
-            polarity_plus_->setChecked(positive);
-            polarity_minus_->setChecked(!positive);
-            picture->setText(Polarity_Picture(positive));
-        };
-        Add_Row(g, "Label_CFG_Polarity_Pulse", "Polarity_Pulse_Hint", {polarity_plus_, polarity_minus_, picture});
-        const char* radio_names[3] = {"RadioButton_CFG_SequentInjection", "RadioButton_CFG_NoSequentInjection",
-                                      "RadioButton_CFG_MonoInjection"};
-        const char* radio_labels[3] = {"Label_CFG_SequentInjection", "Label_CFG_NoSequentInjection",
-                                       "Label_CFG_MonoInjection"};
-        const char* radio_hints[3] = {"SequentInjection_Hint", "NoSequentInjection_Hint", "MonoInjection_Hint"};
-        for (int i = 0; i < 3; ++i) {
+    }
+    add("Label_CFG_Polarity_Picture", [this](const CFG_Control& c, QWidget*) {
+        polarity_picture_ = new QLabel(page_);
+        polarity_picture_->setObjectName(QLatin1String(c.Name));
+        polarity_picture_->resize(80, Row_Height);
+        return polarity_picture_;
+    });
+    const char* radio_names[3] = {"RadioButton_CFG_SequentInjection", "RadioButton_CFG_NoSequentInjection",
+                                  "RadioButton_CFG_MonoInjection"};
+    for (int i = 0; i < 3; ++i)
+        add(radio_names[i], [this, i](const CFG_Control& c, QWidget*) {
             auto* radio = new QRadioButton(page_);
-            radio->setObjectName(QLatin1String(radio_names[i]));
+            radio->setObjectName(QLatin1String(c.Name));
             radio->resize(22, Row_Height);
             mode_radios_[i] = radio;
             connect(radio, &QRadioButton::clicked, this, [this, radio, i]() {
@@ -793,84 +776,44 @@ void Configuration_Tab_Form::Build_Groups()
                 After_Edit(radio);
             });
             Bind(radio, 'A');
-            Add_Row(g, radio_labels[i], radio_hints[i], {radio});
-        }
-        bound_.back().Show = [this](bool) {
-            const int mode = int(Injection_Mode_Of(context_.Config_Data));
-            for (int i = 0; i < 3; ++i)
-                mode_radios_[i]->setChecked(i == mode);
-        };
-        QCheckBox* filter_on = Flag_Box("CheckBox_CFG_Petrol_Filter_ON", &C::Petrol_Filter_ON);
-        rule(filter_on, &E::Sequential_Boxes);
-        CFG_Spin_Box* filter_time = Int_Spin("UpDown_CFG_Petrol_Filter_Time", &C::Petrol_Filter_Time, 1000, 1);
-        rule(filter_time, &E::Petrol_Filter_Fields);
-        Add_Row(g, "Label_CFG_Petrol_Filter_ON", "Petrol_Filter_ON_Hint", {filter_on, filter_time});
-        CFG_Spin_Box* factor = Int_Spin("UpDown_CFG_Petrol_Filter_Factor", &C::Petrol_Filter_Factor, 100, 2);
-        rule(factor, &E::Petrol_Filter_Fields);
-        Add_Row(g, "Label_CFG_Petrol_Filter_Factor", "Petrol_Filter_Factor_Hint", {factor});
-        QCheckBox* pass = Flag_Box("CheckBox_CFG_Petrol_Pass_ON", &C::Petrol_Pass_ON);
-        rule(pass, &E::Petrol_Pass_Box);
-        Add_Row(g, "Label_CFG_Petrol_Pass_ON", "Petrol_Pass_ON_Hint", {pass});
-        QCheckBox* mazda = Flag_Box("CheckBox_CFG_MAZDA_Mode_ON", &C::MAZDA_Mode_ON);
-        rule(mazda, &E::Sequential_Boxes);
-        CFG_Spin_Box* mazda_factor = Int_Spin("UpDown_CFG_MAZDA_Mode_Factor", &C::MAZDA_Mode_Factor, 100, 2);
-        rule(mazda_factor, &E::MAZDA_Factor);
-        Add_Row(g, "Label_CFG_MAZDA_Mode_Factor", "MAZDA_Mode_Factor_Hint", {mazda, mazda_factor});
-        QPushButton* detect = Button("Button_Inject_Detect", "Detect", 80);
-        connect(detect, &QPushButton::clicked, this, [this]() {
-            if (On_Inject_Detect)
-                On_Inject_Detect();
+            if (i == 2)
+                bound_.back().Show = [this](bool) {
+                    const int mode = int(Injection_Mode_Of(context_.Config_Data));
+                    for (int k = 0; k < 3; ++k)
+                        mode_radios_[k]->setChecked(k == mode);
+                };
+            return radio;
         });
-        Add_Row(g, "Label_CFG_Inject_Detect", "Button_Inject_Detect_Hint", {detect}, "Injection type");
-    }
-    // 7 gas pump
-    {
-        Group& g = New_Group(6, "GroupBox_CFG_Gas_Pump");
-        Add_Row(g, "Label_CFG_Pump_Type", "Pump_Type_Hint",
-                {List_Box("ComboBox_CFG_Pump_Type", Option_List::Pump_Type, 120)});
-        Add_Row(g, "Label_CFG_Pump_Dry_Test_ON", "Pump_Dry_Test_ON_Hint",
-                {Flag_Box("CheckBox_CFG_Pump_Dry_Test_ON", &C::Pump_Dry_Test_ON)});
-        CFG_Spin_Box* measure = Int_Spin("UpDown_CFG_Pump_MeasureDelay", &C::Pump_MeasureDelay);
-        CFG_Spin_Box* rise = Int_Spin("UpDown_CFG_Pump_PressRise", &C::Pump_PressRise, 100, 1, true);
-        CFG_Spin_Box* time = Int_Spin("UpDown_CFG_Pump_Time", &C::Pump_Time, 10, 1);
-        connect(time, &QSpinBox::valueChanged, this, [this]() {
+    add("Button_Inject_Detect", [this, hand_over](const CFG_Control& c, QWidget*) {
+        return hand_over(Button(c.Name, "Detect", 80), &Configuration_Tab_Form::On_Inject_Detect);
+    });
+
+    // Gas pump: the General tab's pump gauge follows the pump time.
+    add("UpDown_CFG_Pump_Time", [this](const CFG_Control&, QWidget* made) {
+        connect(static_cast<QSpinBox*>(made), &QSpinBox::valueChanged, this, [this]() {
             if (On_Pump_Time_Changed)
                 On_Pump_Time_Changed(context_.Config_Data.Pump_Time);
         });
-        for (QWidget* spin : {static_cast<QWidget*>(measure), static_cast<QWidget*>(rise), static_cast<QWidget*>(time)})
-            rule(spin, &E::Pump_Dry_Fields);
-        Add_Row(g, "Label_CFG_Pump_MeasureDelay", "Pump_MeasureDelay_Hint", {measure});
-        Add_Row(g, "Label_CFG_Pump_PressRise", "Pump_PressRise_Hint", {rise});
-        Add_Row(g, "Label_CFG_Pump_Time", "Pump_Time_Hint", {time});
-        QCheckBox* hydr = Flag_Box("CheckBox_CFG_Pump_Hydr_Cond_ON", &C::Pump_Hydr_Cond_ON);
-        rule(hydr, &E::Pump_Hydr_Cond_Box);
-        Add_Row(g, "Label_CFG_Pump_Hydr_Cond_ON", "Pump_Hydr_Cond_ON_Hint", {hydr});
-        CFG_Spin_Box* on_time = Int_Spin("UpDown_CFG_Pump_Hydr_Cond_Time_On", &C::Pump_Hydr_Cond_Time_On, 10, 1);
-        CFG_Spin_Box* off_time = Int_Spin("UpDown_CFG_Pump_Hydr_Cond_Time_Off", &C::Pump_Hydr_Cond_Time_Off, 10, 1);
-        rule(on_time, &E::Pump_Hydr_Cond_Times);
-        rule(off_time, &E::Pump_Hydr_Cond_Times);
-        Add_Row(g, "Label_CFG_Pump_Hydr_Cond_T_On", "Pump_Hydr_Cond_T_On_Hint", {on_time});
-        Add_Row(g, "Label_CFG_Pump_Hydr_Cond_T_Off", "Pump_Hydr_Cond_T_Off_Hint", {off_time});
-    }
-    // 8 level sensor
-    {
-        Group& g = New_Group(7, "GroupBox_CFG_Gas_Level_Sensor");
+        return made;
+    });
+
+    // Level sensor
+    add("Label_CFG_Level_Mode", [this](const CFG_Control& c, QWidget*) {
         level_mode_ = new QLabel(page_);
-        level_mode_->setObjectName(QStringLiteral("Label_CFG_Level_Mode"));
+        level_mode_->setObjectName(QLatin1String(c.Name));
         level_mode_->resize(100, Row_Height);
-        Add_Row(g, "Label_CFG_Level_Type", "Level_Hint",
-                {List_Box("ComboBox_CFG_Level_Type", Option_List::Level_Type, 120), level_mode_}, "Level type");
-        QCheckBox* invert = Flag_Box("CheckBox_CFG_Level_Invert", &C::Level_Invert);
-        QCheckBox* low = Flag_Box("CheckBox_CFG_Level_90", &C::Level_90);
+        return level_mode_;
+    });
+    add("Label_CFG_Level_90_ON", [this](const CFG_Control& c, QWidget*) {
         auto* low_label = new QLabel(page_);
-        low_label->setObjectName(QStringLiteral("Label_CFG_Level_90_ON"));
+        low_label->setObjectName(QLatin1String(c.Name));
         low_label->setProperty("cfg_fallback", QStringLiteral("Level 90"));
         low_label->setText(Caption_Text(low_label->objectName(), QStringLiteral("Level 90")));
         low_label->resize(QFontMetrics(low_label->font()).horizontalAdvance(low_label->text()) + 8, Row_Height);
-        Add_Row(g, "Label_CFG_Level_Invert_ON", "Level_Invert_Hint", {invert, low_label, low});
-        const int sensor_row = int(g.Rows.size()) - 1;
-        level_sensor_row_ = {g.Rows.back().Label, invert, low_label, low};
-        level_reference_ = Int_Spin("UpDown_CFG_Level_Etalon", nullptr, 10, 1);
+        return low_label;
+    });
+    add("UpDown_CFG_Level_Etalon", [this](const CFG_Control& c, QWidget*) {
+        level_reference_ = Int_Spin(c.Name, nullptr, c.Divisor, c.Decimals);
         level_reference_->setRange(0, Level_Reference_Max);
         connect(level_reference_, &QSpinBox::valueChanged, this, [this](int reference) {
             editor_->Edit_Level_Reference(reference);
@@ -880,95 +823,100 @@ void Configuration_Tab_Form::Build_Groups()
         bound_.back().Show = [this](bool) {
             level_reference_->setValue(Level_Reference_Of(context_.Config_Data.GF_ETALON));
         };
-        level_set_ = Button("Button_CFG_LevelSensor_Set", "Set", 50);
-        QPushButton* level_clear = Button("Button_CFG_LevelSensor_Clr", "Clear", 50);
+        return level_reference_;
+    });
+    add("Button_CFG_LevelSensor_Set", [this](const CFG_Control& c, QWidget*) {
+        level_set_ = Button(c.Name, "Set", 50);
         connect(level_set_, &QPushButton::clicked, this, [this]() { editor_->Level_Reference_Set(); });
-        connect(level_clear, &QPushButton::clicked, this, [this, level_clear]() {
+        return level_set_;
+    });
+    add("Button_CFG_LevelSensor_Clr", [this](const CFG_Control& c, QWidget*) {
+        QPushButton* clear = Button(c.Name, "Clear", 50);
+        connect(clear, &QPushButton::clicked, this, [this, clear]() {
             editor_->Level_Reference_Clear();
-            After_Edit(level_clear);
+            After_Edit(clear);
         });
-        Add_Row(g, "Label_CFG_Level_Etalon", "Level_Etalon_Hint", {level_reference_, level_set_, level_clear}, nullptr,
-                sensor_row);
-        level_software_row_ = {g.Rows.back().Label, level_reference_, level_set_, level_clear};
-        Add_Row(g, "Label_CFG_Level_Buzzer_ON", "Level_Buzzer_ON_Hint",
-                {Flag_Box("CheckBox_CFG_Level_Buzzer_ON", &C::Level_Buzzer_ON)});
-        for (int k = 0; k < 5; ++k) {
-            auto* slider = new QSlider(Qt::Horizontal, page_);
-            slider->setObjectName(QStringLiteral("TrackBar_CFG_Level%1").arg(k + 1));
-            slider->setRange(0, 1023);
-            slider->resize(220, Row_Height);
-            auto* volts = new QLabel(page_);
-            volts->setObjectName(QStringLiteral("Label_CFG_Level%1_Volt").arg(k + 1));
-            volts->resize(40, Row_Height);
-            level_sliders_[k] = slider;
-            level_volts_[k] = volts;
-            int C::*member = Level_Fields[k];
-            connect(slider, &QSlider::valueChanged, this, [this, slider, member](int value) {
-                editor_->Edit_Int(member, value);
-                After_Edit(slider);
+        return clear;
+    });
+    for (int k = 0; k < 5; ++k) {
+        add(QByteArray("TrackBar_CFG_Level" + QByteArray::number(k + 1)).constData(),
+            [this, k](const CFG_Control& c, QWidget*) {
+                const Int_Field_Description* field = Find_Int_Field(c.Number);
+                auto* slider = new QSlider(Qt::Horizontal, page_);
+                slider->setObjectName(QLatin1String(c.Name));
+                slider->setRange(field->Min, field->Max);
+                slider->resize(220, Row_Height);
+                level_sliders_[k] = slider;
+                int C::*member = c.Number;
+                connect(slider, &QSlider::valueChanged, this, [this, slider, member](int value) {
+                    editor_->Edit_Int(member, value);
+                    After_Edit(slider);
+                });
+                Bind(slider, Parameter_Code_Of(member));
+                bound_.back().Show = [this, slider, member, k](bool) {
+                    slider->setValue(context_.Config_Data.*member);
+                    level_volts_[k]->setText(Level_Volt_Text(k));
+                };
+                return slider;
             });
-            Bind(slider, Parameter_Code_Of(member), &E::Level_Sliders);
-            bound_.back().Show = [this, slider, volts, member, k](bool) {
-                slider->setValue(context_.Config_Data.*member);
-                volts->setText(Level_Volt_Text(k));
-            };
-            const QByteArray label = "Label_CFG_Level" + QByteArray::number(k + 1);
-            const QByteArray number = QByteArray::number(k + 1);
-            Add_Row(g, label.constData(), "Level_Hint", {slider, volts}, number.constData());
-        }
-        // The live level: the sensor value (or the software counter) and its
-        // voltage, the marker picture and the driver's switch-panel lamps.
-        auto live_box = [this](const char* name, int width) {
-            auto* box = new QLineEdit(page_);
-            box->setObjectName(QLatin1String(name));
-            box->setReadOnly(true);
-            box->setFocusPolicy(Qt::NoFocus);
-            box->resize(width, Row_Height);
-            connect(box, &QLineEdit::textChanged, box, [box](const QString& text) { box->setAccessibleName(text); });
-            return box;
-        };
-        Add_Row(g, "Label_CFG_Level_Current", "Level_Current_Hint", {live_box("Edit_CFG_Level_Current", 90)});
-        Add_Row(g, "Label_CFG_Level_Current_Volt", "Level_Current_Volt_Hint", {live_box("Edit_CFG_Level0", 50)});
+        add(QByteArray("Label_CFG_Level" + QByteArray::number(k + 1) + "_Volt").constData(),
+            [this, k](const CFG_Control& c, QWidget*) {
+                level_volts_[k] = new QLabel(page_);
+                level_volts_[k]->setObjectName(QLatin1String(c.Name));
+                level_volts_[k]->resize(40, Row_Height);
+                return level_volts_[k];
+            });
+    }
+    add("Panel_CFG_Led_Mimic", [this](const CFG_Control& c, QWidget*) {
         auto* mimic = new QWidget(page_);
-        mimic->setObjectName(QStringLiteral("Panel_CFG_Led_Mimic"));
+        mimic->setObjectName(QLatin1String(c.Name));
         constexpr int Lamp_Size = 14;
         mimic->resize(7 * (Lamp_Size + 4), Row_Height);
         Build_Led_Mimic(mimic, QPoint(0, (Row_Height - Lamp_Size) / 2), Lamp_Size);
+        return mimic;
+    });
+    add("Image_CFG_Level_Sensor_Current", [this](const CFG_Control& c, QWidget*) {
         auto* picture = new QLabel(page_);
-        picture->setObjectName(QStringLiteral("Image_CFG_Level_Sensor_Current"));
+        picture->setObjectName(QLatin1String(c.Name));
         picture->setAutoFillBackground(true);
         picture->resize(60, Row_Height);
         picture->hide();
-        Add_Row(g, "Label_CFG_Led_Mimic", "Level_Hint", {mimic, picture}, "Switch panel");
-    }
-    // 9 pressure sensor
-    {
-        Group& g = New_Group(8, "GroupBox_CFG_Pressure_Sensor");
-        Add_Row(g, "Label_CFG_Press_Type", "Press_Type_Hint",
-                {List_Box("ComboBox_CFG_Press_Type", Option_List::MAP_Sensor_Type, 140)});
-        press_absolute_ = new QRadioButton(page_);
-        press_absolute_->setObjectName(QStringLiteral("RadioButton_CFG_Press_Absolute"));
-        press_absolute_->resize(22, Row_Height);
-        press_relative_ = new QRadioButton(page_);
-        press_relative_->setObjectName(QStringLiteral("RadioButton_CFG_Press_Relative"));
-        press_relative_->resize(22, Row_Height);
-        for (QRadioButton* radio : {press_absolute_, press_relative_}) {
-            const bool absolute = radio == press_absolute_;
-            connect(radio, &QRadioButton::clicked, this, [this, radio, absolute]() {
-                editor_->Edit_C2_Absolute(absolute);
-                After_Edit(radio);
+        return picture;
+    });
+
+    // Pressure sensor: absolute or relative copies the type's offset into
+    // C2; C1 and C2 show their effect on the sensor output at once.
+    for (QRadioButton** radio : {&press_absolute_, &press_relative_}) {
+        const bool absolute = radio == &press_absolute_;
+        add(absolute ? "RadioButton_CFG_Press_Absolute" : "RadioButton_CFG_Press_Relative",
+            [this, radio, absolute](const CFG_Control& c, QWidget*) {
+                *radio = new QRadioButton(page_);
+                (*radio)->setObjectName(QLatin1String(c.Name));
+                (*radio)->resize(22, Row_Height);
+                connect(*radio, &QRadioButton::clicked, this, [this, radio, absolute]() {
+                    editor_->Edit_C2_Absolute(absolute);
+                    After_Edit(*radio);
+                });
+                Bind(*radio, 0);
+                if (!absolute)
+                    bound_.back().Show = [this](bool) {
+                        press_absolute_->setChecked(context_.Config_Data.MAP_Sensor_C2_Absolute);
+                        press_relative_->setChecked(!context_.Config_Data.MAP_Sensor_C2_Absolute);
+                    };
+                return *radio;
             });
-            Bind(radio, 0);
-        }
-        bound_.back().Show = [this](bool) {
-            press_absolute_->setChecked(context_.Config_Data.MAP_Sensor_C2_Absolute);
-            press_relative_->setChecked(!context_.Config_Data.MAP_Sensor_C2_Absolute);
-        };
-        Add_Row(g, "Label_CFG_Press_Absolute", "Press_Absolute_Hint", {press_absolute_}, "Absolute");
-        Add_Row(g, "Label_CFG_Press_Relative", "Press_Relative_Hint", {press_relative_}, "Relative");
-        CFG_Spin_Box* c1 = Int_Spin("UpDown_CFG_MAP_Sensor_C1", &C::MAP_Sensor_C1, 1000, 3);
-        CFG_Spin_Box* c2 = Int_Spin("UpDown_CFG_MAP_Sensor_C2", &C::MAP_Sensor_C2, 1000, 3);
-        // C2 is subtracted: shown negative, typed either way.
+    }
+    add("Edit_CFG_Press_Volt", [this](const CFG_Control&, QWidget* made) {
+        press_volt_ = static_cast<QLineEdit*>(made);
+        return made;
+    });
+    add("UpDown_CFG_MAP_Sensor_C1", [this](const CFG_Control&, QWidget* made) {
+        connect(static_cast<QSpinBox*>(made), &QSpinBox::valueChanged, this, [this]() { Show_Live(); });
+        return made;
+    });
+    add("UpDown_CFG_MAP_Sensor_C2", [this](const CFG_Control&, QWidget* made) {
+        // Subtracted: shown negative, typed either way.
+        auto* c2 = static_cast<CFG_Spin_Box*>(made);
         c2->Format = [](int value, bool shortest) { return Decimal_Text(-value / 1000.0, 3, shortest); };
         c2->Parse = [](const QString& text) -> std::optional<int> {
             const std::optional<double> value = Parse_Decimal(text);
@@ -976,32 +924,21 @@ void Configuration_Tab_Form::Build_Groups()
                 return std::nullopt;
             return int(std::min(std::llround(std::fabs(*value) * 1000), 1LL << 30));
         };
+        connect(c2, &QSpinBox::valueChanged, this, [this]() { Show_Live(); });
+        return made;
+    });
+    add("Edit_CFG_Press_Bar", [this](const CFG_Control& c, QWidget*) {
         press_bar_ = new QLineEdit(page_);
-        press_bar_->setObjectName(QStringLiteral("Edit_CFG_Press_Bar"));
+        press_bar_->setObjectName(QLatin1String(c.Name));
         press_bar_->setReadOnly(true);
         press_bar_->resize(70, Row_Height);
-        // The sensor output converted with the coefficients as they stand,
-        // so an edit of C1 or C2 shows its effect at once.
-        for (CFG_Spin_Box* spin : {c1, c2})
-            connect(spin, &QSpinBox::valueChanged, this, [this]() { Show_Live(); });
-        // The live sensor output, to check the coefficients against.
-        press_volt_ = new QLineEdit(page_);
-        press_volt_->setObjectName(QStringLiteral("Edit_CFG_Press_Volt"));
-        press_volt_->setReadOnly(true);
-        press_volt_->setFocusPolicy(Qt::NoFocus);
-        press_volt_->resize(70, Row_Height);
-        Add_Row(g, "Label_CFG_Press_Volt", "Press_Volt_Hint", {press_volt_});
-        Add_Row(g, "Label_CFG_MAP_Sensor_C1", "Press_Calc_Hint", {c1}, "C1");
-        Add_Row(g, "Label_CFG_MAP_Sensor_C2", "Press_Calc_Hint", {c2}, "C2");
-        Add_Row(g, "Label_CFG_Press_Bar", "Press_Bar_Hint", {press_bar_});
-    }
-    // 10 lambda sensor
-    {
-        Group& g = New_Group(9, "GroupBox_CFG_Lambda_Sensor");
-        Add_Row(g, "Label_CFG_Lambda_ON", "Lambda_ON_Hint", {Flag_Box("CheckBox_CFG_Lambda_ON", &C::Lambda_ON)});
-        Add_Row(g, "Label_CFG_Lambda_Type", "Lambda_Type_Hint",
-                {List_Box("ComboBox_CFG_Lambda_Type", Option_List::Lambda_Type, 120)});
-    }
+        return press_bar_;
+    });
+    return specials;
+}
+
+QWidget* Configuration_Tab_Form::Build_Client_Groups()
+{
     // 14 car, dates and service time
     auto* car_page = new QWidget(options_area_);
     car_page->setObjectName(QStringLiteral("Panel_CFG_Car"));
@@ -1009,6 +946,7 @@ void Configuration_Tab_Form::Build_Groups()
     Group* car = nullptr;
     Group* dates = nullptr;
     Group* service = nullptr;
+    Group* owner = nullptr;
     {
         Group& g = New_Group(13, "GroupBox_CFG_Car");
         car = &g;
@@ -1119,6 +1057,7 @@ void Configuration_Tab_Form::Build_Groups()
     // 15 owner, 16 comments
     {
         Group& g = New_Group(14, "GroupBox_CFG_Owner");
+        owner = &g;
         QLineEdit* name = Text_Box("Edit_CFG_Owner_Name", &C::User_Name, 300);
         QLineEdit* phone = Text_Box("Edit_CFG_Owner_Phone", &C::User_Phone, 200);
         QLineEdit* address = Text_Box("Edit_CFG_Owner_Address", &C::User_Address, 300);
@@ -1151,41 +1090,14 @@ void Configuration_Tab_Form::Build_Groups()
         car_dependent_.insert(car_dependent_.end(), {comments_, clear});
     }
 
-    for (auto& group : groups_) {
-        if (group->Box->objectName() == QLatin1String("GroupBox_CFG_Comments"))
-            continue;
-        if (group.get() == car || group.get() == dates || group.get() == service)
-            continue;
-        Layout_Group(*group, options_area_);
-    }
+    Layout_Group(*owner, options_area_);
     // The car over the whole width (its injector line grows with the type),
     // dates and service time side by side below.
     Layout_Group(*car, car_page, QPoint(0, 0));
     car->Box->resize(car_page->width(), car->Box->height());
     Layout_Group(*dates, car_page, QPoint(0, car->Box->height() + 4));
     Layout_Group(*service, car_page, QPoint(dates->Box->width() + 4, car->Box->height() + 4));
-
-    // Rows 11 to 13: the correction grids' area.
-    auto* factors = new QFrame(options_area_);
-    factors->setObjectName(QStringLiteral("Panel_CFG_Factors"));
-    factors->setFrameShape(QFrame::StyledPanel);
-    factors->setGeometry(0, 0, Options_Area_Rect.width(), Options_Area_Rect.height());
-    factors_range_ = new QLabel(factors);
-    factors_range_->setObjectName(QStringLiteral("Label_CFG_Factors"));
-    factors_range_->setGeometry(8, 8, 200, Row_Height);
-
-    option_pages_.assign(Option_Rows, nullptr);
-    for (auto& group : groups_)
-        if (group->Box->parentWidget() == options_area_)
-            option_pages_[size_t(group->Option_Row)] = group->Box;
-    option_pages_[13] = car_page;
-    for (int row = 10; row <= 12; ++row)
-        option_pages_[size_t(row)] = factors;
-    for (QWidget* widget : option_pages_)
-        widget->hide();
-    text_order_.erase(std::remove(text_order_.begin(), text_order_.end(),
-                                  page_->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"))),
-                      text_order_.end());
+    return car_page;
 }
 
 // ---------------------------------------------------------------- option list

@@ -24,6 +24,7 @@ class QRadioButton;
 class QSlider;
 class QWidget;
 class Quorel_Context;
+struct CFG_Control;
 class Texts_Listener;
 struct Hot_Key_Actions;
 
@@ -91,10 +92,17 @@ private:
     struct Row;
     struct Bound;
     struct Group;
+    struct Special;
 
     void Build_Buttons(QWidget* page);
     void Build_Option_List(QWidget* page);
+    // Option rows 1 to 10 from the row table, then the client rows.
     void Build_Groups();
+    QWidget* Make_Control(const CFG_Control& control, const std::vector<Special>& specials);
+    std::vector<Special> Special_Controls();
+    QLineEdit* Display_Box(const CFG_Control& control);
+    // Car, dates and service time (their page is returned), owner, comments.
+    QWidget* Build_Client_Groups();
     Group& New_Group(int option_row, const char* name);
     // fallback: the caption when the language has no text for the label.
     void Add_Row(Group& group, const char* label, const char* hint, std::vector<QWidget*> controls,
@@ -151,6 +159,7 @@ private:
     QLabel* level_volts_[5] = {};
     QCheckBox* polarity_plus_ = nullptr;
     QCheckBox* polarity_minus_ = nullptr;
+    QLabel* polarity_picture_ = nullptr;
     QRadioButton* mode_radios_[3] = {};
     QRadioButton* press_absolute_ = nullptr;
     QRadioButton* press_relative_ = nullptr;

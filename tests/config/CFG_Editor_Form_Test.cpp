@@ -400,6 +400,84 @@ TEST_F(CFG_Editor_Form_Test, PressurePreviewFollowsTheCoefficients)
     EXPECT_EQ(pressure->text(), QLocale::system().toString((300 * 5000 - 500 * 100) / 1000 / 100.0, 'f', 2));
 }
 
+TEST_F(CFG_Editor_Form_Test, LevelVoltageAndPressureAveragingHaveTheirRows)
+{
+    Receive_Version(419);
+    struct Case
+    {
+        const char* group;
+        const char* label;
+        const char* caption;
+        const char* hint;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"GroupBox_CFG_Gas_Level_Sensor", "Label_CFG_Level_Current_Volt", "Sensor voltage", "Level_Current_Volt_Hint",
+         "Edit_CFG_Level0"},
+        {"GroupBox_CFG_Pressure_Sensor", "Label_CFG_Press_Aver_Freq", "Averaging", "Press_Aver_Freq_Hint",
+         "Edit_CFG_Press_Aver_Freq"},
+    };
+    for (const Case& c : cases) {
+        auto* label = Find<QLabel>(c.label);
+        auto* box = Find<QLineEdit>(c.box);
+        ASSERT_TRUE(label && box) << c.label;
+        EXPECT_EQ(label->parentWidget(), Find(c.group)) << c.label;
+        EXPECT_EQ(label->text(), c.caption);
+        EXPECT_EQ(label->accessibleName(), label->text()) << c.label;
+        // The box on the caption's row, to its right; shown, not edited.
+        EXPECT_EQ(box->parentWidget(), label->parentWidget()) << c.box;
+        EXPECT_EQ(box->y(), label->y()) << c.box;
+        EXPECT_GT(box->x(), label->geometry().right()) << c.box;
+        EXPECT_TRUE(box->isReadOnly()) << c.box;
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus) << c.box;
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(box, &enter);
+        EXPECT_EQ(Find<QLabel>("Label_CFG_Help")->text(), Text(QLatin1String(c.hint))) << c.box;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << c.label;
+    }
+}
+
+TEST_F(CFG_Editor_Form_Test, AveragingPeriodShowsTheRecordAndSendsNothing)
+{
+    context->ECU_Connected = true;
+    context->App_Settings.Transmit_Now = true;
+    context->Config_Data.MAP_Sensor_Aver_Freq = 250;
+    Receive_Version(419);
+    auto* box = Find<QLineEdit>("Edit_CFG_Press_Aver_Freq");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "250");
+    EXPECT_EQ(box->accessibleName(), "250");
+    Set_Config_Defaults(context->Config_Data, true, context->App_Settings.Name_Block_PIC);
+    context->Config_Changed();
+    EXPECT_EQ(box->text(), "100") << "the default period";
+    EXPECT_EQ(box->accessibleName(), "100");
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QApplication::sendEvent(box, &press);
+    EXPECT_EQ(box->text(), "100");
+    EXPECT_EQ(context->Config_Data.MAP_Sensor_Aver_Freq, 100);
+    clock.Advance(3000);
+    EXPECT_EQ(context->Pending_Request, 0) << "kept in the file only";
+}
+
+TEST_F(CFG_Editor_Form_Test, LevelVoltageOnlyForSensorTypes)
+{
+    Receive_Version(419);
+    auto* type = Find<QComboBox>("ComboBox_CFG_Level_Type");
+    QWidget* volts = Find("Edit_CFG_Level0");
+    EXPECT_TRUE(volts->isEnabled());
+    const int software = type->findText(QStringLiteral("SOFTWARE"));
+    ASSERT_GE(software, 0);
+    type->setCurrentIndex(software);
+    Q_EMIT type->activated(software);
+    EXPECT_FALSE(volts->isEnabled()) << "the software counter has no voltage";
+    EXPECT_FALSE(Find("TrackBar_CFG_Level1")->isEnabled());
+    EXPECT_TRUE(Find("Edit_CFG_Level_Current")->isEnabled()) << "the counter itself still shows";
+    type->setCurrentIndex(0);
+    Q_EMIT type->activated(0);
+    EXPECT_TRUE(volts->isEnabled());
+}
+
 TEST_F(CFG_Editor_Form_Test, CaptionsFitAtDesignedSize)
 {
     QWidget* page = Find("TabSheet_Configuration");
