@@ -3,7 +3,7 @@
 #include "config/Quorel_Config_Fields.h"
 #include "config/Quorel_Config_Layout.h"
 #include "config/Quorel_Configuration.h"
-#include "monitor/Quorel_Temperature_Table.h"
+#include "core/Quorel_Temperature_Table.h"
 
 #include "Test_Print.h"
 
