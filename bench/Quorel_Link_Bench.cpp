@@ -11,7 +11,7 @@
 // instruction sequencer (identification, block, then live data only).
 
 #include "core/Quorel_Clock.h"
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "link/Quorel_Serial.h"
 #include "link/Quorel_Serial_Qt.h"
 
@@ -137,15 +137,20 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;   // the settings file stays out of the way
     Real_Clock clock;
-    Quorel_Context context(clock, std::make_unique<Qt_Serial_Port>(clock), folder.path(), "QuorelGAS");
+    Quorel_Program context(clock, std::make_unique<Qt_Serial_Port>(clock), folder.path(), "QuorelGAS");
     context.App_Settings.Port_Name = path;
     if (options.reply_delay_ms > 0)
         context.App_Settings.Reply_Delay = options.reply_delay_ms;
 
     int live_length = 0;
     if (options.local_loop) {
-        context.Frames.hooks.Sequencer_Run = [&context, &live_length]() { Local_Poll_Loop(context.Frames, live_length); };
-        context.Frames.hooks.Sequencer_Step_Back = [&context](int) { context.Frames.Finish_Request(); };
+        // The bench's own loop answers in place of the sequencer.
+        Link_Events& events = context.Link.Events;
+        QObject::disconnect(&events, &Link_Events::ECU_Answer, &context.Link.Sequence, nullptr);
+        QObject::disconnect(&events, &Link_Events::ECU_Answer_Overdue, &context.Link.Sequence, nullptr);
+        QObject::connect(&events, &Link_Events::ECU_Answer,
+                         [&context, &live_length]() { Local_Poll_Loop(context.Link.Frames, live_length); });
+        QObject::connect(&events, &Link_Events::ECU_Answer_Overdue, [&context](int) { context.Link.Frames.Finish_Request(); });
     }
 
     // Answers taken during the connection list, per command. The list ends
@@ -156,8 +161,8 @@ int main(int argc, char** argv)
     const quint8 last_of_list = options.local_loop ? 0x30 : 0x37;
     QElapsedTimer since_open;
     qint64 connection_ms = 0;
-    context.Frames.Receive_Hooks.push_back([&]() {
-        const Frame_Exchange& f = context.Frames;
+    auto count_connection = [&]() {
+        const Frame_Exchange& f = context.Link.Frames;
         if (connection_ms == 0 && f.Rx_Length >= 3 && f.Rx_Frame[0] == Frame_Exchange::Class_ECU
             && f.Rx_Frame[f.Rx_Length - 1] == Frame_Exchange::Checksum(f.Rx_Frame.data(), f.Rx_Length - 1))
         {
@@ -165,15 +170,15 @@ int main(int argc, char** argv)
             if (f.Rx_Frame[1] == last_of_list && f.Sent_Frame[1] == last_of_list)
                 list_done = true;
         }
-    });
+    };
     // Accepted live-data answers, counted from the first one on.
     qint64 polls = 0;
     int answer_length = 0;
     bool measuring = false, done = false;
     QElapsedTimer wall;
     double cpu_start = 0, cpu_s = 0, wall_s = 0;
-    context.Frames.Receive_Hooks.push_back([&]() {
-        const Frame_Exchange& f = context.Frames;
+    auto count_poll = [&]() {
+        const Frame_Exchange& f = context.Link.Frames;
         const bool accepted = f.Rx_Length >= 3 && f.Sent_Frame[1] == 0x31 && f.Rx_Frame[0] == Frame_Exchange::Class_ECU
                               && f.Rx_Frame[1] == 0x31
                               && f.Rx_Frame[f.Rx_Length - 1] == Frame_Exchange::Checksum(f.Rx_Frame.data(), f.Rx_Length - 1);
@@ -195,7 +200,17 @@ int main(int argc, char** argv)
             cpu_s = Cpu_Seconds() - cpu_start;
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
         }
-    });
+    };
+    // After every receive event, as the oscilloscope's place would be.
+    Receive_Hooks& hooks = context.Link.Frames.After_Receive;
+    if (!hooks.Register(Receive_Hook::Oscilloscope, [&]() {
+            count_connection();
+            count_poll();
+        })) {
+        std::fputs("QuorelLinkBench: the receive hook is taken\n", stderr);
+        return 1;
+    }
+    hooks.Set_Active(Receive_Hook::Oscilloscope, true);
 
     QTimer give_up;
     give_up.setSingleShot(true);
@@ -224,7 +239,7 @@ int main(int argc, char** argv)
     if (!done || polls == 0) {
         std::fprintf(stderr, "QuorelLinkBench: live data stopped or never came (polls %lld, connected: %s)\n",
                      static_cast<long long>(polls),
-                     context.ECU_Connected ? "yes" : "no");
+                     context.Link.ECU_Connected ? "yes" : "no");
         return 1;
     }
     const int reply_delay = context.App_Settings.Reply_Delay;

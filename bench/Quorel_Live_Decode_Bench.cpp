@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     Live_Data_Record live;
     Temperature_Table table;
     Quorel_Timer cut_off(clock, "Timer_Cut_Off", 2000, true);
-    Live_Decoder decoder(live, table, cut_off);
+    Live_Settings averaging;
+    Live_Decoder decoder(live, table, cut_off, averaging);
     decoder.Config.Inject_Num = 4;
     decoder.Settings.GEN_Averaging = true;
     decoder.Settings.GEN_Averaging_Num = 10;

@@ -4,7 +4,7 @@
 #include "core/Quorel_Command_Line.h"
 #include "core/Quorel_Program_Info.h"
 #include "core/Quorel_Signal_Quit.h"
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Single_Instance.h"
 #include "link/Quorel_Serial_Qt.h"
@@ -43,12 +43,12 @@ int main(int argc, char** argv)
                                          QStringLiteral("Connect to a simulated ECU on a pseudo-terminal."));
     parser.addOption(demo_option);
     if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), QStringLiteral("QuorelGAS"),
-                                          QLatin1String(Quorel_Program::Version), true))
+                                          QLatin1String(Program_Info::Version), true))
         return *rc;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuorelGAS"));
-    QApplication::setApplicationVersion(QLatin1String(Quorel_Program::Version));
+    QApplication::setApplicationVersion(QLatin1String(Program_Info::Version));
 
     const QString program_folder = QDir::currentPath();
     const QString program_name = Program_Name_Of(QString::fromLocal8Bit(argv[0]));
@@ -58,9 +58,9 @@ int main(int argc, char** argv)
 
     Real_Clock clock;
     auto port = std::make_unique<Qt_Serial_Port>(clock);
-    Quorel_Context context(clock, std::move(port), program_folder, program_name);
+    Quorel_Program program(clock, std::move(port), program_folder, program_name);
 
-    auto* window = new TForm_QuorelGAS(context);
+    auto* window = new TForm_QuorelGAS(program);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->Create_Dialogs();
     QPointer<TForm_QuorelGAS> window_guard(window);
@@ -77,15 +77,15 @@ int main(int argc, char** argv)
         demo_server = std::make_unique<Sim_Pty_Server>(*demo_ecu, clock);
         if (demo_server->Start()) {
             // The demo's device is not kept as the user's port.
-            window->Before_Settings_Write = [&context, port_name = context.App_Settings.Port_Name,
-                                             search = context.App_Settings.Search_Port]() {
-                context.App_Settings.Port_Name = port_name;
-                context.App_Settings.Search_Port = search;
+            window->Before_Settings_Write = [&program, port_name = program.App_Settings.Port_Name,
+                                             search = program.App_Settings.Search_Port]() {
+                program.App_Settings.Port_Name = port_name;
+                program.App_Settings.Search_Port = search;
             };
-            context.App_Settings.Port_Name = demo_server->Slave_Path();
-            context.App_Settings.Search_Port = false;
-            demo_server->On_Slave_Path_Changed = [&context](const QString& path) {
-                context.App_Settings.Port_Name = path;
+            program.App_Settings.Port_Name = demo_server->Slave_Path();
+            program.App_Settings.Search_Port = false;
+            demo_server->On_Slave_Path_Changed = [&program](const QString& path) {
+                program.App_Settings.Port_Name = path;
             };
         } else {
             std::fprintf(stderr, "QuorelGAS: cannot start the demo ECU: %s\n",

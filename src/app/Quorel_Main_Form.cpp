@@ -1,141 +1,49 @@
 #include "app/Quorel_Main_Form.h"
-#include "core/Quorel_Program_Info.h"
 
-#include "app/Quorel_Context.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Help_Files.h"
-#include "core/Quorel_Jpeg.h"
 #include "app/Quorel_Launcher_Replace.h"
 #include "app/Quorel_Logo.h"
-#include "calibration/Quorel_Calibration_Actions.h"
-#include "config/Quorel_CFG_Editor_Form.h"
+#include "app/Quorel_Program.h"
 #include "config/Quorel_Config_Defaults.h"
-#include "files/Quorel_CFG_Actions.h"
-#include "files/Quorel_CFG_Current.h"
-#include "files/Quorel_CFG_Dialog.h"
-#include "files/Quorel_CFG_Save.h"
+#include "core/Quorel_Jpeg.h"
+#include "core/Quorel_Program_Info.h"
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
-#include "link/Quorel_Message.h"
-#include "link/Quorel_Message_Form.h"
-#include "link/Quorel_Port_Search.h"
-#include "link/Quorel_Port_Search_Form.h"
 #include "link/Quorel_Port_Setup_Dialog.h"
 #include "link/Quorel_Serial_Qt.h"
-#include "monitor/Quorel_Errors_Form.h"
-#include "monitor/Quorel_General_Form.h"
-#include "widgets/Quorel_Led_Widget.h"
-#include "monitor/Quorel_Live_Decode.h"
-#include "monitor/Quorel_Live_Monitor.h"
-#include "monitor/Quorel_Strip_Chart_Widget.h"
+#include "settings/Quorel_Font_Keys.h"
 #include "settings/Quorel_Ini.h"
-#include "settings/Quorel_Settings_Form.h"
+#include "widgets/Quorel_Page.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QScreen>
-#include <QTimer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <array>
 
 namespace {
 
-constexpr std::array<const char*, TForm_QuorelGAS::Tab_Count> Tab_Names = {
-    "TabSheet_General", "TabSheet_Configuration", "TabSheet_Calibration", "TabSheet_Oscilloscope",
-    "TabSheet_AutoCalibration", "TabSheet_Errors", "TabSheet_Settings", "TabSheet_About"};
-
-// Controls that need a connected ECU.
-constexpr std::array<const char*, 19> ECU_Controls = {
-    "Button_WorkMode",       "Button_CFG_Receiv",          "Button_CFG_Transmitt",      "Button_CLB_Receiv",
-    "Button_CLB_Transmitt",  "Button_OSC_StartStop",       "Button_OSC_Test_Drive",     "Button_ACB_StartStop",
-    "Button_ERR_Clear",      "Button_GEN_Pump_Run",        "Button_CFG_RPM_set",        "Button_CFG_RPM_Scaler",
-    "Button_Inject_Detect",  "Button_CFG_LevelSensor_Clr", "Button_CFG_LevelSensor_Set", "Button_CFG_ST_Refresh",
-    "Button_CFG_ST_Clr",     "Button_CFG_ST_Set",          "Button_CFG_Car_Password"};
-
-// Text inputs during whose editing the hot keys are off.
-constexpr std::array<const char*, 9> Key_Blocking_Edits = {
-    "Edit_CFG_User_Find",   "Edit_CFG_Car_Num",     "Edit_CFG_Car_Model",
-    "Edit_CFG_Car_Engine",  "Edit_CFG_Car_Date_Mounting_set", "Edit_CFG_Owner_Name",
-    "Edit_CFG_Owner_Phone", "Edit_CFG_Owner_Address", "Memo_CFG_Comments"};
-
 constexpr const char* Diagram_Filter = "Scheme (Diagram) files (*.ipg)|*.jpg|All files (*.*)|*.*";
-
-// A line of the About tab's key list: the label, the key's text where the
-// English table has none, and what the key does (none: the tab's caption).
-struct About_Line
-{
-    const char* name;
-    const char* key_text;
-    const char* action;
-};
-
-constexpr std::array<About_Line, 26> About_Hot_Key_Lines = {{
-    {"Label_About_F1", "\"F1\" key", nullptr},
-    {"Label_About_F2", "\"F2\" key", nullptr},
-    {"Label_About_F3", "\"F3\" key", nullptr},
-    {"Label_About_F4", "\"F4\" key", nullptr},
-    {"Label_About_F5", "\"F5\" key", nullptr},
-    {"Label_About_F6", "\"F6\" key", nullptr},
-    {"Label_About_F7", "\"F7\" key", nullptr},
-    {"Label_About_F8", "\"F8\" key", nullptr},
-    {"Label_About_F10", "\"F10\" key", "Exit"},
-    {"Label_About_Letter_F", "\"F\" key", "Full screen / normal"},
-    {"Label_About_Letter_H", "\"H\" key", "Help for the shown tab"},
-    {"Label_About_Letter_I", "\"I\" key", "Installation diagram"},
-    {"Label_About_Letter_R", "\"R\" key", "Read from the ECU"},
-    {"Label_About_Letter_T", "\"T\" key", "Write to the ECU"},
-    {"Label_About_Letter_L", "\"L\" key", "Load"},
-    {"Label_About_Letter_S", "\"S\" key", "Save, or Start/Stop"},
-    {"Label_About_Letter_D", "\"D\" key", "Default values"},
-    {"Label_About_Letter_Z", "\"Z\" key", "Gas on injector 1"},
-    {"Label_About_Letter_X", "\"X\" key", "Gas on injector 2"},
-    {"Label_About_Letter_C", "\"C\" key", "Gas on injector 3"},
-    {"Label_About_Letter_V", "\"V\" key", "Gas on injector 4"},
-    {"Label_About_Letter_B", "\"B\" key", "Gas on injector 5"},
-    {"Label_About_Letter_N", "\"N\" key", "Gas on injector 6"},
-    {"Label_About_Letter_M", "\"M\" key", "Gas on injector 7"},
-    {"Label_About_Letter_8", "\"<\" key", "Gas on injector 8"},
-    {"Label_About_Letter_A", "\"A\" key", "Gas on all injectors"},
-}};
-
-constexpr std::array<About_Line, 7> About_Point_Lines = {{
-    {"Label_About_Letter_012345678", "\"012345678\" key", "Select a point by its number"},
-    {"Label_About_Letter_P_1234567", "\"P\" key", "held + 1 ... 7: select several points"},
-    {"Label_About_Letter_O_1234567", "\"O\" key", "+ 1 ... 7: select points one after another"},
-    {"Label_About_Letter_Esc", "\"Esc\" key", "Release the selected point"},
-    {"Label_About_Arrow_Key", "Arrow keys", "Move the selected point"},
-    {"Label_About_Mouse_Left", "Left mouse button", "Select and drag a point"},
-    {"Label_About_Mouse_Right", "Right mouse button", "Release the point"},
-}};
-
-// Group boxes of the About tab with their English captions.
-constexpr std::array<std::pair<const char*, const char*>, 4> About_Boxes = {{
-    {"GroupBox_About_HotKey", "Hot keys"},
-    {"GroupBox_About_Select_CLB_Point", "Calibration points"},
-    {"GroupBox_About_Program", "Program"},
-    {"GroupBox_About_Work", "Work"},
-}};
 
 // Z X C V B N M , : the injector buttons 1 .. 8.
 int Injector_Key(int key)
@@ -250,7 +158,8 @@ bool Is_Text_Input(const QWidget* widget)
 
 } // namespace
 
-TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Context& context, QWidget* parent) : QMainWindow(parent), context_(context)
+TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
+    : QMainWindow(parent), Timer_Resize(program.Clock, "Timer_Resize", 10, false, this), program_(program)
 {
     setObjectName(QStringLiteral("Form_QuorelGAS"));
     Open_Url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -258,7 +167,7 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Context& context, QWidget* parent) : QMa
         return QFileDialog::getOpenFileName(owner, caption, folder, filter);
     };
     Port_Setup = [this](QWidget* owner, const QString& current) -> std::optional<QString> {
-        auto* real = dynamic_cast<Qt_Serial_Port*>(context_.ComPort.get());
+        auto* real = dynamic_cast<Qt_Serial_Port*>(program_.ComPort.get());
         if (!real)
             return Port_Setup_Dialog(current, nullptr, owner);
         Serial_Line_Settings line = real->Line_Settings();
@@ -278,49 +187,39 @@ TForm_QuorelGAS::~TForm_QuorelGAS()
     texts_listener_.reset();
     Language().Load_Font_Keys = nullptr;
     qApp->removeEventFilter(this);
-    if (context_.Supervisor) {
-        context_.Supervisor->Enable_ECU_Controls = nullptr;
-        context_.Supervisor->hooks.Clear_Status_Messages = nullptr;
-        context_.Supervisor->hooks.Connected_Display = nullptr;
-        context_.Supervisor->hooks.Disconnected_Display = nullptr;
-    }
-    if (context_.Search) {
-        context_.Search->Show_Button_Select_ComPort = nullptr;
-        context_.Search->Set_Edit_Port_Name = nullptr;
-        context_.Search->Enable_Button_Setup_Port = nullptr;
-    }
-    context_.Timer_Resize.Set_Enabled(false);
-    context_.Timer_Resize.Set_Handler(nullptr);
+    Timer_Resize.Set_Enabled(false);
+    Timer_Resize.Set_Handler(nullptr);
 }
 
 void TForm_QuorelGAS::FormCreate()
 {
     window_shown_ = false;
 
-    Settings_Class& settings = context_.App_Settings;
+    Settings_Class& settings = program_.App_Settings;
     QApplication::setApplicationDisplayName(QString());
-    setWindowIconText(settings.Program_Name() + QStringLiteral("  V") + Quorel_Program::Version);
+    setWindowIconText(settings.Program_Name() + QStringLiteral("  V") + Program_Info::Version);
     qApp->setProperty("Application_Title", windowIconText());
 
     // Link state
-    context_.ComPort->Clear_Port_Error();
-    context_.Link_Open = false;
-    context_.ECU_Connected = false;
-    context_.Loader_Mode = false;
-    context_.Pending_Request = 0;
-    context_.Work_Mode = 2;
+    Link_Services& link = program_.Link;
+    program_.ComPort->Clear_Port_Error();
+    link.Link_Open = false;
+    link.ECU_Connected = false;
+    link.Loader_Mode = false;
+    link.Pending_Request = 0;
+    link.Work_Mode = 2;
 
     Set_Program_Folder(settings.Program_Folder());
     settings.Remark_Text = [](const QString& key) { return Text(key); };
     settings.Settings_Create();
-    Start_Up_Config(context_.Config_Data, settings.Name_Block_PIC,
-                    [this](Configuration_Class& config) { context_.CFG_Files->Load_Last_File(config); });
+    Start_Up_Config(program_.Config_Data, settings.Name_Block_PIC,
+                    [this](Configuration_Class& config) { program_.CFG_Files.Load_Last_File(config); });
     Language().Show_Hint = settings.Show_Hint;
     Language().Hint_Length = settings.Hint_Length;
     Language().Load_Font_Keys = [path = settings.File_Path()](Language_State& state) {
         Ini_File ini;
         ini.Ini_Load(path);   // no file: the default font keys
-        state.Read_Font_Keys(ini);
+        Read_Font_Keys(state, ini);
     };
     List_Languages();
     Select_Language(settings.Language);   // a missing language file leaves English
@@ -332,20 +231,21 @@ void TForm_QuorelGAS::FormCreate()
     resize(Designed_Client_Width, Designed_Client_Height);
     remembered_outer_ = frameGeometry().size();
 
-    connect(&context_, &Quorel_Context::Panels_Updated, this, &TForm_QuorelGAS::Paint_Panels);
-    context_.Supervisor->Enable_ECU_Controls = [this](bool on) { Enable_ECU_Controls(on); };
+    connect(&link.Events, &Link_Events::Panels_Changed, this, &TForm_QuorelGAS::Paint_Panels);
+    connect(&link.Events, &Link_Events::ECU_Controls_Enabled, this, &TForm_QuorelGAS::Enable_ECU_Controls);
+    connect(&program_.Monitor.Live, &Live_Decoder::Live_Sample_Decoded, this, &TForm_QuorelGAS::Show_Live);
     Wire_Link();
-    Wire_Data_Keys();
-    context_.Timer_Resize.Set_Handler([this]() { Timer_ResizeTimer(); });
+    Wire_Dashboard();
+    Timer_Resize.Set_Handler([this]() { Timer_ResizeTimer(); });
 
     Paint_Panels();
     // One decode of the empty receive buffer puts consistent values on every
     // display; the first answer then shows the ECU's work mode whatever it is.
-    context_.Live->Decode_Live_Data({});
+    program_.Monitor.Live.Decode_Live_Data({});
     Enable_ECU_Controls(false);
     Apply_Window_Position();
     Apply_Form_Style(settings.Form_Style);
-    Select_Tab(qBound(0, settings.Page_Number, Tab_Count - 1));
+    Select_Tab(qBound(0, settings.Page_Number, int(pages_.size()) - 1));
 
     qApp->installEventFilter(this);
     created_ = true;
@@ -363,34 +263,37 @@ void TForm_QuorelGAS::Build_Content()
     PageControl_QuorelGAS = new QTabWidget(Panel_QuorelGAS);
     PageControl_QuorelGAS->setObjectName(QStringLiteral("PageControl_QuorelGAS"));
     PageControl_QuorelGAS->setGeometry(2, 2, 776, 452);
-    for (const char* name : Tab_Names) {
-        auto* page = new QWidget;
-        page->setObjectName(QLatin1String(name));
-        const QString caption = Caption_Of(name, QLatin1String(name));
-        page->setAccessibleName(caption);
-        PageControl_QuorelGAS->addTab(page, caption);
-    }
-    PageControl_QuorelGAS->setAccessibleName(PageControl_QuorelGAS->tabText(0));
+    Build_Pages();
     connect(PageControl_QuorelGAS, &QTabWidget::currentChanged, this,
             &TForm_QuorelGAS::PageControl_QuorelGASChange);
 
-    // Configuration tab: its buttons and keys run the same Hot_Keys entries.
-    auto* configuration = new Configuration_Tab_Form(PageControl_QuorelGAS->widget(1), context_, Hot_Keys);
-    config_form_ = configuration;
-    configuration->Window_Enabled = [client]() { return client->isEnabled(); };
-    Hot_Keys.CFG_Option_Scroll = [configuration](int step) { configuration->Option_Scroll(step); };
-
-    Build_Settings_Tab(PageControl_QuorelGAS->widget(6));
-    Build_About_Tab(PageControl_QuorelGAS->widget(7));
     Build_Button_Row();
     Build_Status_Panels();
-    Build_Monitor_Tabs();
 
     Panel_LOGO = new QLabel(Panel_QuorelGAS);
     Panel_LOGO->setObjectName(QStringLiteral("Panel_LOGO"));
     Panel_LOGO->setAccessibleName(QStringLiteral("Logo"));
     Panel_LOGO->setAlignment(Qt::AlignCenter);
     Panel_LOGO->hide();
+}
+
+void TForm_QuorelGAS::Build_Pages()
+{
+    // Every tab exists before any page is made: a page may look for another
+    // page's controls by name.
+    const std::vector<Page_Registration> registered = Registered_Pages(program_, *this);
+    for (const Page_Registration& r : registered) {
+        auto* tab = new QWidget;
+        tab->setObjectName(QLatin1String(r.Tab_Name));
+        const QString caption = Caption_Of(r.Tab_Name, QLatin1String(r.Tab_Name));
+        tab->setAccessibleName(caption);
+        PageControl_QuorelGAS->addTab(tab, caption);
+    }
+    PageControl_QuorelGAS->setAccessibleName(PageControl_QuorelGAS->tabText(0));
+    for (size_t i = 0; i < registered.size(); ++i) {
+        QWidget* tab = PageControl_QuorelGAS->widget(int(i));
+        pages_.push_back({registered[i].Tab_Name, tab, registered[i].Make(tab)});
+    }
 }
 
 void TForm_QuorelGAS::Build_Button_Row()
@@ -401,34 +304,22 @@ void TForm_QuorelGAS::Build_Button_Row()
         Button_Gas_Fors[i] =
             Make_Button(Panel_QuorelGAS, name.constData(), QString::number(i + 1), QRect(4 + i * 38, y, 36, h));
         Button_Gas_Fors[i]->setCheckable(true);
-        connect(Button_Gas_Fors[i], &QPushButton::clicked, this, [this, i]() {
-            if (Hot_Keys.Gas_Fors)
-                Hot_Keys.Gas_Fors(i);
-        });
+        connect(Button_Gas_Fors[i], &QPushButton::clicked, this, [this, i]() { Actions.Gas_Fors.Run(i); });
     }
     Button_Gas_Fors_All = Make_Button(Panel_QuorelGAS, "Button_Gas_Fors_All", QStringLiteral("*"),
                                       QRect(308, y, 44, h));
     Button_Gas_Fors_All->setCheckable(true);
-    connect(Button_Gas_Fors_All, &QPushButton::clicked, this, [this]() {
-        if (Hot_Keys.Gas_Fors_All)
-            Hot_Keys.Gas_Fors_All();
-    });
+    connect(Button_Gas_Fors_All, &QPushButton::clicked, this, [this]() { Actions.Gas_Fors_All.Run(); });
     Button_WorkMode = Make_Button(Panel_QuorelGAS, "Button_WorkMode", QStringLiteral("&Mode"), QRect(360, y, 80, h));
-    connect(Button_WorkMode, &QPushButton::clicked, this, [this]() {
-        if (On_WorkMode)
-            On_WorkMode();
-    });
+    connect(Button_WorkMode, &QPushButton::clicked, this, [this]() { Actions.WorkMode.Run(); });
     Button_Step_by_Step = Make_Button(Panel_QuorelGAS, "Button_Step_by_Step",
                                       Caption_Of("Button_Step_by_Step", QStringLiteral("Step by step")),
                                       QRect(446, y, 110, h));
-    connect(Button_Step_by_Step, &QPushButton::clicked, this, [this]() {
-        if (On_Step_by_Step)
-            On_Step_by_Step();
-    });
+    connect(Button_Step_by_Step, &QPushButton::clicked, this, [this]() { Actions.Step_by_Step.Run(); });
     Button_Select_ComPort =
         Make_Button(Panel_QuorelGAS, "Button_Select_ComPort", QStringLiteral("I"), QRect(562, y, 28, h));
     connect(Button_Select_ComPort, &QPushButton::clicked, this,
-            [this]() { context_.Supervisor->Start_Port_Search(); });
+            [this]() { program_.Supervisor.Start_Port_Search(); });
 }
 
 void TForm_QuorelGAS::Build_Status_Panels()
@@ -450,103 +341,40 @@ void TForm_QuorelGAS::Build_Status_Panels()
     Label_GEN_Info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void TForm_QuorelGAS::Build_Monitor_Tabs()
+void TForm_QuorelGAS::Wire_Dashboard()
 {
-    Live_Monitor& monitor = *context_.Monitor;
+    Live_Monitor& monitor = program_.Monitor;
     Dashboard& board = monitor.Board;
-    general_form_ = new General_Tab_Form(PageControl_QuorelGAS->widget(0), context_);
-    general_form_->Window_Maximised = [this]() { return Is_Maximised(); };
-    errors_form_ = new Errors_Tab_Form(PageControl_QuorelGAS->widget(5), monitor);
-
-    Hot_Keys.Gas_Fors = [this, &board](int i) { board.Gas_Button_Toggled(i, Button_Gas_Fors[i]->isChecked()); };
-    Hot_Keys.Gas_Fors_All = [this, &board]() { board.Gas_All_Toggled(Button_Gas_Fors_All->isChecked()); };
-    On_WorkMode = [&board]() { board.Work_Mode_Click(); };
-    board.On_Buttons_Changed = [this]() { Show_Gas_Buttons(); };
-    board.On_Work_Mode_Changed = [this, &board]() {
+    Must_Own(Actions.Gas_Fors.Own([this, &board](int i) { board.Gas_Button_Toggled(i, Button_Gas_Fors[i]->isChecked()); }),
+             "gas buttons");
+    Must_Own(Actions.Gas_Fors_All.Own([this, &board]() { board.Gas_All_Toggled(Button_Gas_Fors_All->isChecked()); }),
+             "gas button all");
+    Must_Own(Actions.WorkMode.Own([&board]() { board.Work_Mode_Click(); }), "work mode button");
+    connect(&board, &Dashboard::Buttons_Changed, this, &TForm_QuorelGAS::Show_Gas_Buttons);
+    connect(&board, &Dashboard::Work_Mode_Changed, this, [this, &board]() {
         QPalette palette = Panel_WorkMode->palette();
         palette.setColor(QPalette::Window, board.Work_Mode_Colour());
         Panel_WorkMode->setPalette(palette);
         Panel_WorkMode->setText(board.Work_Mode_Text());
         Panel_WorkMode->setAccessibleName(board.Work_Mode_Text());
-    };
-    board.On_Info_Changed = [this, &board]() {
+    });
+    connect(&board, &Dashboard::Info_Changed, this, [this, &board]() {
         Label_GEN_Info->setText(board.Info_Text());
         Label_GEN_Info->setAccessibleName(board.Info_Text());
         Label_GEN_Info->setVisible(board.Info_Visible());
-    };
-    board.On_Pump_Changed = [this, &board]() {
-        general_form_->Show_Pump();
-        // The Configuration and Calibration pages carry copies of the panel.
-        for (const char* name : {"Panel_CFG_Pump_Status", "Panel_CLB_Pump_Status"})
-            if (auto* copy = findChild<QLabel*>(QLatin1String(name))) {
-                const Dashboard::Pump_Display& pump = board.Pump();
-                copy->setText(pump.OK_Text);
-                copy->setAccessibleName(pump.OK_Text);
-                QPalette palette = copy->palette();
-                palette.setColor(QPalette::Window, pump.Panel_Colour.isValid() ? pump.Panel_Colour
-                                                                               : palette.color(QPalette::Button));
-                palette.setColor(QPalette::WindowText, pump.Panel_Text_Colour);
-                copy->setPalette(palette);
-            }
-    };
-    // The mimic and the level section sit on the Configuration page, which
-    // builds them; they are found by name.
-    board.On_Leds_Changed = [this, &board]() {
-        for (int i = 0; i < Dashboard::Led_Count; ++i)
-            if (auto* led = findChild<Led_Widget*>(QLatin1String(Led_Names[size_t(i)])))
-                led->Set_Lit(board.Led_On(Dashboard::Led(i)), Dashboard::Led_Colour(Dashboard::Led(i), board.Led_On(Dashboard::Led(i))));
-    };
-    board.On_Level_Mode_Changed = [this, &board]() {
-        if (config_form_)
-            config_form_->Show_Level_Mode(board.Level_Mode(), board.Level_Mode_Text(), board.Level_Mode_Hint());
-    };
-    board.On_Level_Changed = [this, &board]() {
-        const Dashboard::Level_View& view = board.Level();
-        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Level_Current")))
-            edit->setText(view.Current_Text);
-        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Level0")))
-            edit->setText(view.Level0_Text);
-        if (auto* image = findChild<QLabel*>(QStringLiteral("Image_CFG_Level_Sensor_Current"))) {
-            image->setVisible(view.Picture_Visible);
-            if (view.Picture_Visible)
-                image->setPixmap(QPixmap::fromImage(Dashboard::Level_Picture(
-                    image->size(), view.Level, view.Full_Scale, image->palette().color(QPalette::Window))));
-        }
-    };
-    board.On_Rows_Changed = [this]() { general_form_->Layout_Injector_Rows(); };
-    board.On_Charts_Changed = [this]() {
-        general_form_->Chart()->Chart_Changed(QLocale().toString(context_.Live_Data.Lambda / 100.0, 'f', 2));
-    };
-    monitor.Messages.On_Shown_Changed = [this, &monitor]() {
+    });
+    connect(&monitor.Messages, &QuorelMSG_Class::Shown_Changed, this, [this, &monitor]() {
         const QuorelMSG_Class::Panel& shown = monitor.Messages.Shown();
         QPalette palette = Panel_ErrorStatus->palette();
         palette.setColor(QPalette::Window, shown.Colour.isValid() ? shown.Colour : palette.color(QPalette::Button));
         Panel_ErrorStatus->setPalette(palette);
         Show_Error_Status(shown.Visible ? shown.Text : QString());
-    };
-    monitor.On_Errors_Changed = [this]() { errors_form_->Show_Errors(); };
-    monitor.On_CPU_Freq_Changed = [this]() { errors_form_->Show_CPU_Freq(); };
-    monitor.On_Threshold_Set = [this]() {
-        if (QWidget* edit = Control(QStringLiteral("Edit_CFG_RPM_Sensitiv"))) {
-            QPalette palette = edit->palette();
-            palette.setColor(QPalette::Base, Status_Colours::Light_Green);
-            edit->setPalette(palette);
-        }
-    };
-    monitor.On_Page_Display = [this]() {
-        const int tab = PageControl_QuorelGAS->currentIndex();
-        if (tab == 0)
-            general_form_->Update_General_Page();
-        else if (tab == 1) {
-            context_.Monitor->Board.Level_Display();
-            config_form_->Show_Live();
-        }
-    };
+    });
 }
 
 void TForm_QuorelGAS::Show_Gas_Buttons()
 {
-    const Dashboard& board = context_.Monitor->Board;
+    const Dashboard& board = program_.Monitor.Board;
     for (int i = 0; i < 8; ++i) {
         Button_Gas_Fors[i]->setChecked(board.Button_Down(i));
         Button_Gas_Fors[i]->setEnabled(board.Button_Enabled(i));
@@ -555,174 +383,58 @@ void TForm_QuorelGAS::Show_Gas_Buttons()
     Button_Gas_Fors_All->setEnabled(board.All_Enabled());
 }
 
-void TForm_QuorelGAS::Build_Settings_Tab(QWidget* page)
+void TForm_QuorelGAS::Show_Live()
 {
-    settings_form_ = new Settings_Tab_Form(page, context_.App_Settings);
-    settings_form_->On_Setup_Port = [this]() { Button_Setup_PortClick(); };
-    settings_form_->On_Form_Style_Changed = [this](bool on) { Apply_Form_Style(on); };
-    settings_form_->Set_Language_List(Language().Languages);
+    // Only the visible page shows the sample.
+    const int tab = Current_Tab();
+    if (tab >= 0 && tab < int(pages_.size()) && pages_[size_t(tab)].page)
+        pages_[size_t(tab)].page->Show_Live();
 }
 
-void TForm_QuorelGAS::Build_About_Tab(QWidget* page)
-{
-    auto* hot_keys = new QGroupBox(page);
-    hot_keys->setObjectName(QStringLiteral("GroupBox_About_HotKey"));
-    hot_keys->setGeometry(8, 8, 370, 280);
-
-    // Two columns: tabs and commands, then the rest. Captions come from Apply_Texts.
-    constexpr int line_height = 14;
-    constexpr int first_column_lines = 15;
-    for (int i = 0; i < int(About_Hot_Key_Lines.size()); ++i) {
-        const bool second = i >= first_column_lines;
-        const int y = 20 + (second ? i - first_column_lines : i) * (line_height + 2);
-        Make_Label(hot_keys, About_Hot_Key_Lines[size_t(i)].name, QString(),
-                   second ? QRect(186, y, 178, line_height) : QRect(10, y, 172, line_height));
-    }
-
-    auto* clb = new QGroupBox(page);
-    clb->setObjectName(QStringLiteral("GroupBox_About_Select_CLB_Point"));
-    clb->setGeometry(386, 8, 374, 140);
-    int y = 20;
-    for (const About_Line& line : About_Point_Lines) {
-        Make_Label(clb, line.name, QString(), QRect(10, y, 354, line_height));
-        y += line_height + 2;
-    }
-
-    auto* program = new QGroupBox(page);
-    program->setObjectName(QStringLiteral("GroupBox_About_Program"));
-    program->setGeometry(386, 156, 180, 64);
-    Make_Label(program, "Label_About_Ver", QString(), QRect(10, 20, 160, 18));
-    Make_Label(program, "Label_About_Date", QString(), QRect(10, 40, 160, 18));
-
-    auto* work = new QGroupBox(page);
-    work->setObjectName(QStringLiteral("GroupBox_About_Work"));
-    work->setGeometry(574, 156, 186, 64);
-    Make_Label(work, "Label_About_Work_Gas", QString(), QRect(10, 20, 166, 18));
-    Make_Label(work, "Label_About_Work_Petrol", QString(), QRect(10, 40, 166, 18));
-    work->hide();
-
-    Button_About_Diagram = Make_Button(page, "Button_About_Diagram", QStringLiteral("\"I\" diagram"),
-                                       QRect(386, 232, 120, 28));
-    connect(Button_About_Diagram, &QPushButton::clicked, this, &TForm_QuorelGAS::Button_About_DiagramClick);
-    Button_HEX_Loader = Make_Button(page, "Button_HEX_Loader", Caption_Of("Button_HEX_Loader", QStringLiteral("Loader")),
-                                    QRect(514, 232, 120, 28));
-    connect(Button_HEX_Loader, &QPushButton::clicked, this, [this]() {
-        if (On_HEX_Loader)
-            On_HEX_Loader();
-    });
-    Button_About_Help =
-        Make_Button(page, "Button_About_Help", Caption_Of("Button_About_Help", QStringLiteral("Help")),
-                    QRect(642, 232, 118, 28));
-    connect(Button_About_Help, &QPushButton::clicked, this, [this]() {
-        if (On_About_Help)
-            On_About_Help();
-        else
-            Open_Help();
-    });
-}
+int TForm_QuorelGAS::Current_Tab() const { return PageControl_QuorelGAS->currentIndex(); }
 
 void TForm_QuorelGAS::Create_Dialogs()
 {
     if (dialogs_)
         return;
-    dialogs_ = std::make_unique<Dialog_Shells>(this, [this](const char* name, QWidget* owner) -> QDialog* {
-        const QLatin1String which(name);
-        if (which == QLatin1String("TForm_Port") && context_.Search)
-            return new TForm_Port(*context_.Search, owner);
-        if (which == QLatin1String("TForm_MSG") && context_.Messages)
-            return new TForm_MSG(*context_.Messages, owner);
-        return nullptr;
+    dialogs_ = std::make_unique<Dialog_Shells>(this, [this](const char* name, QWidget* owner) {
+        return Make_Dialog(program_, name, owner);
     });
-    if (context_.Messages) {
-        // A message that the ECU needs a newer program leaves only the way out.
-        // The window's content is disabled, not the window: the message is
-        // its child and must stay usable.
-        connect(context_.Messages.get(), &Message_Window::Program_Blocked, this, [this]() {
-            Select_Tab(0);
-            centralWidget()->setEnabled(false);
-        });
-        connect(context_.Messages.get(), &Message_Window::Program_End_Requested, this, [this]() { close(); });
-    }
-}
-
-void TForm_QuorelGAS::Wire_Data_Keys()
-{
-    // Configuration tab: the reading and writing of the whole configuration
-    // and its defaults; the files arrive with their module.
-    Hot_Keys.CFG_Receive = [this]() {
-        if (context_.ECU_Connected)
-            context_.Pending_Request = Calibration_Actions::Request_Read_Configuration;
-    };
-    Hot_Keys.CFG_Transmit = [this]() {
-        if (context_.ECU_Connected)
-            context_.Pending_Request = Calibration_Actions::Request_Write_Configuration;
-    };
-    CFG_Actions& files = *context_.CFG_Files;
-    files.Visible_Tab = [this]() {
-        switch (PageControl_QuorelGAS->currentIndex()) {
-        case 1: return CFG_Load_Tab::Configuration;
-        case 2: return CFG_Load_Tab::Calibration;
-        default: return CFG_Load_Tab::Other;
-        }
-    };
-    files.Choose_Save_Name = [this]() {
-        return Run_CFG_Save_Dialog(this, context_.App_Settings, CFG_Dialogs).has_value();
-    };
-    Hot_Keys.CFG_Save = [&files]() { files.Save_Requested(); };
-    auto load_dialog = [this, &files]() {
-        const std::optional<Load_Choice> choice = Run_CFG_Load_Dialog(this, context_.App_Settings, CFG_Dialogs);
-        if (choice)
-            files.Load_Chosen(choice->Load_Path);
-        return choice.has_value();
-    };
-    Hot_Keys.CFG_Load = [load_dialog]() { load_dialog(); };
-    Hot_Keys.CFG_Defaults = [this]() {
-        Set_Config_Defaults(context_.Config_Data, context_.ECU_Connected, context_.App_Settings.Name_Block_PIC);
-        if (context_.App_Settings.Save_Load_Data)
-            context_.Calibration.Set_Default_Map();
-        context_.Config_Changed();
-        if (context_.App_Settings.Transmit_Now && context_.ECU_Connected)
-            context_.Pending_Request = Calibration_Actions::Request_Write_Configuration;
-    };
-    // Calibration tab
-    Calibration_Actions& clb = *context_.CLB_Actions;
-    clb.Save_Configuration = [&files]() { files.Save_Requested(); };
-    clb.Load_Configuration = load_dialog;
-    Hot_Keys.CLB_Receive = [&clb]() { clb.Receive(); };
-    Hot_Keys.CLB_Transmit = [&clb]() { clb.Transmit(); };
-    Hot_Keys.CLB_Defaults = [&clb]() { clb.Default(); };
-    Hot_Keys.CLB_Save = [&clb]() { clb.Save(); };
-    Hot_Keys.CLB_Load = [&clb]() { clb.Load(); };
+    // A message that the ECU needs a newer program leaves only the way out.
+    // The window's content is disabled, not the window: the message is its
+    // child and must stay usable.
+    Message_Window* messages = &program_.Link.Messages;
+    connect(messages, &Message_Window::Program_Blocked, this, [this]() {
+        Select_Tab(0);
+        centralWidget()->setEnabled(false);
+    });
+    connect(messages, &Message_Window::Program_End_Requested, this, [this]() { close(); });
 }
 
 void TForm_QuorelGAS::Wire_Link()
 {
-    if (Port_Search* search = context_.Search.get()) {
-        search->Show_Button_Select_ComPort = [this](bool on) { Button_Select_ComPort->setVisible(on); };
-        search->Set_Edit_Port_Name = [this](const QString& name) {
-            if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit_Port_Name")))
-                edit->setText(name);
-        };
-        search->Enable_Button_Setup_Port = [this](bool on) {
-            if (QWidget* button = Control(QStringLiteral("Button_Setup_Port")))
-                button->setEnabled(on);
-        };
-    }
-    Link_Supervisor::Hooks& hooks = context_.Supervisor->hooks;
-    hooks.Connected_Display = [this]() {
+    Port_Search* search = &program_.Search;
+    connect(search, &Port_Search::Button_Select_ComPort_Shown, this,
+            [this](bool on) { Button_Select_ComPort->setVisible(on); });
+    connect(search, &Port_Search::Edit_Port_Name_Changed, this, [this](const QString& name) {
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit_Port_Name")))
+            edit->setText(name);
+    });
+    connect(search, &Port_Search::Button_Setup_Port_Enabled, this, [this](bool on) {
+        if (QWidget* button = Control(QStringLiteral("Button_Setup_Port")))
+            button->setEnabled(on);
+    });
+    const Link_Events* events = &program_.Link.Events;
+    connect(events, &Link_Events::Connected, this, [this]() {
         Button_Select_ComPort->hide();
-        context_.Monitor->Board.Set_Gas_Buttons_Enabled(true);
-    };
-    hooks.Disconnected_Display = [this]() {
+        program_.Monitor.Board.Set_Gas_Buttons_Enabled(true);
+    });
+    connect(events, &Link_Events::Disconnected, this, [this]() {
         Button_Step_by_Step->show();
         Button_Select_ComPort->show();
-        if (auto* label = findChild<QLabel*>(QStringLiteral("Label_ERR_CPU_Freq_MHz")))
-            label->setText(QStringLiteral("0"));
-        if (auto* spin = findChild<QSpinBox*>(QStringLiteral("UpDown_CFG_Inject_Num")))
-            spin->setMaximum(8);
-        if (!context_.Loader_Mode)
+        if (!program_.Link.Loader_Mode)
             centralWidget()->setEnabled(true);
-    };
+    });
 }
 
 // ---------------------------------------------------------------- texts
@@ -730,8 +442,8 @@ void TForm_QuorelGAS::Wire_Link()
 void TForm_QuorelGAS::Apply_Texts()
 {
     // Tab captions carry their function key; they are frame texts.
-    for (int i = 0; i < Tab_Count; ++i) {
-        const QString name = QLatin1String(Tab_Names[size_t(i)]);
+    for (int i = 0; i < int(pages_.size()); ++i) {
+        const QString name = QLatin1String(pages_[size_t(i)].name);
         const QString caption = QStringLiteral("F%1 ").arg(i + 1) + Caption_Text(name, name, true);
         PageControl_QuorelGAS->setTabText(i, caption);
         PageControl_QuorelGAS->widget(i)->setAccessibleName(caption);
@@ -748,34 +460,6 @@ void TForm_QuorelGAS::Apply_Texts()
     Set_Caption(Button_Step_by_Step, Caption_Text(QStringLiteral("Button_Step_by_Step"), QStringLiteral("Step by step")));
     Set_Hint(Button_Step_by_Step, QStringLiteral("Button_StepbyStep_Hint"));
     Set_Hint(Button_Select_ComPort, QStringLiteral("Button_Select_ComPort_Hint"));
-    context_.Monitor->Status.Retranslate();
-    context_.Monitor->Board.Retranslate();
-    general_form_->Apply_Texts();
-    errors_form_->Apply_Texts();
-
-    // About tab.
-    for (const auto& [name, english] : About_Boxes)
-        Set_Caption(Control(QLatin1String(name)), Caption_Text(QLatin1String(name), QLatin1String(english)));
-    const auto line_text = [](const About_Line& line, const QString& action) {
-        return Caption_Text(QLatin1String(line.name), QLatin1String(line.key_text)) + QStringLiteral(" - ") + action;
-    };
-    for (size_t i = 0; i < About_Hot_Key_Lines.size(); ++i) {
-        const About_Line& line = About_Hot_Key_Lines[i];
-        const QString action = line.action ? QString::fromLatin1(line.action)
-                                           : Caption_Text(QLatin1String(Tab_Names[i]), QLatin1String(Tab_Names[i]));
-        Set_Caption(Control(QLatin1String(line.name)), line_text(line, action));
-    }
-    for (const About_Line& line : About_Point_Lines)
-        Set_Caption(Control(QLatin1String(line.name)), line_text(line, QString::fromLatin1(line.action)));
-    Set_Caption(Control(QStringLiteral("Label_About_Ver")),
-                Text("Version") + QChar(' ') + QLatin1String(Quorel_Program::Version));
-    Set_Caption(Control(QStringLiteral("Label_About_Date")),
-                Text("Date") + QChar(' ') + QLatin1String(Quorel_Program::Date));
-    Set_Caption(Button_About_Diagram, QStringLiteral("\"I\" ") + Text("Button_About_Diagram"));
-    Set_Hint(Button_About_Diagram, QStringLiteral("Button_About_Diagram_Hint"), QStringLiteral("\"I\" - "));
-    Set_Caption(Button_HEX_Loader, Caption_Text(QStringLiteral("Button_HEX_Loader"), QStringLiteral("Loader")));
-    Set_Caption(Button_About_Help, Caption_Text(QStringLiteral("Button_About_Help"), QStringLiteral("Help")));
-    Set_Hint(Button_About_Help, QStringLiteral("Button_About_Help_Hint"), QStringLiteral("\"H\" - "));
 }
 
 // ---------------------------------------------------------------- start-up
@@ -788,7 +472,7 @@ void TForm_QuorelGAS::Start_Up()
 
 void TForm_QuorelGAS::Apply_Branding()
 {
-    const Settings_Class& settings = context_.App_Settings;
+    const Settings_Class& settings = program_.App_Settings;
     const QString base = settings.Program_Folder() + QChar('/') + settings.Program_Name();
     if (settings.Is_Ambrisol()) {
         logo_picture_ = Built_In_Logo(64);
@@ -815,14 +499,14 @@ void TForm_QuorelGAS::Apply_Branding()
 
 void TForm_QuorelGAS::Serial_First_Action()
 {
-    Settings_Class& settings = context_.App_Settings;
+    Settings_Class& settings = program_.App_Settings;
     if (settings.Search_Port) {
-        context_.Supervisor->Start_Port_Search();
-    } else if (context_.Frames.hooks.Port_Present && context_.Frames.hooks.Port_Present(settings.Port_Name)) {
-        context_.ComPort->Set_Port(settings.Port_Name);
-        context_.ComPort->Port_Open();
+        program_.Supervisor.Start_Port_Search();
+    } else if (program_.Link.Frames.Port_Present && program_.Link.Frames.Port_Present(settings.Port_Name)) {
+        program_.ComPort->Set_Port(settings.Port_Name);
+        program_.ComPort->Port_Open();
     } else {
-        context_.Supervisor->Load_Connection_List();
+        program_.Supervisor.Load_Connection_List();
     }
 }
 
@@ -830,7 +514,7 @@ void TForm_QuorelGAS::Serial_First_Action()
 
 void TForm_QuorelGAS::Apply_Window_Position()
 {
-    const Settings_Class& settings = context_.App_Settings;
+    const Settings_Class& settings = program_.App_Settings;
     if (settings.Full_Screen) {
         if (!Is_Maximised()) {
             normal_geometry_ = QRect(QPoint(settings.Position_Left, settings.Position_Top), geometry().size());
@@ -855,10 +539,10 @@ void TForm_QuorelGAS::Apply_Form_Style(bool on_top)
 
 void TForm_QuorelGAS::Refresh_Caption()
 {
-    const Settings_Class& settings = context_.App_Settings;
+    const Settings_Class& settings = program_.App_Settings;
     const QString title = settings.Title_Text.isEmpty() ? settings.Program_Name() : settings.Title_Text;
-    setWindowTitle(title + QStringLiteral("  ") + Menu_Text("Version") + QChar(' ') + Quorel_Program::Version
-                   + QStringLiteral("  ") + Menu_Text("Date") + QChar(' ') + Quorel_Program::Date);
+    setWindowTitle(title + QStringLiteral("  ") + Menu_Text("Version") + QChar(' ') + Program_Info::Version
+                   + QStringLiteral("  ") + Menu_Text("Date") + QChar(' ') + Program_Info::Date);
     setAccessibleName(windowTitle());
 }
 
@@ -893,7 +577,7 @@ void TForm_QuorelGAS::FormCanResize()
     if (!created_)
         return;   // the creation's own size and state changes are taken up when shown
     resize_idle_checks_ = 0;
-    context_.Timer_Resize.Set_Enabled(true);
+    Timer_Resize.Set_Enabled(true);
 }
 
 void TForm_QuorelGAS::Timer_ResizeTimer()
@@ -903,10 +587,10 @@ void TForm_QuorelGAS::Timer_ResizeTimer()
     constexpr int Idle_Check_Limit = 50;
     if (frameGeometry().size() == remembered_outer_) {
         if (++resize_idle_checks_ >= Idle_Check_Limit)
-            context_.Timer_Resize.Set_Enabled(false);
+            Timer_Resize.Set_Enabled(false);
         return;
     }
-    context_.Timer_Resize.Set_Enabled(false);
+    Timer_Resize.Set_Enabled(false);
     if (Is_Maximised()) {
         const QSize client = centralWidget()->size();
         int factor = client.height() * Scale_One / Designed_Client_Height;
@@ -914,11 +598,11 @@ void TForm_QuorelGAS::Timer_ResizeTimer()
         if (panel_width > 0 && panel_width >= client.width())
             factor = factor * (client.width() * Scale_One / panel_width) / Scale_One;
         Rescale(factor);
-        context_.App_Settings.Full_Screen = true;
+        program_.App_Settings.Full_Screen = true;
     } else {
         Rescale(Scale_One);
         resize(Designed_Client_Width, Designed_Client_Height);
-        context_.App_Settings.Full_Screen = false;
+        program_.App_Settings.Full_Screen = false;
     }
     Place_Logo();
     remembered_outer_ = frameGeometry().size();
@@ -1050,18 +734,18 @@ bool TForm_QuorelGAS::Is_Maximised() const
 
 void TForm_QuorelGAS::Paint_Panels()
 {
-    Paint_Panel(Panel_PortStatus, context_.Panel_PortStatus);
-    Paint_Panel(Panel_ConnectStatus, context_.Panel_ConnectStatus);
-    Paint_Panel(Panel_ProtokolStatus, context_.Panel_ProtokolStatus);
+    Paint_Panel(Panel_PortStatus, program_.Link.Panel_PortStatus);
+    Paint_Panel(Panel_ConnectStatus, program_.Link.Panel_ConnectStatus);
+    Paint_Panel(Panel_ProtokolStatus, program_.Link.Panel_ProtokolStatus);
     // The traffic lamp has no caption: it is named after its colour.
-    const QColor lamp = context_.Panel_ProtokolStatus.background;
+    const QColor lamp = program_.Link.Panel_ProtokolStatus.background;
     Panel_ProtokolStatus->setAccessibleName(lamp == Frame_Exchange::Protokol_Color(Frame_Exchange::Protokol_Colour::Blue)
                                                 ? QStringLiteral("Waiting for answer")
                                             : lamp == Frame_Exchange::Protokol_Color(Frame_Exchange::Protokol_Colour::Lime)
                                                 ? QStringLiteral("Answer received")
                                                 : QString());
-    Paint_Panel(Panel_ConnectStatus_PerCent, context_.Panel_ConnectStatus_PerCent);
-    Button_Select_ComPort->setVisible(!context_.ECU_Connected);
+    Paint_Panel(Panel_ConnectStatus_PerCent, program_.Link.Panel_ConnectStatus_PerCent);
+    Button_Select_ComPort->setVisible(!program_.Link.ECU_Connected);
 }
 
 void TForm_QuorelGAS::Show_Error_Status(const QString& text)
@@ -1075,10 +759,12 @@ QWidget* TForm_QuorelGAS::Control(const QString& name) const { return findChild<
 
 void TForm_QuorelGAS::Enable_ECU_Controls(bool on)
 {
-    for (const char* name : ECU_Controls)
-        if (QWidget* control = Control(QLatin1String(name)))
-            control->setEnabled(on);
-    context_.Monitor->Board.Set_Gas_Buttons_Enabled(on);
+    Button_WorkMode->setEnabled(on);
+    for (const Page_Entry& entry : pages_)
+        for (const QString& name : entry.page->ECU_Controls())
+            if (auto* control = entry.tab->findChild<QWidget*>(name))
+                control->setEnabled(on);
+    program_.Monitor.Board.Set_Gas_Buttons_Enabled(on);
 }
 
 void TForm_QuorelGAS::Select_Tab(int index)
@@ -1091,33 +777,33 @@ void TForm_QuorelGAS::Select_Tab(int index)
 
 void TForm_QuorelGAS::PageControl_QuorelGASChange(int index)
 {
-    context_.App_Settings.Page_Number = index;
+    program_.App_Settings.Page_Number = index;
     PageControl_QuorelGAS->setAccessibleName(PageControl_QuorelGAS->tabText(index));
-    if (index == 0 && !context_.ECU_Connected)
-        general_form_->Update_General_Page();
+    if (index >= 0 && index < int(pages_.size()))
+        pages_[size_t(index)].page->Page_Shown();
 }
 
 void TForm_QuorelGAS::Button_Setup_PortClick()
 {
     if (!Port_Setup)
         return;
-    const std::optional<QString> chosen = Port_Setup(this, context_.App_Settings.Port_Name);
+    const std::optional<QString> chosen = Port_Setup(this, program_.App_Settings.Port_Name);
     if (!chosen)
         return;
-    Settings_Class& settings = context_.App_Settings;
+    Settings_Class& settings = program_.App_Settings;
     settings.Port_Name = *chosen;
     settings.Preferred_Port = *chosen;
     if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit_Port_Name"))) {
         edit->setText(*chosen);
         edit->setAccessibleName(*chosen);
     }
-    const auto& present = context_.Frames.hooks.Port_Present;
+    const auto& present = program_.Link.Frames.Port_Present;
     if (present && present(*chosen)) {
-        Serial_Port& port = *context_.ComPort;
+        Serial_Port& port = *program_.ComPort;
         port.Port_Close();
         port.Clear_Port_Error();
-        context_.Panel_PortStatus.caption = *chosen;
-        context_.Panels_Changed();
+        program_.Link.Panel_PortStatus.caption = *chosen;
+        program_.Link.Panels_Changed();
         port.Set_Port(*chosen);
         port.Port_Open();
     }
@@ -1131,14 +817,14 @@ void TForm_QuorelGAS::Open_Document(const QString& path)
 
 void TForm_QuorelGAS::Open_Help()
 {
-    Open_Document(Help_Document_Path(context_.Help_Folder(), PageControl_QuorelGAS->currentIndex(),
-                                     context_.App_Settings.Language));
+    Open_Document(Help_Document_Path(program_.Help_Folder(), PageControl_QuorelGAS->currentIndex(),
+                                     program_.App_Settings.Language));
 }
 
 void TForm_QuorelGAS::Button_About_DiagramClick()
 {
-    const QString folder = context_.Language_Folder();
-    for (const QString& candidate : Diagram_Candidates(folder, Program_Name, context_.App_Settings.Language)) {
+    const QString folder = program_.Language_Folder();
+    for (const QString& candidate : Diagram_Candidates(folder, Program_Name, program_.App_Settings.Language)) {
         if (QFileInfo(candidate).isFile()) {
             Open_Document(candidate);
             return;
@@ -1146,7 +832,10 @@ void TForm_QuorelGAS::Button_About_DiagramClick()
     }
     if (!Open_File_Dialog)
         return;
-    const QString chosen = Open_File_Dialog(this, Shown_Text(Button_About_Diagram->text()), folder,
+    // The dialog is titled like the About tab's button.
+    auto* button = findChild<QPushButton*>(QStringLiteral("Button_About_Diagram"));
+    const QString caption = button ? Shown_Text(button->text()) : Text("Button_About_Diagram");
+    const QString chosen = Open_File_Dialog(this, caption, folder,
                                             Qt_File_Filter(QLatin1String(Diagram_Filter)));
     if (!chosen.isEmpty())
         Open_Document(chosen);
@@ -1158,12 +847,9 @@ bool TForm_QuorelGAS::Keys_Blocked() const
 {
     if (!PageControl_QuorelGAS->isEnabled())
         return true;
-    if (Hot_Keys.Grid_Cell_Editing && Hot_Keys.Grid_Cell_Editing())
-        return true;
-    for (const QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
-        for (const char* name : Key_Blocking_Edits)
-            if (w->objectName() == QLatin1String(name))
-                return true;
+    for (const Page_Entry& entry : pages_)
+        if (entry.page->Keys_Blocked())
+            return true;
     return false;
 }
 
@@ -1174,7 +860,6 @@ bool TForm_QuorelGAS::FormKeyDown(QKeyEvent* event)
     if (Keys_Blocked())
         return false;
     const int key = event->key();
-    const int tab = PageControl_QuorelGAS->currentIndex();
     const bool repeat = event->isAutoRepeat();
     // A number typed into a box counts before the key acts on the
     // configuration: T sends, S saves what the box shows.
@@ -1186,119 +871,62 @@ bool TForm_QuorelGAS::FormKeyDown(QKeyEvent* event)
     if (repeat && !arrow)
         return true;   // held keys act once
 
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F8) {
-        Select_Tab(key - Qt::Key_F1);
+    const Hot_Key page_key{key, bool(event->modifiers() & Qt::KeypadModifier), repeat};
+    // The visible page first, then the window's own keys, then the keys that
+    // a page takes whichever tab is shown.
+    const int tab = Current_Tab();
+    if (tab >= 0 && tab < int(pages_.size()) && pages_[size_t(tab)].page->Page_Key(page_key))
+        return true;
+    if (Window_Key(page_key, event))
+        return true;
+    for (const Page_Entry& entry : pages_)
+        if (entry.page->Window_Key(page_key))
+            return true;
+    return false;
+}
+
+bool TForm_QuorelGAS::Window_Key(const Hot_Key& key, QKeyEvent* event)
+{
+    if (key.Key >= Qt::Key_F1 && key.Key < Qt::Key_F1 + int(pages_.size())) {
+        Select_Tab(key.Key - Qt::Key_F1);
         return true;
     }
-    if (key == Qt::Key_F10) {
+    if (key.Key == Qt::Key_F10) {
         close();
         return true;
     }
-    if (const int injector = Injector_Key(key); injector >= 0) {
+    if (const int injector = Injector_Key(key.Key); injector >= 0) {
         if (Button_Gas_Fors[injector]->isEnabled())
             Button_Gas_Fors[injector]->click();
         return true;
     }
-    if (key == Qt::Key_A || (key == Qt::Key_Asterisk && (event->modifiers() & Qt::KeypadModifier))) {
+    if (key.Key == Qt::Key_A || (key.Key == Qt::Key_Asterisk && key.Keypad)) {
         if (Button_Gas_Fors_All->isEnabled())
             Button_Gas_Fors_All->click();
         return true;
     }
-    if (key >= Qt::Key_0 && key <= Qt::Key_8) {
-        if (Hot_Keys.CLB_Select_Point)
-            Hot_Keys.CLB_Select_Point(key - Qt::Key_0);
-        return true;
-    }
-
-    auto run = [](const std::function<void()>& action) {
-        if (action)
-            action();
-        return true;
-    };
-    auto toggle_and_run = [this, &run](const char* button, const std::function<void()>& action) {
-        if (auto* b = findChild<QAbstractButton*>(QLatin1String(button))) {
-            if (!b->isEnabled())
-                return true;
-            b->setChecked(!b->isChecked());
-        }
-        return run(action);
-    };
-
-    switch (key) {
+    (void)event;
+    switch (key.Key) {
     case Qt::Key_F: Toggle_Maximised(); return true;
     case Qt::Key_H: Open_Help(); return true;
     case Qt::Key_I: Button_About_DiagramClick(); return true;
-    case Qt::Key_D:
-        if (tab == 1) return run(Hot_Keys.CFG_Defaults);
-        if (tab == 2) return run(Hot_Keys.CLB_Defaults);
-        if (tab == 6) { settings_form_->Defaults(); return true; }
-        return false;
-    case Qt::Key_L:
-        if (tab == 1) return run(Hot_Keys.CFG_Load);
-        if (tab == 2) return run(Hot_Keys.CLB_Load);
-        if (tab == 6) { settings_form_->Load(); return true; }
-        return false;
-    case Qt::Key_S:
-        if (tab == 1) return run(Hot_Keys.CFG_Save);
-        if (tab == 2) return run(Hot_Keys.CLB_Save);
-        if (tab == 3) return toggle_and_run("Button_OSC_StartStop", Hot_Keys.OSC_StartStop);
-        if (tab == 4) return toggle_and_run("Button_ACB_StartStop", Hot_Keys.ACB_StartStop);
-        if (tab == 6) { settings_form_->Save(); return true; }
-        return false;
-    case Qt::Key_R:
-        if (tab == 1) return run(Hot_Keys.CFG_Receive);
-        if (tab == 2) return run(Hot_Keys.CLB_Receive);
-        return false;
-    case Qt::Key_T:
-        if (tab == 1) return run(Hot_Keys.CFG_Transmit);
-        if (tab == 2) return run(Hot_Keys.CLB_Transmit);
-        return false;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const int step = key == Qt::Key_Up ? -1 : 1;
-        if (tab == 1) {
-            if (Hot_Keys.CFG_Option_Scroll)
-                Hot_Keys.CFG_Option_Scroll(step);
-            return true;
-        }
-        if (tab == 2) {
-            if (Hot_Keys.CLB_Move_Point)
-                Hot_Keys.CLB_Move_Point(0, -step);
-            return true;
-        }
-        return false;
-    }
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        if (tab == 2) {
-            if (Hot_Keys.CLB_Move_Point)
-                Hot_Keys.CLB_Move_Point(key == Qt::Key_Left ? -1 : 1, 0);
-            return true;
-        }
-        return false;
-    case Qt::Key_Escape:
-        if (tab == 2) return run(Hot_Keys.CLB_Release_Point);
-        return false;
-    case Qt::Key_P:
-        if (Hot_Keys.CLB_Point_Mode_P)
-            Hot_Keys.CLB_Point_Mode_P(true);
-        return true;
-    case Qt::Key_O: return run(Hot_Keys.CLB_Point_Mode_O);
     default: return false;
     }
 }
 
 void TForm_QuorelGAS::FormKeyUp(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_P && !event->isAutoRepeat() && Hot_Keys.CLB_Point_Mode_P)
-        Hot_Keys.CLB_Point_Mode_P(false);
+    if (event->isAutoRepeat())
+        return;
+    const Hot_Key key{event->key(), bool(event->modifiers() & Qt::KeypadModifier), false};
+    for (const Page_Entry& entry : pages_)
+        entry.page->Key_Released(key);
 }
 
 bool TForm_QuorelGAS::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Panel_ConnectStatus && event->type() == QEvent::MouseButtonPress) {
-        if (On_HEX_Loader)
-            On_HEX_Loader();
+        Actions.HEX_Loader.Run();
         return true;
     }
     const QEvent::Type type = event->type();
@@ -1343,18 +971,17 @@ void TForm_QuorelGAS::Exit_Sequence()
         return;
     exit_done_ = true;
     auto timers_off = [this]() {
-        context_.Timer_Connect.Set_Enabled(false);
-        context_.Timer_Sending.Set_Enabled(false);
-        context_.Timer_Error.Set_Enabled(false);
-        context_.Timer_ACB_View.Set_Enabled(false);
+        program_.Link.Timer_Connect.Set_Enabled(false);
+        program_.Link.Timer_Sending.Set_Enabled(false);
+        program_.Monitor.Timer_Error.Set_Enabled(false);
     };
     timers_off();
-    if (context_.ComPort->Port_Is_Open()) {
-        context_.ComPort->Port_Close();
+    if (program_.ComPort->Port_Is_Open()) {
+        program_.ComPort->Port_Close();
         timers_off();   // closing switches the send timer back on
     }
 
-    Settings_Class& settings = context_.App_Settings;
+    Settings_Class& settings = program_.App_Settings;
     const bool maximised = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     QPoint position = screen_filled_ ? normal_geometry_.topLeft() : pos();
     if (maximised) {
@@ -1363,7 +990,7 @@ void TForm_QuorelGAS::Exit_Sequence()
     }
     settings.Position_Top = position.y();
     settings.Position_Left = position.x();
-    settings.Page_Number = PageControl_QuorelGAS->currentIndex();
+    settings.Page_Number = Current_Tab();
     if (Before_Settings_Write)
         Before_Settings_Write();
     settings.Settings_Write();

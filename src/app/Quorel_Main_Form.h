@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/Quorel_Hot_Keys.h"
+#include "core/Quorel_Owner.h"
+#include "core/Quorel_Timer.h"
 #include "files/Quorel_CFG_Dialog.h"
 
 #include <optional>
@@ -15,24 +16,32 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Dialog_Shells;
-class Errors_Tab_Form;
-class General_Tab_Form;
-class Configuration_Tab_Form;
-class Scaled_Style;
-class Texts_Listener;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class Quorel_Context;
-class Settings_Tab_Form;
+class Quorel_Page;
+class Quorel_Program;
+class Scaled_Style;
+class Texts_Listener;
+struct Hot_Key;
 
-// The main window: page control with the eight tabs, the button row below
-// it, the status panels and the logo. All content sits on Panel_QuorelGAS,
-// placed by absolute geometry and scaled as a whole when the window size
-// changes.
+// A tab as the program registers it: its name, which is also its caption's
+// text key, and how its page is made on it.
+struct Page_Registration
+{
+    const char* Tab_Name;
+    std::function<Quorel_Page*(QWidget* tab)> Make;
+};
+
+// The main window: page control with the registered tabs, the button row
+// below it, the status panels and the logo. All content sits on
+// Panel_QuorelGAS, placed by absolute geometry and scaled as a whole when
+// the window size changes. The pages bring their own content, keys and
+// ECU-dependent controls.
 class TForm_QuorelGAS : public QMainWindow
 {
     Q_OBJECT
@@ -42,10 +51,20 @@ public:
     static constexpr int Tab_Count = 8;
     static constexpr int Scale_One = 10000;
 
-    explicit TForm_QuorelGAS(Quorel_Context& context, QWidget* parent = nullptr);
+    explicit TForm_QuorelGAS(Quorel_Program& program, QWidget* parent = nullptr);
     ~TForm_QuorelGAS() override;
 
-    Quorel_Context& Context() { return context_; }
+    Quorel_Program& Program() { return program_; }
+
+    // The page of a type, or nullptr.
+    template <class T> T* Page() const
+    {
+        for (const Page_Entry& entry : pages_)
+            if (auto* page = dynamic_cast<T*>(entry.page))
+                return page;
+        return nullptr;
+    }
+    int Current_Tab() const;
 
     // The dialogs, created hidden after the main window.
     void Create_Dialogs();
@@ -57,8 +76,8 @@ public:
     void Serial_First_Action();
 
     void Enable_ECU_Controls(bool on);
-    // Every caption, title and hint from the selected language; runs at
-    // creation and after each change of language or "English_Menu".
+    // The window's own captions, titles and hints; runs at creation and after
+    // each change of language or "English_Menu". The pages keep their own.
     void Apply_Texts();
     // Panel_ErrorStatus: shown with text, hidden when text is empty.
     void Show_Error_Status(const QString& text);
@@ -66,9 +85,6 @@ public:
     // FormDestroy's work; runs once (F10, window close or destruction).
     void Exit_Sequence();
 
-    Settings_Tab_Form* Settings_Form() const { return settings_form_; }
-    General_Tab_Form* General_Form() const { return general_form_; }
-    Errors_Tab_Form* Errors_Form() const { return errors_form_; }
     // Current content scale, Scale_One = designed size.
     int Scale_Factor() const { return scale_; }
 
@@ -84,12 +100,13 @@ public:
     // Port_Setup_Dialog; tests replace it.
     std::function<std::optional<QString>(QWidget*, const QString&)> Port_Setup;
 
-    // Entry points of the modules behind the hot keys and buttons.
-    Hot_Key_Actions Hot_Keys;
-    std::function<void()> On_HEX_Loader;
-    std::function<void()> On_Step_by_Step;
-    std::function<void()> On_WorkMode;
-    std::function<void()> On_About_Help;
+    // What the button row and the About tab's buttons start in the modules.
+    struct Window_Actions
+    {
+        Owner_Slot<void(int)> Gas_Fors;   // injector 0..7: the button's new state is checked
+        Owner_Slot<void()> Gas_Fors_All, WorkMode, Step_by_Step, HEX_Loader, About_Help;
+    };
+    Window_Actions Actions;
     // Runs at exit just before the settings file is written.
     std::function<void()> Before_Settings_Write;
 
@@ -99,8 +116,12 @@ public:
 
     void Button_About_DiagramClick();
     void Button_Setup_PortClick();
+    void Apply_Form_Style(bool on_top);
+    void Open_Help();
     void Toggle_Maximised();
     bool Is_Maximised() const;
+
+    Quorel_Timer Timer_Resize;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,6 +138,12 @@ private:
         qreal point_size = -1;
         int pixel_size = -1;
     };
+    struct Page_Entry
+    {
+        const char* name;
+        QWidget* tab;
+        Quorel_Page* page;
+    };
 
     void FormCreate();
     void FormShow();
@@ -125,34 +152,28 @@ private:
     void PageControl_QuorelGASChange(int index);
 
     void Build_Content();
+    void Build_Pages();
     void Build_Button_Row();
     void Build_Status_Panels();
-    // The port search's and the connection supervision's hooks into this window.
+    // The link's, the search's and the dashboard's displays on this window.
     void Wire_Link();
-    void Wire_Data_Keys();
-    void Build_About_Tab(QWidget* page);
-    void Build_Settings_Tab(QWidget* page);
-    // The General and Errors tabs and the button row, driven by the live monitoring.
-    void Build_Monitor_Tabs();
+    void Wire_Dashboard();
     void Show_Gas_Buttons();
+    void Show_Live();
     void Apply_Window_Position();
-    void Apply_Form_Style(bool on_top);
     void Refresh_Caption();
     void Paint_Panels();
-    void Open_Help();
     void Select_Tab(int index);
     bool Keys_Blocked() const;
+    bool Window_Key(const Hot_Key& key, QKeyEvent* event);
     void Rescale(int factor);
     void Place_Logo();
     void Open_Document(const QString& path);
     QWidget* Control(const QString& name) const;
 
-    Quorel_Context& context_;
+    Quorel_Program& program_;
+    std::vector<Page_Entry> pages_;
     std::unique_ptr<Dialog_Shells> dialogs_;
-    Settings_Tab_Form* settings_form_ = nullptr;
-    General_Tab_Form* general_form_ = nullptr;
-    Configuration_Tab_Form* config_form_ = nullptr;
-    Errors_Tab_Form* errors_form_ = nullptr;
     std::unique_ptr<Texts_Listener> texts_listener_;
 
     QWidget* Panel_QuorelGAS = nullptr;
@@ -170,9 +191,6 @@ private:
     QPushButton* Button_WorkMode = nullptr;
     QPushButton* Button_Step_by_Step = nullptr;
     QPushButton* Button_Select_ComPort = nullptr;
-    QPushButton* Button_About_Diagram = nullptr;
-    QPushButton* Button_HEX_Loader = nullptr;
-    QPushButton* Button_About_Help = nullptr;
 
     bool created_ = false;
     bool window_shown_ = false;
@@ -200,3 +218,8 @@ private:
     quint64 last_key_time_ = 0;
     QPointer<QWidget> last_key_receiver_;
 };
+
+// The tabs in their order, each made by its own module: one line a tab.
+std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window);
+// The dialogs that have a real window; the others stay plain shells.
+QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner);

@@ -1,33 +1,31 @@
 #include "calibration/Quorel_Calibration_Actions.h"
 
-#include "app/Quorel_Context.h"
 #include "calibration/Quorel_Calibration_Map.h"
+#include "link/Quorel_Link_Services.h"
+#include "link/Quorel_Sequencer_Codes.h"
+#include "settings/Quorel_Settings.h"
 
-Calibration_Actions::Calibration_Actions(Quorel_Context& context, Calibration_Map& map) : context_(context), map_(map)
-{
-}
+Calibration_Actions::Calibration_Actions(Link_Services& link, Calibration_Map& map) : link_(link), map_(map) {}
 
 bool Calibration_Actions::Receive()
 {
-    if (!context_.ECU_Connected)
+    if (!link_.ECU_Connected)
         return false;
-    context_.Pending_Request =
-        context_.App_Settings.Save_Load_Data ? Request_Read_Configuration : Request_Read_Map;
+    link_.Pending_Request = link_.App_Settings.Save_Load_Data ? Request::Read_Configuration : Request::Read_Map;
     return true;
 }
 
 bool Calibration_Actions::Transmit()
 {
-    if (!context_.ECU_Connected)
+    if (!link_.ECU_Connected)
         return false;
-    context_.Pending_Request =
-        context_.App_Settings.Save_Load_Data ? Request_Write_Configuration : Request_Write_Map;
+    link_.Pending_Request = link_.App_Settings.Save_Load_Data ? Request::Write_Configuration : Request::Write_Map;
     return true;
 }
 
 bool Calibration_Actions::Save()
 {
-    if (!Save_Configuration)
+    if (!Save_Configuration.Owned())
         return false;
     Save_Configuration();
     return true;
@@ -35,18 +33,18 @@ bool Calibration_Actions::Save()
 
 bool Calibration_Actions::Load()
 {
-    if (!Load_Configuration || !Load_Configuration())
+    if (!Load_Configuration.Owned() || !Load_Configuration())
         return false;
-    if (Redraw_Graph)
+    if (Redraw_Graph.Owned())
         Redraw_Graph();
     return true;
 }
 
 void Calibration_Actions::Default()
 {
-    if (Clear_Selection)
+    if (Clear_Selection.Owned())
         Clear_Selection();
     map_.Set_Default_Map();
-    if (Redraw_Graph)
+    if (Redraw_Graph.Owned())
         Redraw_Graph();
 }

@@ -1,29 +1,24 @@
 #pragma once
 
-#include <functional>
+#include "core/Quorel_Owner.h"
 
 class Calibration_Map;
-class Quorel_Context;
+class Link_Services;
 
 // The Calibration tab's buttons and hot keys (R, T, S, L, D) without their
 // widgets.
 class Calibration_Actions
 {
 public:
-    // Requests posted for the sequencer's dispatch.
-    static constexpr int Request_Write_Configuration = 2;
-    static constexpr int Request_Read_Configuration = 3;
-    static constexpr int Request_Write_Map = 4;
-    static constexpr int Request_Read_Map = 5;
+    Calibration_Actions(Link_Services& link, Calibration_Map& map);
 
-    Calibration_Actions(Quorel_Context& context, Calibration_Map& map);
-
-    // Entry points of the configuration file and of the graph editor; unset
-    // hooks do nothing.
-    std::function<void()> Save_Configuration;   // the Configuration tab's Save
-    std::function<bool()> Load_Configuration;   // the Configuration tab's Load; true when a file was loaded
-    std::function<void()> Clear_Selection;
-    std::function<void()> Redraw_Graph;
+    // The configuration file's Save and Load (the Load dialog; true when a
+    // file was loaded), owned by the configuration files.
+    Owner_Slot<void()> Save_Configuration;
+    Owner_Slot<bool()> Load_Configuration;
+    // The graph editor's, once there is one.
+    Owner_Slot<void()> Clear_Selection;
+    Owner_Slot<void()> Redraw_Graph;
 
     // Each returns whether it did anything.
     bool Receive();
@@ -33,6 +28,6 @@ public:
     void Default();
 
 private:
-    Quorel_Context& context_;
+    Link_Services& link_;
     Calibration_Map& map_;
 };

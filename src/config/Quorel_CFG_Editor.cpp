@@ -1,16 +1,16 @@
 #include "config/Quorel_CFG_Editor.h"
 
-#include "config/Quorel_Config_Codec.h"
-
-#include "app/Quorel_Context.h"
+#include "config/Quorel_Car_Num_File.h"
 #include "config/Quorel_Config_Codec.h"
 #include "config/Quorel_Config_Fields.h"
 #include "config/Quorel_Config_Pairs.h"
 #include "config/Quorel_Config_Select.h"
 #include "config/Quorel_Version.h"
-#include "files/Quorel_CFG_Names.h"
+#include "core/Quorel_Live_Data.h"
 #include "language/Quorel_Text.h"
-#include "link/Quorel_Sequencer.h"
+#include "link/Quorel_Link_Services.h"
+#include "link/Quorel_Sequencer_Codes.h"
+#include "settings/Quorel_Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,9 +23,6 @@ namespace {
 using C = Configuration_Class;
 
 constexpr quint32 Magenta = 0xFF00FF;
-constexpr int Request_Accident_Clear = 22;
-constexpr int Request_ST_Write = 23;
-constexpr int Request_ST_Read = 24;
 constexpr int Code_Level = '^';
 constexpr int Filter_Gap = 100;   // µs between the filter time and the shown delay
 constexpr int ST_Set_Max = 32000;
@@ -198,17 +195,22 @@ quint32 File_Status_Colour(CFG_File_Status status)
 
 // ---------------------------------------------------------------- editor
 
-CFG_Editor::CFG_Editor(Quorel_Context& context) : context_(context), config_(context.Config_Data)
+CFG_Editor::CFG_Editor(Link_Services& link, Configuration_Class& config, const Live_Data_Record& live_data)
+    : Timer_Transmit_Now(link.Clock, "Timer_Transmit_Now", 700, false, this),
+      Timer_Transmit_Save(link.Clock, "Timer_Transmit_Save", 1000, false, this),
+      link_(link),
+      config_(config),
+      live_data_(live_data)
 {
-    context_.Timer_Transmit_Now.Set_Handler([this]() { Transmit_Now_Fired(); });
-    context_.Timer_Transmit_Save.Set_Handler([this]() { Transmit_Save_Fired(); });
+    Timer_Transmit_Now.Set_Handler([this]() { Transmit_Now_Fired(); });
+    Timer_Transmit_Save.Set_Handler([this]() { Transmit_Save_Fired(); });
     Record_Shown();
 }
 
 CFG_Editor::~CFG_Editor()
 {
-    context_.Timer_Transmit_Now.Set_Handler({});
-    context_.Timer_Transmit_Save.Set_Handler({});
+    Timer_Transmit_Now.Set_Handler({});
+    Timer_Transmit_Save.Set_Handler({});
 }
 
 bool CFG_Editor::Code_Unlocked(int code) const
@@ -225,59 +227,54 @@ bool CFG_Editor::Code_Unlocked(int code) const
 
 void CFG_Editor::Schedule(int code)
 {
-    if (code == 0 || !context_.App_Settings.Transmit_Now || !context_.ECU_Connected)
+    if (code == 0 || !link_.App_Settings.Transmit_Now || !link_.ECU_Connected)
         return;
     if (Window_Enabled && !Window_Enabled())
         return;
     code_ = code;
     state_ = Transmit_State::Waiting;
     // Every further change restarts the wait.
-    context_.Timer_Transmit_Now.Set_Enabled(false);
-    context_.Timer_Transmit_Now.Set_Enabled(true);
+    Timer_Transmit_Now.Set_Enabled(false);
+    Timer_Transmit_Now.Set_Enabled(true);
     Q_EMIT Lock_Changed();
 }
 
 void CFG_Editor::Send_Now(int code)
 {
-    if (context_.ECU_Connected)
-        context_.Pending_Request = code;
+    if (link_.ECU_Connected)
+        link_.Pending_Request = code;
 }
 
 void CFG_Editor::Transmit_Now_Fired()
 {
-    context_.Timer_Transmit_Now.Set_Enabled(false);
+    Timer_Transmit_Now.Set_Enabled(false);
     if (state_ != Transmit_State::Waiting)
         return;
-    context_.Pending_Request = code_;
+    link_.Pending_Request = code_;
     state_ = Transmit_State::Sending;
-    context_.Timer_Transmit_Save.Set_Enabled(false);
-    context_.Timer_Transmit_Save.Set_Enabled(true);
+    Timer_Transmit_Save.Set_Enabled(false);
+    Timer_Transmit_Save.Set_Enabled(true);
     Q_EMIT Lock_Changed();
 }
 
 void CFG_Editor::Transmit_Save_Fired()
 {
-    context_.Timer_Transmit_Save.Set_Enabled(false);
+    Timer_Transmit_Save.Set_Enabled(false);
     state_ = Transmit_State::Idle;
     Q_EMIT Lock_Changed();
 }
 
 void CFG_Editor::Request(int code)
 {
-    if (context_.ECU_Connected)
-        context_.Pending_Request = code;
+    if (link_.ECU_Connected)
+        link_.Pending_Request = code;
 }
 
-void CFG_Editor::Drop_Status(const char* key)
-{
-    if (context_.Sequence && context_.Sequence->Drop_Status)
-        context_.Sequence->Drop_Status(Text(QLatin1String(key)));
-}
+void CFG_Editor::Drop_Status(const char* key) { Q_EMIT link_.Events.Drop_Status(Text(QLatin1String(key))); }
 
 void CFG_Editor::Post_Status(const char* key, quint32 rgb)
 {
-    if (context_.Sequence && context_.Sequence->Post_Status)
-        context_.Sequence->Post_Status(Text(QLatin1String(key)), rgb);
+    Q_EMIT link_.Events.Post_Status(Text(QLatin1String(key)), rgb);
 }
 
 void CFG_Editor::Edit_Int(int Configuration_Class::*member, int value)
@@ -501,7 +498,7 @@ void CFG_Editor::Edit_ST_Block_Gas(bool on)
 void CFG_Editor::ST_Set()
 {
     config_.ST_Remains = config_.ST_Set * 60;
-    Request(Request_ST_Write);
+    Request(Request::Service_Time_Write);
     Drop_Status("ST_Message_Din_Indic");
     Drop_Status("ST_Message_Block_Indic");
 }
@@ -512,14 +509,14 @@ void CFG_Editor::ST_Clear()
     config_.ST_Remains = 0;
     config_.ST_Block_Gas = false;
     mileage_ = 0;
-    Request(Request_ST_Write);
+    Request(Request::Service_Time_Write);
     Drop_Status("ST_Message_Din_Indic");
     Drop_Status("ST_Message_Block_Indic");
 }
 
-void CFG_Editor::ST_Refresh() { Request(Request_ST_Read); }
+void CFG_Editor::ST_Refresh() { Request(Request::Service_Time_Read); }
 
-void CFG_Editor::Accident_Clear() { Request(Request_Accident_Clear); }
+void CFG_Editor::Accident_Clear() { Request(Request::Service); }
 
 // ---------------------------------------------------------------- level reference
 
@@ -544,7 +541,7 @@ QString CFG_Editor::Edit_Car_Num(const QString& text)
         if (ECU_Text_Char_Acceptable(c))
             accepted.append(c);
     const QString cut = accepted.left(Car_Num_Max_Length);
-    context_.App_Settings.CFG_File_Name = CFG_Name_For_Car_Num(cut);
+    link_.App_Settings.CFG_File_Name = CFG_Name_For_Car_Num(cut);
     return cut;
 }
 
@@ -554,9 +551,9 @@ CFG_File_Status CFG_Editor::File_Status(const QString& box_text) const
         return CFG_File_Status::Hidden;
     if (box_text.compare(config_.Car_Num, Qt::CaseInsensitive) == 0)
         return CFG_File_Status::Current;
-    QString folder = context_.App_Settings.CFG_File_Path;
+    QString folder = link_.App_Settings.CFG_File_Path;
     if (folder.isEmpty())
-        folder = context_.App_Settings.Program_Folder() + QStringLiteral("/Config");
+        folder = link_.App_Settings.Program_Folder() + QStringLiteral("/Config");
     return QFileInfo(QDir(folder).filePath(CFG_Name_For_Car_Num(box_text))).isFile() ? CFG_File_Status::Exists
                                                                                       : CFG_File_Status::New;
 }
@@ -565,7 +562,7 @@ CFG_File_Status CFG_Editor::File_Status(const QString& box_text) const
 
 int CFG_Editor::Pressure_Preview() const
 {
-    return Pressure_From_Volt(context_.Live_Data.Press_Volt, config_.MAP_Sensor_C1, config_.MAP_Sensor_C2);
+    return Pressure_From_Volt(live_data_.Press_Volt, config_.MAP_Sensor_C1, config_.MAP_Sensor_C2);
 }
 
 void CFG_Editor::Apply_Version_Layout()

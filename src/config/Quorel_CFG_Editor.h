@@ -2,13 +2,15 @@
 
 #include "config/Quorel_Configuration.h"
 #include "config/Quorel_Option_Lists.h"
+#include "core/Quorel_Timer.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-class Quorel_Context;
+class Link_Services;
+struct Live_Data_Record;
 
 // The Configuration tab's behaviour without its widgets: every user change
 // is limited to its range, keeps its coupled partner, lands in Config_Data
@@ -93,8 +95,13 @@ class CFG_Editor : public QObject
 {
     Q_OBJECT
 public:
-    explicit CFG_Editor(Quorel_Context& context);
+    // Edits `config`; sends through the link; the pressure preview reads
+    // the live sensor voltage.
+    CFG_Editor(Link_Services& link, Configuration_Class& config, const Live_Data_Record& live_data);
     ~CFG_Editor() override;
+
+    Quorel_Timer Timer_Transmit_Now;
+    Quorel_Timer Timer_Transmit_Save;
 
     // Immediate transmission: waiting while Timer_Transmit_Now runs (only
     // the changed code stays editable), sending while Timer_Transmit_Save
@@ -174,8 +181,9 @@ private:
     void Drop_Status(const char* key);
     void Post_Status(const char* key, quint32 rgb);
 
-    Quorel_Context& context_;
+    Link_Services& link_;
     Configuration_Class& config_;
+    const Live_Data_Record& live_data_;
     Transmit_State state_ = Transmit_State::Idle;
     int code_ = 0;
     int mileage_ = 0;

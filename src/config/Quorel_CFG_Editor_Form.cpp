@@ -1,14 +1,16 @@
 #include "config/Quorel_CFG_Editor_Form.h"
 
-#include "app/Quorel_Context.h"
+#include "config/Quorel_Car_Num_File.h"
+#include "config/Quorel_Config_Events.h"
+#include "core/Quorel_Live_Data.h"
+#include "link/Quorel_Link_Services.h"
+#include "settings/Quorel_Settings.h"
 #include "widgets/Quorel_Text_Colour_Widget.h"
-#include "app/Quorel_Hot_Keys.h"
 #include "config/Quorel_Config_Fields.h"
 #include "config/Quorel_CFG_Rows.h"
 #include "config/Quorel_Config_Pairs.h"
 #include "config/Quorel_Config_Texts.h"
 #include "config/Quorel_Version.h"
-#include "files/Quorel_CFG_Names.h"
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
 #include "widgets/Quorel_Led_Widget.h"
@@ -33,6 +35,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -207,24 +210,75 @@ struct Configuration_Tab_Form::Bound
     std::function<void(bool shortest)> Show;
 };
 
-Configuration_Tab_Form::Configuration_Tab_Form(QWidget* page, Quorel_Context& context, const Hot_Key_Actions& hot_keys)
-    : QObject(page), context_(context), hot_keys_(hot_keys), editor_(std::make_unique<CFG_Editor>(context)), page_(page)
+Configuration_Tab_Form::Configuration_Tab_Form(QWidget* page, CFG_Editor& editor, Link_Services& link,
+                                               Configuration_Class& config, const Live_Data_Record& live_data,
+                                               Config_Events& config_events)
+    : QObject(page), editor_(editor), link_(link), config_(config), live_data_(live_data), page_(page)
 {
     setObjectName(QStringLiteral("Form_CFG_Editor"));
-    editor_->Window_Enabled = [this]() { return !Window_Enabled || Window_Enabled(); };
+    editor_.Window_Enabled = [this]() { return !Window_Enabled || Window_Enabled(); };
     Build_Buttons(page);
     Build_Option_List(page);
     Build_Groups();
     Apply_Texts();
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
-    connect(editor_.get(), &CFG_Editor::Lock_Changed, this, [this]() { Lock_Changed(); });
-    connect(&context_, &Quorel_Context::Config_Updated, this, [this]() { Show(); });
-    connect(&context_, &Quorel_Context::Panels_Updated, this, [this]() { Apply_Enabling(); });
+    connect(&editor_, &CFG_Editor::Lock_Changed, this, [this]() { Lock_Changed(); });
+    connect(&config_events, &Config_Events::Config_Changed, this, [this]() { Show(); });
+    connect(&link_.Events, &Link_Events::Panels_Changed, this, [this]() { Apply_Enabling(); });
+    // Without an ECU the injector number may go up to 8 again.
+    connect(&link_.Events, &Link_Events::Disconnected, this, [this]() {
+        if (inject_num_)
+            inject_num_->setMaximum(8);
+    });
     Select_Option(0);
     Show();
 }
 
-Configuration_Tab_Form::~Configuration_Tab_Form() = default;
+Configuration_Tab_Form::~Configuration_Tab_Form() { editor_.Window_Enabled = nullptr; }
+
+namespace {
+
+// Text inputs during whose editing the hot keys are off.
+constexpr std::array<const char*, 9> Key_Blocking_Edits = {
+    "Edit_CFG_User_Find",   "Edit_CFG_Car_Num",     "Edit_CFG_Car_Model",
+    "Edit_CFG_Car_Engine",  "Edit_CFG_Car_Date_Mounting_set", "Edit_CFG_Owner_Name",
+    "Edit_CFG_Owner_Phone", "Edit_CFG_Owner_Address", "Memo_CFG_Comments"};
+
+constexpr std::array<const char*, 11> ECU_Control_Names = {
+    "Button_CFG_Receiv",          "Button_CFG_Transmitt",       "Button_CFG_RPM_set",
+    "Button_CFG_RPM_Scaler",      "Button_Inject_Detect",       "Button_CFG_LevelSensor_Clr",
+    "Button_CFG_LevelSensor_Set", "Button_CFG_ST_Refresh",      "Button_CFG_ST_Clr",
+    "Button_CFG_ST_Set",          "Button_CFG_Car_Password"};
+
+} // namespace
+
+bool Configuration_Tab_Form::Page_Key(const Hot_Key& key)
+{
+    if (Commands.Run_Key(key.Key))
+        return true;
+    switch (key.Key) {
+    case Qt::Key_Up: Option_Scroll(-1); return true;
+    case Qt::Key_Down: Option_Scroll(1); return true;
+    default: return false;
+    }
+}
+
+bool Configuration_Tab_Form::Keys_Blocked() const
+{
+    for (const QWidget* w = QApplication::focusWidget(); w && w != page_; w = w->parentWidget())
+        for (const char* name : Key_Blocking_Edits)
+            if (w->objectName() == QLatin1String(name))
+                return true;
+    return false;
+}
+
+QStringList Configuration_Tab_Form::ECU_Controls() const
+{
+    QStringList names;
+    for (const char* name : ECU_Control_Names)
+        names.append(QLatin1String(name));
+    return names;
+}
 
 void Configuration_Tab_Form::Build_Buttons(QWidget* page)
 {
@@ -235,11 +289,10 @@ void Configuration_Tab_Form::Build_Buttons(QWidget* page)
         button->installEventFilter(this);
         button->setProperty("cfg_hint", QString::fromLatin1(Main_Buttons[i].Name) + QStringLiteral("_Hint"));
         connect(button, &QPushButton::clicked, this, [this, i]() {
-            const std::function<void()>* actions[5] = {&hot_keys_.CFG_Transmit, &hot_keys_.CFG_Receive,
-                                                       &hot_keys_.CFG_Save, &hot_keys_.CFG_Load,
-                                                       &hot_keys_.CFG_Defaults};
-            if (*actions[i])
-                (*actions[i])();
+            Owner_Slot<void()> Page_Commands::*const actions[5] = {&Page_Commands::Transmit, &Page_Commands::Receive,
+                                                                   &Page_Commands::Save, &Page_Commands::Load,
+                                                                   &Page_Commands::Defaults};
+            (Commands.*actions[i]).Run();
         });
     }
 }
@@ -390,13 +443,13 @@ CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configurati
     }
     if (member) {
         connect(spin, &QSpinBox::valueChanged, this, [this, spin, member](int value) {
-            editor_->Edit_Int(member, value);
+            editor_.Edit_Int(member, value);
             After_Edit(spin);
         });
         Bind(spin, Parameter_Code_Of(member));
         bound_.back().Show = [this, spin, member](bool shortest) {
             spin->Shortest = shortest;
-            spin->setValue(context_.Config_Data.*member);
+            spin->setValue(config_.*member);
         };
     }
     return spin;
@@ -408,13 +461,13 @@ QCheckBox* Configuration_Tab_Form::Flag_Box(const char* name, bool Configuration
     box->setObjectName(QLatin1String(name));
     box->resize(22, Row_Height);
     connect(box, &QCheckBox::clicked, this, [this, box, member](bool on) {
-        editor_->Edit_Flag(member, on);
-        if (member == &C::Petrol_Pass_ON && On_Pairs_In_Parallel)
-            On_Pairs_In_Parallel(on);
+        editor_.Edit_Flag(member, on);
+        if (member == &C::Petrol_Pass_ON)
+            Commands.Pairs_In_Parallel.Run(on);
         After_Edit(box);
     });
     Bind(box, Parameter_Code_Of(member));
-    bound_.back().Show = [this, box, member](bool) { box->setChecked(context_.Config_Data.*member); };
+    bound_.back().Show = [this, box, member](bool) { box->setChecked(config_.*member); };
     return box;
 }
 
@@ -437,15 +490,15 @@ QComboBox* Configuration_Tab_Form::List_Box(const char* name, Option_List list, 
     case Option_List::Lambda_Type: member = &C::Lambda_Type; code = 'h'; break;
     }
     auto show = [this, combo, member](bool) {
-        const QString& stored = context_.Config_Data.*member;
+        const QString& stored = config_.*member;
         const int index = combo->findText(stored, Qt::MatchExactly);
         combo->setCurrentIndex(index);
         combo->setEditText(stored);
     };
     auto take = [this, combo, list, member, show](const QString& text) {
-        if (text == context_.Config_Data.*member)
+        if (text == config_.*member)
             return;
-        if (!editor_->Edit_List(list, text)) {
+        if (!editor_.Edit_List(list, text)) {
             const QSignalBlocker blocker(combo);
             show(false);
             return;
@@ -477,10 +530,10 @@ QLineEdit* Configuration_Tab_Form::Text_Box(const char* name, QString Configurat
     edit->resize(width, Row_Height);
     if (member) {
         connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& text) {
-            context_.Config_Data.*member = text;
+            config_.*member = text;
         });
         Bind(edit, 0);
-        bound_.back().Show = [this, edit, member](bool) { edit->setText(context_.Config_Data.*member); };
+        bound_.back().Show = [this, edit, member](bool) { edit->setText(config_.*member); };
     }
     text_order_.push_back(edit);
     edit->installEventFilter(this);
@@ -610,7 +663,7 @@ QLineEdit* Configuration_Tab_Form::Display_Box(const CFG_Control& control)
     connect(box, &QLineEdit::textChanged, box, [box](const QString& text) { box->setAccessibleName(text); });
     if (int Configuration_Class::*member = control.Number) {
         Bind(box, 0);
-        bound_.back().Show = [this, box, member](bool) { box->setText(QString::number(context_.Config_Data.*member)); };
+        bound_.back().Show = [this, box, member](bool) { box->setText(QString::number(config_.*member)); };
     }
     return box;
 }
@@ -622,26 +675,23 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
         specials.push_back({QByteArray(name), std::move(make)});
     };
     // Buttons whose click the main window handles.
-    auto hand_over = [this](QPushButton* button, std::function<void()> Configuration_Tab_Form::*action) {
-        connect(button, &QPushButton::clicked, this, [this, action]() {
-            if (this->*action)
-                (this->*action)();
-        });
+    auto hand_over = [this](QPushButton* button, Owner_Slot<void()> Configuration_Commands::*action) {
+        connect(button, &QPushButton::clicked, this, [this, action]() { (Commands.*action).Run(); });
         return button;
     };
 
     // RPM source
     add("Button_CFG_RPM_set", [this, hand_over](const CFG_Control& c, QWidget*) {
         rpm_set_ = Button(c.Name, "Set", 50);
-        return hand_over(rpm_set_, &Configuration_Tab_Form::On_RPM_Diagnostics);
+        return hand_over(rpm_set_, &Configuration_Commands::RPM_Diagnostics);
     });
     add("Button_CFG_RPM_Scaler", [this, hand_over](const CFG_Control& c, QWidget*) {
-        return hand_over(Button(c.Name, "Scaler", 60), &Configuration_Tab_Form::On_RPM_Scaler);
+        return hand_over(Button(c.Name, "Scaler", 60), &Configuration_Commands::RPM_Scaler);
     });
 
     // Petrol -> gas
     add("Button_CFG_PG_PrimingTime", [this, hand_over](const CFG_Control& c, QWidget*) {
-        return hand_over(Button(c.Name, "...", 30), &Configuration_Tab_Form::On_Priming_Table);
+        return hand_over(Button(c.Name, "...", 30), &Configuration_Commands::Priming_Table);
     });
     add("Edit_CFG_PG_GAS_Accident_Cnt", [this](const CFG_Control& c, QWidget*) {
         accident_count_ = new QLineEdit(page_);
@@ -653,10 +703,10 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
     add("Button_CFG_PG_GAS_Accident_Clr", [this](const CFG_Control& c, QWidget*) {
         QPushButton* clear = Button(c.Name, "Clear");
         connect(clear, &QPushButton::clicked, this, [this]() {
-            if (!context_.ECU_Connected)
+            if (!link_.ECU_Connected)
                 return;
             accident_count_->setText(QStringLiteral("0"));
-            editor_->Accident_Clear();
+            editor_.Accident_Clear();
             Update_Accessible();
         });
         return clear;
@@ -666,13 +716,13 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
     add("UpDown_CFG_GPG_2Fuel_Temp", [this](const CFG_Control& c, QWidget*) {
         two_fuel_temperature_ = Int_Spin(c.Name, nullptr);
         connect(two_fuel_temperature_, &QSpinBox::valueChanged, this, [this](int value) {
-            editor_->Edit_Int(Two_Fuel_Temperature_Field(context_.Config_Data.Version_Number), value);
+            editor_.Edit_Int(Two_Fuel_Temperature_Field(config_.Version_Number), value);
             After_Edit(two_fuel_temperature_);
         });
         Bind(two_fuel_temperature_, 'n');
         bound_.back().Show = [this](bool) {
             two_fuel_temperature_->setValue(
-                context_.Config_Data.*Two_Fuel_Temperature_Field(context_.Config_Data.Version_Number));
+                config_.*Two_Fuel_Temperature_Field(config_.Version_Number));
         };
         return two_fuel_temperature_;
     });
@@ -681,7 +731,7 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
     add("UpDown_CFG_Inject_Num", [this](const CFG_Control&, QWidget* made) {
         inject_num_ = static_cast<CFG_Spin_Box*>(made);
         inject_num_->Step = [this](int value, int steps) {
-            const Configuration_Class& config = context_.Config_Data;
+            const Configuration_Class& config = config_;
             for (; steps != 0; steps += steps > 0 ? -1 : 1)
                 value = Next_Inject_Num(value, steps, config.Petrol_Pass_ON, config.Version_Number);
             return value;
@@ -692,13 +742,13 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
         inject_duty_ = Int_Spin(c.Name, nullptr);
         inject_duty_->setRange(0, 100);
         connect(inject_duty_, &QSpinBox::valueChanged, this, [this](int percent) {
-            editor_->Edit_Inject_Duty_Percent(percent);
+            editor_.Edit_Inject_Duty_Percent(percent);
             After_Edit(inject_duty_);
         });
         Bind(inject_duty_, 'T');
         bound_.back().Show = [this](bool) {
             inject_duty_->setValue(
-                Inject_Duty_Percent(context_.Config_Data.Inject_Duty, context_.Config_Data.Inject_Period));
+                Inject_Duty_Percent(config_.Inject_Duty, config_.Inject_Period));
         };
         return inject_duty_;
     });
@@ -722,13 +772,13 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
         inject_delay_->setRange(200, 32000);
         inject_delay_->setSingleStep(100);
         connect(inject_delay_, &QSpinBox::valueChanged, this, [this](int shown) {
-            editor_->Edit_Inject_Delay_Shown(shown);
+            editor_.Edit_Inject_Delay_Shown(shown);
             After_Edit(inject_delay_);
         });
         Bind(inject_delay_, 'm');
         bound_.back().Show = [this](bool shortest) {
             inject_delay_->Shortest = shortest;
-            inject_delay_->setValue(Inject_Delay_Shown(context_.Config_Data));
+            inject_delay_->setValue(Inject_Delay_Shown(config_));
         };
         return inject_delay_;
     });
@@ -743,13 +793,13 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                 (*box)->setObjectName(QLatin1String(c.Name));
                 (*box)->resize(40, Row_Height);
                 connect(*box, &QCheckBox::clicked, this, [this, box, positive]() {
-                    editor_->Edit_Polarity(positive);
+                    editor_.Edit_Polarity(positive);
                     After_Edit(*box);
                 });
                 Bind(*box, 'A');
                 if (!positive)
                     bound_.back().Show = [this](bool) {
-                        const bool on = context_.Config_Data.Polarity_Pulse_ON;
+                        const bool on = config_.Polarity_Pulse_ON;
                         polarity_plus_->setChecked(on);
                         polarity_minus_->setChecked(!on);
                         polarity_picture_->setText(Polarity_Picture(on));
@@ -772,27 +822,26 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
             radio->resize(22, Row_Height);
             mode_radios_[i] = radio;
             connect(radio, &QRadioButton::clicked, this, [this, radio, i]() {
-                editor_->Edit_Injection_Mode(Injection_Mode(i));
+                editor_.Edit_Injection_Mode(Injection_Mode(i));
                 After_Edit(radio);
             });
             Bind(radio, 'A');
             if (i == 2)
                 bound_.back().Show = [this](bool) {
-                    const int mode = int(Injection_Mode_Of(context_.Config_Data));
+                    const int mode = int(Injection_Mode_Of(config_));
                     for (int k = 0; k < 3; ++k)
                         mode_radios_[k]->setChecked(k == mode);
                 };
             return radio;
         });
     add("Button_Inject_Detect", [this, hand_over](const CFG_Control& c, QWidget*) {
-        return hand_over(Button(c.Name, "Detect", 80), &Configuration_Tab_Form::On_Inject_Detect);
+        return hand_over(Button(c.Name, "Detect", 80), &Configuration_Commands::Inject_Detect);
     });
 
     // Gas pump: the General tab's pump gauge follows the pump time.
     add("UpDown_CFG_Pump_Time", [this](const CFG_Control&, QWidget* made) {
         connect(static_cast<QSpinBox*>(made), &QSpinBox::valueChanged, this, [this]() {
-            if (On_Pump_Time_Changed)
-                On_Pump_Time_Changed(context_.Config_Data.Pump_Time);
+            Commands.Pump_Time_Changed.Run(config_.Pump_Time);
         });
         return made;
     });
@@ -816,24 +865,24 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
         level_reference_ = Int_Spin(c.Name, nullptr, c.Divisor, c.Decimals);
         level_reference_->setRange(0, Level_Reference_Max);
         connect(level_reference_, &QSpinBox::valueChanged, this, [this](int reference) {
-            editor_->Edit_Level_Reference(reference);
+            editor_.Edit_Level_Reference(reference);
             After_Edit(level_reference_);
         });
         Bind(level_reference_, 0);
         bound_.back().Show = [this](bool) {
-            level_reference_->setValue(Level_Reference_Of(context_.Config_Data.GF_ETALON));
+            level_reference_->setValue(Level_Reference_Of(config_.GF_ETALON));
         };
         return level_reference_;
     });
     add("Button_CFG_LevelSensor_Set", [this](const CFG_Control& c, QWidget*) {
         level_set_ = Button(c.Name, "Set", 50);
-        connect(level_set_, &QPushButton::clicked, this, [this]() { editor_->Level_Reference_Set(); });
+        connect(level_set_, &QPushButton::clicked, this, [this]() { editor_.Level_Reference_Set(); });
         return level_set_;
     });
     add("Button_CFG_LevelSensor_Clr", [this](const CFG_Control& c, QWidget*) {
         QPushButton* clear = Button(c.Name, "Clear", 50);
         connect(clear, &QPushButton::clicked, this, [this, clear]() {
-            editor_->Level_Reference_Clear();
+            editor_.Level_Reference_Clear();
             After_Edit(clear);
         });
         return clear;
@@ -849,12 +898,12 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                 level_sliders_[k] = slider;
                 int C::*member = c.Number;
                 connect(slider, &QSlider::valueChanged, this, [this, slider, member](int value) {
-                    editor_->Edit_Int(member, value);
+                    editor_.Edit_Int(member, value);
                     After_Edit(slider);
                 });
                 Bind(slider, Parameter_Code_Of(member));
                 bound_.back().Show = [this, slider, member, k](bool) {
-                    slider->setValue(context_.Config_Data.*member);
+                    slider->setValue(config_.*member);
                     level_volts_[k]->setText(Level_Volt_Text(k));
                 };
                 return slider;
@@ -894,14 +943,14 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                 (*radio)->setObjectName(QLatin1String(c.Name));
                 (*radio)->resize(22, Row_Height);
                 connect(*radio, &QRadioButton::clicked, this, [this, radio, absolute]() {
-                    editor_->Edit_C2_Absolute(absolute);
+                    editor_.Edit_C2_Absolute(absolute);
                     After_Edit(*radio);
                 });
                 Bind(*radio, 0);
                 if (!absolute)
                     bound_.back().Show = [this](bool) {
-                        press_absolute_->setChecked(context_.Config_Data.MAP_Sensor_C2_Absolute);
-                        press_relative_->setChecked(!context_.Config_Data.MAP_Sensor_C2_Absolute);
+                        press_absolute_->setChecked(config_.MAP_Sensor_C2_Absolute);
+                        press_relative_->setChecked(!config_.MAP_Sensor_C2_Absolute);
                     };
                 return *radio;
             });
@@ -911,7 +960,7 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
         return made;
     });
     add("UpDown_CFG_MAP_Sensor_C1", [this](const CFG_Control&, QWidget* made) {
-        connect(static_cast<QSpinBox*>(made), &QSpinBox::valueChanged, this, [this]() { Show_Live(); });
+        connect(static_cast<QSpinBox*>(made), &QSpinBox::valueChanged, this, [this]() { Show_Live_Values(); });
         return made;
     });
     add("UpDown_CFG_MAP_Sensor_C2", [this](const CFG_Control&, QWidget* made) {
@@ -924,7 +973,7 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                 return std::nullopt;
             return int(std::min(std::llround(std::fabs(*value) * 1000), 1LL << 30));
         };
-        connect(c2, &QSpinBox::valueChanged, this, [this]() { Show_Live(); });
+        connect(c2, &QSpinBox::valueChanged, this, [this]() { Show_Live_Values(); });
         return made;
     });
     add("Edit_CFG_Press_Bar", [this](const CFG_Control& c, QWidget*) {
@@ -957,7 +1006,7 @@ QWidget* Configuration_Tab_Form::Build_Client_Groups()
         file_status_->setObjectName(QStringLiteral("Label_CFG_File_Status"));
         file_status_->resize(80, Row_Height);
         connect(car_num_, &QLineEdit::textEdited, this, [this](const QString& text) {
-            const QString cut = editor_->Edit_Car_Num(text);
+            const QString cut = editor_.Edit_Car_Num(text);
             if (cut != text)
                 car_num_->setText(cut);
             car_num_->setAccessibleName(car_num_->text());
@@ -983,10 +1032,7 @@ QWidget* Configuration_Tab_Form::Build_Client_Groups()
         QLineEdit* mounting = Text_Box("Edit_CFG_Car_Date_Mounting_set", &C::Date_Mounting, 90);
         Add_Row(g, "Label_CFG_Car_Date_Mounting", "Car_Date_Mounting_Hint", {mounting});
         QPushButton* password = Button("Button_CFG_Car_Password", "Password", 90);
-        connect(password, &QPushButton::clicked, this, [this]() {
-            if (On_Password)
-                On_Password();
-        });
+        connect(password, &QPushButton::clicked, this, [this]() { Commands.Password.Run(); });
         Add_Row(g, "Label_CFG_Car_Password_Row", "Car_Password_Hint", {password}, " ");
         car_dependent_.push_back(mounting);
     }
@@ -1003,25 +1049,28 @@ QWidget* Configuration_Tab_Form::Build_Client_Groups()
         st_mileage_->setSingleStep(100);
         st_mileage_->Format = {};
         st_mileage_->Parse = {};
-        auto st_edit = [this](CFG_Spin_Box* spin, void (CFG_Editor::*edit)(int)) {
-            connect(spin, &QSpinBox::valueChanged, this, [this, spin, edit](int value) {
-                (editor_.get()->*edit)(value);
-                After_Edit(spin);
-            });
-        };
-        st_edit(st_set_, &CFG_Editor::Edit_ST_Set);
-        st_edit(st_speed_, &CFG_Editor::Edit_ST_Speed);
-        st_edit(st_mileage_, &CFG_Editor::Edit_ST_Mileage);
+        connect(st_set_, &QSpinBox::valueChanged, this, [this](int value) {
+            editor_.Edit_ST_Set(value);
+            After_Edit(st_set_);
+        });
+        connect(st_speed_, &QSpinBox::valueChanged, this, [this](int value) {
+            editor_.Edit_ST_Speed(value);
+            After_Edit(st_speed_);
+        });
+        connect(st_mileage_, &QSpinBox::valueChanged, this, [this](int value) {
+            editor_.Edit_ST_Mileage(value);
+            After_Edit(st_mileage_);
+        });
         Bind(st_set_, 0);
         bound_.back().Show = [this](bool) {
             const QSignalBlocker speed(st_speed_), mileage(st_mileage_), block(st_block_);
-            st_set_->setValue(context_.Config_Data.ST_Set);
-            st_speed_->setValue(context_.Config_Data.ST_Speed);
-            st_mileage_->setValue(editor_->ST_Mileage());
-            st_block_->setChecked(context_.Config_Data.ST_Block_Gas);
+            st_set_->setValue(config_.ST_Set);
+            st_speed_->setValue(config_.ST_Speed);
+            st_mileage_->setValue(editor_.ST_Mileage());
+            st_block_->setChecked(config_.ST_Block_Gas);
             st_remains_->setText(Caption_Text(QStringLiteral("Label_CFG_ST_Remains"), QStringLiteral("Remains")) +
                                  QChar(' ') +
-                                 QLocale::system().toString(context_.Config_Data.ST_Remains / 60.0, 'f', 2));
+                                 QLocale::system().toString(config_.ST_Remains / 60.0, 'f', 2));
         };
         Bind(st_speed_, 0);
         Bind(st_mileage_, 0);
@@ -1034,7 +1083,7 @@ QWidget* Configuration_Tab_Form::Build_Client_Groups()
         st_block_->setObjectName(QStringLiteral("CheckBox_CFG_ST_Block_Gas"));
         st_block_->resize(22, Row_Height);
         connect(st_block_, &QCheckBox::clicked, this, [this](bool on) {
-            editor_->Edit_ST_Block_Gas(on);
+            editor_.Edit_ST_Block_Gas(on);
             After_Edit(st_block_);
         });
         Add_Row(g, "Label_CFG_ST_Block_Gas", "ST_Block_Hint", {st_block_});
@@ -1042,14 +1091,14 @@ QWidget* Configuration_Tab_Form::Build_Client_Groups()
         QPushButton* clear = Button("Button_CFG_ST_Clr", "Clear", 50);
         QPushButton* refresh = Button("Button_CFG_ST_Refresh", "Refresh", 50);
         connect(set, &QPushButton::clicked, this, [this, set]() {
-            editor_->ST_Set();
+            editor_.ST_Set();
             After_Edit(set);
         });
         connect(clear, &QPushButton::clicked, this, [this, clear]() {
-            editor_->ST_Clear();
+            editor_.ST_Clear();
             After_Edit(clear);
         });
-        connect(refresh, &QPushButton::clicked, this, [this]() { editor_->ST_Refresh(); });
+        connect(refresh, &QPushButton::clicked, this, [this]() { editor_.ST_Refresh(); });
         Add_Row(g, "Label_CFG_ST_Buttons", "ST_Set_Hint", {set}, " ");
         Add_Row(g, "Label_CFG_ST_Buttons_Clr", "ST_Clr_Hint", {clear}, " ");
         Add_Row(g, "Label_CFG_ST_Buttons_Refresh", "ST_Refresh_Hint", {refresh}, " ");
@@ -1074,10 +1123,10 @@ QWidget* Configuration_Tab_Form::Build_Client_Groups()
         comments_->setProperty("cfg_hint", QStringLiteral("Comments_Hint"));
         comments_->installEventFilter(this);
         connect(comments_, &QPlainTextEdit::textChanged, this, [this]() {
-            context_.Config_Data.Car_Comments = Comments_Stored(comments_->toPlainText());
+            config_.Car_Comments = Comments_Stored(comments_->toPlainText());
         });
         Bind(comments_, 0);
-        bound_.back().Show = [this](bool) { comments_->setPlainText(Comments_Shown(context_.Config_Data.Car_Comments)); };
+        bound_.back().Show = [this](bool) { comments_->setPlainText(Comments_Shown(config_.Car_Comments)); };
         QPushButton* clear = new QPushButton(g.Box);
         clear->setObjectName(QStringLiteral("Button_CFG_Comments_Clr"));
         clear->setText(Caption_Text(clear->objectName(), QStringLiteral("Clear")));
@@ -1124,8 +1173,8 @@ void Configuration_Tab_Form::Option_Scroll(int step) { Select_Option(selected_ +
 
 void Configuration_Tab_Form::Show()
 {
-    editor_->Apply_Version_Layout();
-    editor_->Record_Shown();
+    editor_.Apply_Version_Layout();
+    editor_.Record_Shown();
     Apply_Version_Layout_Controls();
     Show_Values();
     Apply_Enabling();
@@ -1145,17 +1194,17 @@ void Configuration_Tab_Form::Show_Values(QWidget* edited)
                                            : QString::number(spin->value()));
         }
     }
-    const Configuration_Class& config = context_.Config_Data;
+    const Configuration_Class& config = config_;
     if (edited == nullptr) {
         const QSignalBlocker blocker(car_num_);
-        car_num_->setText(Strip_Extension(context_.App_Settings.CFG_File_Name).left(Car_Num_Max_Length));
-        accident_count_->setText(QString::number(context_.Identification.Gas_Accident_Cnt));
+        car_num_->setText(Strip_Extension(link_.App_Settings.CFG_File_Name).left(Car_Num_Max_Length));
+        accident_count_->setText(QString::number(link_.Identification.Gas_Accident_Cnt));
     }
     Set_Caption(page_->findChild<QLabel*>(QStringLiteral("Label_CFG_Car_Injectors")),
                 Caption_Text(QStringLiteral("Label_CFG_Car_Injectors"), QStringLiteral("Injectors")) +
                     QStringLiteral(" : ") + config.Inject_Type);
     Set_Caption(date_save_, Text("Label_CFG_Car_Date_Save") + QStringLiteral(" : ") + config.Date_Save);
-    Show_Live();
+    Show_Live_Values();
     // Composed texts: the label grows with its text within its group.
     for (QLabel* label : {page_->findChild<QLabel*>(QStringLiteral("Label_CFG_Car_Injectors")), date_save_, date_today_,
                           st_remains_}) {
@@ -1163,8 +1212,8 @@ void Configuration_Tab_Form::Show_Values(QWidget* edited)
         label->resize(std::min(room, label->fontMetrics().horizontalAdvance(label->text()) + 4), label->height());
     }
     const bool software = Enabling_Rules(config, true).Level_Software;
-    level_mode_->setText(!software ? QString() : editor_->Level_Setup() ? Text("Mode_Level_Set") : level_mode_text_);
-    level_mode_->setToolTip(software && !editor_->Level_Setup() ? level_mode_hint_ : QString());
+    level_mode_->setText(!software ? QString() : editor_.Level_Setup() ? Text("Mode_Level_Set") : level_mode_text_);
+    level_mode_->setToolTip(software && !editor_.Level_Setup() ? level_mode_hint_ : QString());
     for (QWidget* widget : level_sensor_row_)
         widget->setVisible(!software);
     for (QWidget* widget : level_software_row_)
@@ -1176,11 +1225,11 @@ void Configuration_Tab_Form::Show_Values(QWidget* edited)
 
 void Configuration_Tab_Form::Show_Level_Mode(int mode, const QString& text, const QString& hint)
 {
-    editor_->Set_Level_Setup(false);
+    editor_.Set_Level_Setup(false);
     level_mode_value_ = mode;
     level_mode_text_ = text;
     level_mode_hint_ = hint;
-    const bool software = Enabling_Rules(context_.Config_Data, true).Level_Software;
+    const bool software = Enabling_Rules(config_, true).Level_Software;
     level_mode_->setText(software ? text : QString());
     level_mode_->setToolTip(software ? hint : QString());
     level_mode_->setAccessibleName(level_mode_->text());
@@ -1192,9 +1241,9 @@ void Configuration_Tab_Form::Show_Level_Mode(int mode, const QString& text, cons
 
 QString Configuration_Tab_Form::Level_Volt_Text(int k) const
 {
-    const Configuration_Class& config = context_.Config_Data;
+    const Configuration_Class& config = config_;
     constexpr int Level_Mode_Work = 128;
-    if (Enabling_Rules(config, true).Level_Software && !editor_->Level_Setup() && level_mode_value_ == Level_Mode_Work) {
+    if (Enabling_Rules(config, true).Level_Software && !editor_.Level_Setup() && level_mode_value_ == Level_Mode_Work) {
         // Working mode: the share of the full-cylinder reference at each lamp.
         static constexpr int Shares[5] = {12, 15, 20, 30, 60};
         return QLocale::system().toString(double(Level_Reference_Of(config.GF_ETALON)) / Shares[k], 'f', 2);
@@ -1204,13 +1253,19 @@ QString Configuration_Tab_Form::Level_Volt_Text(int k) const
 
 void Configuration_Tab_Form::Show_Live()
 {
+    Q_EMIT Live_Shown();
+    Show_Live_Values();
+}
+
+void Configuration_Tab_Form::Show_Live_Values()
+{
     const QLocale locale = QLocale::system();
-    const QString volts = locale.toString(context_.Live_Data.Press_Volt / 100.0, 'f', 2);
+    const QString volts = locale.toString(live_data_.Press_Volt / 100.0, 'f', 2);
     if (press_volt_->text() != volts) {
         press_volt_->setText(volts);
         press_volt_->setAccessibleName(volts);
     }
-    const QString pressure = locale.toString(editor_->Pressure_Preview() / 100.0, 'f', 2);
+    const QString pressure = locale.toString(editor_.Pressure_Preview() / 100.0, 'f', 2);
     if (press_bar_->text() != pressure) {
         press_bar_->setText(pressure);
         press_bar_->setAccessibleName(pressure);
@@ -1226,7 +1281,7 @@ void Configuration_Tab_Form::Show_Live()
 
 void Configuration_Tab_Form::Apply_Version_Layout_Controls()
 {
-    const int version = context_.Config_Data.Version_Number;
+    const int version = config_.Version_Number;
     const bool restart = Version_Has_Restart_Press_Drop(version);
     const QString init_key = restart ? QStringLiteral("Label_CFG_GP_PressRestart") : QStringLiteral("Label_CFG_GP_PressInit");
     const QString init_hint = restart ? QStringLiteral("GP_PressRestart_Hint") : QStringLiteral("GP_PressInit_Hint");
@@ -1264,7 +1319,7 @@ void Configuration_Tab_Form::Lock_Changed()
     QWidget* focus = QApplication::focusWidget();
     const bool in_page = focus && page_->isAncestorOf(focus);
     Apply_Enabling();
-    if (editor_->State() != CFG_Editor::Transmit_State::Idle) {
+    if (editor_.State() != CFG_Editor::Transmit_State::Idle) {
         if (!held_focus_ && in_page && !focus->isEnabled()) {
             held_focus_ = focus;
             moved_focus_ = QApplication::focusWidget();
@@ -1280,19 +1335,19 @@ void Configuration_Tab_Form::Lock_Changed()
 
 void Configuration_Tab_Form::Apply_Enabling()
 {
-    const Configuration_Class& config = context_.Config_Data;
-    const bool sensor_valid = Temperature_Sensor_Valid(context_.Live_Data.Errors);
+    const Configuration_Class& config = config_;
+    const bool sensor_valid = Temperature_Sensor_Valid(live_data_.Errors);
     const CFG_Enabling rules = Enabling_Rules(config, sensor_valid);
     for (const Bound& bound : bound_) {
         const bool by_rule = bound.Rule == nullptr || rules.*bound.Rule;
-        bound.Widget->setEnabled(by_rule && editor_->Code_Unlocked(bound.Code));
+        bound.Widget->setEnabled(by_rule && editor_.Code_Unlocked(bound.Code));
     }
     if (auto* label = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_RPM_Sensitiv")))
         label->setEnabled(rules.RPM_Threshold);
-    rpm_set_->setEnabled(rules.RPM_Threshold && context_.ECU_Connected);
-    level_set_->setEnabled(context_.ECU_Connected && Level_Reference_Of(config.GF_ETALON) != 0);
-    if (!sensor_valid && On_Close_Priming_Table)
-        On_Close_Priming_Table();
+    rpm_set_->setEnabled(rules.RPM_Threshold && link_.ECU_Connected);
+    level_set_->setEnabled(link_.ECU_Connected && Level_Reference_Of(config.GF_ETALON) != 0);
+    if (!sensor_valid)
+        Commands.Close_Priming_Table.Run();
     Refresh_Car_Enabled();
 }
 
@@ -1336,7 +1391,7 @@ void Configuration_Tab_Form::After_Edit(QWidget* edited)
 
 void Configuration_Tab_Form::Refresh_File_Status()
 {
-    const CFG_File_Status status = editor_->File_Status(car_num_->text());
+    const CFG_File_Status status = editor_.File_Status(car_num_->text());
     file_status_->setVisible(status != CFG_File_Status::Hidden);
     if (status == CFG_File_Status::Hidden)
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "config/Quorel_CFG_Editor.h"
+#include "core/Quorel_Owner.h"
+#include "widgets/Quorel_Page.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,10 +25,11 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QWidget;
-class Quorel_Context;
-struct CFG_Control;
+class Config_Events;
+class Link_Services;
 class Texts_Listener;
-struct Hot_Key_Actions;
+struct CFG_Control;
+struct Live_Data_Record;
 
 // A spin box over a field's stored integer with the field's own display:
 // the text, the parsing of typed text and the stepping come from the owner.
@@ -50,19 +53,38 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
 };
 
+// What the page's buttons and keys start in other modules, each owned once
+// by the program's wiring; unowned, they do nothing.
+struct Configuration_Commands : Page_Commands
+{
+    // The dialogs behind the page's buttons.
+    Owner_Slot<void()> RPM_Diagnostics, RPM_Scaler, Priming_Table, Close_Priming_Table, Password, Inject_Detect;
+    Owner_Slot<void(int)> Pump_Time_Changed;   // the pump gauge's maximum
+    Owner_Slot<void(bool)> Pairs_In_Parallel;  // the General tab's averaging box
+};
+
 // The Configuration tab (TabSheet_Configuration): five buttons, the option
 // list with one group shown at a time, the help panel, and every control
 // bound to its Config_Data field through CFG_Editor.
-class Configuration_Tab_Form : public QObject
+class Configuration_Tab_Form : public QObject, public Quorel_Page
 {
     Q_OBJECT
 public:
     static constexpr int Option_Rows = 16;
 
-    Configuration_Tab_Form(QWidget* page, Quorel_Context& context, const Hot_Key_Actions& hot_keys);
+    Configuration_Tab_Form(QWidget* page, CFG_Editor& editor, Link_Services& link, Configuration_Class& config,
+                           const Live_Data_Record& live_data, Config_Events& config_events);
     ~Configuration_Tab_Form() override;
 
-    CFG_Editor& Editor() { return *editor_; }
+    CFG_Editor& Editor() { return editor_; }
+    Configuration_Commands Commands;
+
+    // The page's keys: D L S R T run the buttons' commands, Up and Down
+    // scroll the option list.
+    bool Page_Key(const Hot_Key& key) override;
+    // The client's text boxes take every key.
+    bool Keys_Blocked() const override;
+    QStringList ECU_Controls() const override;
 
     // Every control from Config_Data, with the version-dependent layout and
     // the enabling rules.
@@ -72,18 +94,19 @@ public:
     void Select_Option(int row);
     void Option_Scroll(int step);
     int Selected_Option() const { return selected_; }
-    // The live values of the page: the pressure sensor output and today's date.
-    void Show_Live();
+    // The live values of the page: the pressure sensor output and today's
+    // date, after the level display (Live_Shown).
+    void Show_Live() override;
     // The ECU reported a new software level mode: it ends the set-up state
     // and, in the working mode, the level boxes show the reference shares.
     void Show_Level_Mode(int mode, const QString& text, const QString& hint);
 
-    // Set by the main window.
+    // Whether the main window takes input; unset: it does.
     std::function<bool()> Window_Enabled;
-    std::function<void()> On_RPM_Diagnostics, On_RPM_Scaler, On_Priming_Table, On_Close_Priming_Table,
-        On_Password, On_Inject_Detect;
-    std::function<void(int)> On_Pump_Time_Changed;        // the pump gauge's maximum
-    std::function<void(bool)> On_Pairs_In_Parallel;       // the General tab's averaging box
+
+Q_SIGNALS:
+    // A live sample is about to be shown: the level display goes first.
+    void Live_Shown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,11 +149,13 @@ private:
     void Refresh_File_Status();
     void Refresh_Car_Enabled();
     void Show_Hint_Of(QObject* watched);
+    void Show_Live_Values();
     QString Level_Volt_Text(int k) const;
 
-    Quorel_Context& context_;
-    const Hot_Key_Actions& hot_keys_;
-    std::unique_ptr<CFG_Editor> editor_;
+    CFG_Editor& editor_;
+    Link_Services& link_;
+    Configuration_Class& config_;
+    const Live_Data_Record& live_data_;
     std::unique_ptr<Texts_Listener> texts_listener_;
     QWidget* page_;
     QWidget* options_area_ = nullptr;

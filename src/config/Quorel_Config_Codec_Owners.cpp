@@ -1,10 +1,12 @@
 #include "config/Quorel_Config_Codec_Owners.h"
 
 #include "config/Quorel_Config_Codec.h"
+#include "config/Quorel_Config_Events.h"
 #include "config/Quorel_Configuration.h"
+#include "core/Quorel_Owner.h"
 #include "language/Quorel_Text.h"
-#include "link/Quorel_Frame.h"
-#include "link/Quorel_Sequencer.h"
+#include "link/Quorel_Link_Services.h"
+#include "link/Quorel_Sequencer_Codes.h"
 
 #include <algorithm>
 #include <memory>
@@ -26,53 +28,66 @@ int Reply_Length(const Frame_Exchange& frames) { return std::clamp(frames.Rx_Len
 
 }   // namespace
 
-void Install_Codec_Owners(Sequencer& sequencer, Configuration_Class& config, Frame_Exchange& frames,
-                          const Temperature_Table& table, Codec_Hooks hooks)
+void Install_Codec_Owners(Link_Services& link, Configuration_Class& config, const Temperature_Table& table,
+                          Config_Events& events)
 {
     // The value list prepared last, sent by the next 0x3B write.
     auto prepared = std::make_shared<QByteArray>();
-    Sequencer* seq = &sequencer;
+    Sequencer& sequencer = link.Sequence;
+    Link_Events* link_events = &link.Events;
+    const Frame_Exchange* frames = &link.Frames;
     const Temperature_Table* temperatures = &table;
+    Config_Events* config_events = &events;
 
-    auto prepare = [seq, prepared, &config, temperatures](const QVector<quint8>& codes) {
+    auto prepare = [&sequencer, link_events, prepared, &config, temperatures](const QVector<quint8>& codes) {
         Encode_Inputs inputs;
         inputs.Table = temperatures;
-        inputs.RPM_Measuring = seq->RPM_Measuring;
+        inputs.RPM_Measuring = sequencer.RPM_Measuring;
         QVector<Encode_Problem> problems;
         *prepared = Write_Parameters_Payload(codes, config, inputs, &problems);
-        if (seq->Post_Status)
-            for (const Encode_Problem& problem : problems)
-                seq->Post_Status(Problem_Text(problem), Warning_Red);
+        for (const Encode_Problem& problem : problems)
+            Q_EMIT link_events->Post_Status(Problem_Text(problem), Warning_Red);
         return int(prepared->size() / 3);
     };
-    sequencer.Prepare_All_Values = [prepare, &config]() { return prepare(Parameter_List(config.Version_Number)); };
-    sequencer.Prepare_Parameter_Values = [prepare, &config](int code) {
-        if (code < 'A' || code > 'u')
+    Must_Own(sequencer.Prepare_All_Values.Own([prepare, &config]() { return prepare(Parameter_List(config.Version_Number)); }),
+             "all configuration values");
+    Must_Own(sequencer.Prepare_Parameter_Values.Own([prepare, &config](int code) {
+        if (code < Request::First_Parameter || code > Request::Last_Parameter)
             return prepare({});
         return prepare(Companion_List(quint8(code), config));
-    };
-    sequencer.Payload_Owners[0x3B] = [prepared]() { return *prepared; };
-    sequencer.Payload_Owners[0x39] = [&config]() { return Service_Time_Payload(config); };
-    sequencer.Payload_Owners[0x3A] = [&config]() { return Car_Number_Payload(config.Car_Num); };
+    }),
+             "one configuration value");
+    Must_Own(sequencer.Payloads.Own(Written_Block::Configuration_Values, [prepared]() { return *prepared; }),
+             "block 0x3B");
+    Must_Own(sequencer.Payloads.Own(Written_Block::Service_Time, [&config]() { return Service_Time_Payload(config); }),
+             "block 0x39");
+    Must_Own(sequencer.Payloads.Own(Written_Block::Car_Number, [&config]() { return Car_Number_Payload(config.Car_Num); }),
+             "block 0x3A");
 
-    sequencer.Command_Owners[53] = [seq, &config, &frames, hooks]() {
-        if (!Decode_Service_Time(frames.Rx_Frame.data(), Reply_Length(frames), config))
-            return;
-        if (config.ST_Set > 0 && config.ST_Remains == 0 && seq->Post_Status)
-            seq->Post_Status(Text("ST_Message_Din_Indic"), Magenta);
-        if (hooks.Service_Time_Read)
-            hooks.Service_Time_Read();
-    };
-    sequencer.Command_Owners[54] = [&config, &frames, hooks]() {
-        if (Reply_Length(frames) < 11)
-            return;
-        config.Car_Num = Decode_Car_Number(frames.Rx_Frame.data(), Reply_Length(frames));
-        if (hooks.Car_Number_Read)
-            hooks.Car_Number_Read(config.Car_Num);
-    };
-    sequencer.Command_Owners[56] = [&config, &frames, temperatures, hooks]() {
-        Decode_Configuration_Block(frames.Rx_Frame.data(), Reply_Length(frames), config, temperatures);
-        if (hooks.Configuration_Read)
-            hooks.Configuration_Read();
-    };
+    Must_Own(sequencer.Commands.Own(Instruction::Decode_Service_Time,
+                                    [link_events, config_events, &config, frames]() {
+                                        if (!Decode_Service_Time(frames->Rx_Frame.data(), Reply_Length(*frames), config))
+                                            return;
+                                        if (config.ST_Set > 0 && config.ST_Remains == 0)
+                                            Q_EMIT link_events->Post_Status(Text("ST_Message_Din_Indic"), Magenta);
+                                        Q_EMIT config_events->Config_Changed();
+                                    }),
+             "instruction 53");
+    Must_Own(sequencer.Commands.Own(Instruction::Decode_Car_Number,
+                                    [config_events, &config, frames]() {
+                                        if (Reply_Length(*frames) < 11)
+                                            return;
+                                        config.Car_Num = Decode_Car_Number(frames->Rx_Frame.data(), Reply_Length(*frames));
+                                        Q_EMIT config_events->Car_Number_Read(config.Car_Num);
+                                        Q_EMIT config_events->Config_Changed();
+                                    }),
+             "instruction 54");
+    Must_Own(sequencer.Commands.Own(Instruction::Decode_Configuration,
+                                    [config_events, &config, frames, temperatures]() {
+                                        Decode_Configuration_Block(frames->Rx_Frame.data(), Reply_Length(*frames),
+                                                                   config, temperatures);
+                                        Q_EMIT config_events->Config_Changed();
+                                        Q_EMIT config_events->Configuration_Read();
+                                    }),
+             "instruction 56");
 }

@@ -6,7 +6,7 @@
 #define QUOREL_PROGRAM_VERSION "1.19"
 #define QUOREL_PROGRAM_DATE "2014.02.11"
 
-namespace Quorel_Program {
+namespace Program_Info {
 inline constexpr const char* Version = QUOREL_PROGRAM_VERSION;
 inline constexpr const char* Date = QUOREL_PROGRAM_DATE;
-} // namespace Quorel_Program
+} // namespace Program_Info

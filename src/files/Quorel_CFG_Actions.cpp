@@ -1,10 +1,13 @@
 #include "files/Quorel_CFG_Actions.h"
 
-#include "app/Quorel_Context.h"
+#include "config/Quorel_Config_Events.h"
+#include "config/Quorel_Configuration.h"
 #include "files/Quorel_CFG_Current.h"
 #include "files/Quorel_CFG_Names.h"
-#include "link/Quorel_Message.h"
-#include "link/Quorel_Sequencer.h"
+#include "link/Quorel_Link_Services.h"
+#include "link/Quorel_Sequencer_Codes.h"
+#include "core/Quorel_Live_Data.h"
+#include "settings/Quorel_Settings.h"
 
 namespace {
 
@@ -12,124 +15,138 @@ constexpr int Car_Num_Length = 8;
 
 }   // namespace
 
-CFG_Actions::CFG_Actions(Quorel_Context& context) : context_(context)
+CFG_Actions::CFG_Actions(Link_Services& link, Configuration_Class& config, Calibration_Map& map,
+                         const Live_Data_Record& live_data, Config_Events& config_events)
+    : link_(link), config_(config), map_(map), live_data_(live_data), config_events_(config_events)
 {
-    Visible_Tab = []() { return CFG_Load_Tab::Configuration; };
-    Date_Today = []() { return CFG_Date_Today(); };
-    Error_Word = [&context]() { return context.Live_Data.Errors; };
-
-    Sequencer& seq = *context.Sequence;
-    auto enable_controls = [&context]() {
-        if (context.Supervisor && context.Supervisor->Enable_ECU_Controls)
-            context.Supervisor->Enable_ECU_Controls(context.ECU_Connected);
-    };
-    seq.Command_Owners[70] = [this]() { Save(); };
-    seq.Command_Owners[73] = [this]() { context_.Config_Data.Car_Num = Current_Stem().left(Car_Num_Length); };
-    seq.Condition_Owners[202] = [this]() { return Current_Stem() != context_.Config_Data.Car_Num; };
-    seq.Condition_Owners[203] = [this]() { return Save_After_Write(); };
-    seq.Command_Owners[77] = [this, enable_controls]() {
-        if (!Save_After_Write())
-            return;
-        context_.Pending_Request = 0;
-        Save();
-        enable_controls();
-    };
-    seq.Request_Owners[9] = [this, enable_controls]() {
-        const QString path = chosen_path_;
-        chosen_path_.clear();
-        if (!path.isEmpty())
-            Load(path);
-        enable_controls();
-        if (!path.isEmpty() && context_.App_Settings.Transmit_Now && context_.ECU_Connected)
-            context_.Sequence->Build_List(3);
-    };
-    seq.Request_Owners[11] = [this, enable_controls]() {
-        context_.Pending_Request = 0;
-        Save();
-        enable_controls();
-    };
+    Sequencer& seq = link_.Sequence;
+    auto enable_controls = [this]() { link_.Enable_ECU_Controls(link_.ECU_Connected); };
+    Must_Own(seq.Commands.Own(Instruction::Save_File, [this]() { Save(); }), "instruction 70");
+    Must_Own(seq.Commands.Own(Instruction::Car_Number_From_File,
+                              [this]() { config_.Car_Num = Current_Stem().left(Car_Num_Length); }),
+             "instruction 73");
+    Must_Own(seq.Conditions.Own(Condition::File_Name_Differs, [this]() { return Current_Stem() != config_.Car_Num; }),
+             "condition 202");
+    Must_Own(seq.Conditions.Own(Condition::Save_After_Write, [this]() { return Save_After_Write(); }),
+             "condition 203");
+    Must_Own(seq.Commands.Own(Instruction::Save_After_Write,
+                              [this, enable_controls]() {
+                                  if (!Save_After_Write())
+                                      return;
+                                  link_.Pending_Request = 0;
+                                  Save();
+                                  enable_controls();
+                              }),
+             "instruction 77");
+    Must_Own(seq.Requests.Own(Request::Load_File,
+                              [this, enable_controls]() {
+                                  const QString path = chosen_path_;
+                                  chosen_path_.clear();
+                                  if (!path.isEmpty())
+                                      Load(path);
+                                  enable_controls();
+                                  if (!path.isEmpty() && link_.App_Settings.Transmit_Now && link_.ECU_Connected)
+                                      link_.Sequence.Build_List(3);
+                              }),
+             "request 9");
+    Must_Own(seq.Requests.Own(Request::Save_File,
+                              [this, enable_controls]() {
+                                  link_.Pending_Request = 0;
+                                  Save();
+                                  enable_controls();
+                              }),
+             "request 11");
     // Every value list sent counts as a configuration written in this run.
-    auto list_payload = seq.Payload_Owners[0x3B];
-    if (list_payload)
-        seq.Payload_Owners[0x3B] = [this, list_payload]() {
+    connect(&link_.Events, &Link_Events::Block_Written, this, [this](quint8 command) {
+        if (command == Written_Block::Configuration_Values)
             Values_Written = true;
-            return list_payload();
-        };
+    });
+    // The car number read from the ECU names the current file.
+    connect(&config_events_, &Config_Events::Car_Number_Read, this, &CFG_Actions::Car_Number_Read);
 }
 
-QString CFG_Actions::Current_Stem() const { return Strip_Extension(context_.App_Settings.CFG_File_Name); }
+CFG_Actions::~CFG_Actions()
+{
+    Sequencer& seq = link_.Sequence;
+    for (int code : {Instruction::Save_File, Instruction::Car_Number_From_File, Instruction::Save_After_Write})
+        seq.Commands.Release(code);
+    for (int code : {Condition::File_Name_Differs, Condition::Save_After_Write})
+        seq.Conditions.Release(code);
+    for (int code : {Request::Load_File, Request::Save_File})
+        seq.Requests.Release(code);
+}
+
+QString CFG_Actions::Current_Stem() const { return Strip_Extension(link_.App_Settings.CFG_File_Name); }
 
 bool CFG_Actions::Save_After_Write() const { return !Current_Stem().isEmpty() && Values_Written; }
 
 CFG_Load_Scope CFG_Actions::Load_Scope() const
 {
-    return CFG_Load_Scope_For(context_.App_Settings.Save_Load_Data,
-                              Visible_Tab ? Visible_Tab() : CFG_Load_Tab::Configuration);
+    return CFG_Load_Scope_For(link_.App_Settings.Save_Load_Data,
+                              Visible_Tab.Owned() ? Visible_Tab() : CFG_Load_Tab::Configuration);
 }
 
 void CFG_Actions::Report(const QString& error)
 {
-    if (context_.Messages)
-        context_.Messages->Show_Message(Message_Window::Kind_Text, error, Message_Window::Colour_Red);
+    Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text, error, Message_Window::Colour_Red);
 }
 
 CFG_Save_Result CFG_Actions::Save()
 {
     CFG_Save_Options options;
-    options.Text = CFG_Text_Lookup(context_.App_Settings.English_Menu);
-    options.Error_Word = Error_Word ? Error_Word() : 0;
-    const CFG_Save_Result result =
-        Save_Current_CFG(context_.App_Settings, context_.Config_Data, context_.Calibration, Date_Today(), options);
+    options.Text = CFG_Text_Lookup(link_.App_Settings.English_Menu);
+    options.Error_Word = live_data_.Errors;
+    const CFG_Save_Result result = Save_Current_CFG(link_.App_Settings, config_, map_, CFG_Date_Today(), options);
     if (!result.Ok)
         Report(result.Error);
     else
-        context_.Config_Changed();   // the date of saving
+        Q_EMIT config_events_.Config_Changed();   // the date of saving
     return result;
 }
 
 bool CFG_Actions::Load(const QString& path)
 {
     const CFG_Load_Result result =
-        Load_CFG_File(path.isEmpty() ? Current_CFG_Path(context_.App_Settings) : path, context_.Config_Data,
-                      context_.Calibration, Load_Scope(), context_.ECU_Connected, context_.App_Settings.Name_Block_PIC);
+        Load_CFG_File(path.isEmpty() ? Current_CFG_Path(link_.App_Settings) : path, config_, map_, Load_Scope(),
+                      link_.ECU_Connected, link_.App_Settings.Name_Block_PIC);
     if (result.Config_Read || result.Map_Read)
-        context_.Config_Changed();
+        Q_EMIT config_events_.Config_Changed();
     return result.Found;
 }
 
 void CFG_Actions::Load_Chosen(const QString& path)
 {
-    if (!context_.ECU_Connected) {
+    if (!link_.ECU_Connected) {
         Load(path);
         return;
     }
     chosen_path_ = path;
-    context_.Pending_Request = 9;
+    link_.Pending_Request = 9;
 }
 
 void CFG_Actions::Save_Requested()
 {
-    if (Current_Stem().isEmpty() && (!Choose_Save_Name || !Choose_Save_Name()))
+    if (Current_Stem().isEmpty() && (!Choose_Save_Name.Owned() || !Choose_Save_Name()))
         return;
-    if (context_.ECU_Connected)
-        context_.Pending_Request = 11;
+    if (link_.ECU_Connected)
+        link_.Pending_Request = 11;
     else
         Save();
 }
 
 void CFG_Actions::Load_Last_File(Configuration_Class& config)
 {
-    Load_CFG_File(Current_CFG_Path(context_.App_Settings), config, context_.Calibration, Load_Scope(), false,
-                  context_.App_Settings.Name_Block_PIC);
+    Load_CFG_File(Current_CFG_Path(link_.App_Settings), config, map_, Load_Scope(), false,
+                  link_.App_Settings.Name_Block_PIC);
 }
 
 void CFG_Actions::Car_Number_Read(const QString& car_num)
 {
-    Settings_Class& settings = context_.App_Settings;
+    Settings_Class& settings = link_.App_Settings;
     if (car_num.isEmpty()) {
         settings.CFG_File_Name.clear();
         return;
     }
     settings.CFG_File_Name = CFG_Name_For_Car_Num(car_num);
-    Load_CFG_Car_Data(Current_CFG_Path(settings), context_.Config_Data);
+    Load_CFG_Car_Data(Current_CFG_Path(settings), config_);
 }

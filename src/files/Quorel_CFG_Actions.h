@@ -1,24 +1,29 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
 #include "files/Quorel_CFG_Load.h"
 #include "files/Quorel_CFG_Save.h"
 
+#include <QObject>
 #include <QString>
 
-#include <functional>
-
-class Quorel_Context;
+class Calibration_Map;
+class Config_Events;
+class Configuration_Class;
+class Link_Services;
+struct Live_Data_Record;
 
 // The configuration file as the program uses it: saving and loading the
 // current file, the car number read from the ECU naming the client file,
 // and the sequencer's file steps (commands 54, 70, 73, 77, conditions 202
 // and 203, requests 9 and 11). Errors go to the message window.
-class CFG_Actions
+class CFG_Actions : public QObject
 {
 public:
-    explicit CFG_Actions(Quorel_Context& context);
-    CFG_Actions(const CFG_Actions&) = delete;
-    CFG_Actions& operator=(const CFG_Actions&) = delete;
+    // The error word of the last live data goes into every save.
+    CFG_Actions(Link_Services& link, Configuration_Class& config, Calibration_Map& map,
+                const Live_Data_Record& live_data, Config_Events& config_events);
+    ~CFG_Actions() override;
 
     // Saves Config_Data and the map into the current file.
     CFG_Save_Result Save();
@@ -34,7 +39,7 @@ public:
     // one first; cancelled, nothing is saved.
     void Save_Requested();
     // The Save dialog: true when a name was chosen and made current.
-    std::function<bool()> Choose_Save_Name;
+    Owner_Slot<bool()> Choose_Save_Name;
 
     // At start-up, after the defaults: the last used file.
     void Load_Last_File(Configuration_Class& config);
@@ -47,12 +52,9 @@ public:
     // A configuration value has been sent to the ECU in this run.
     bool Values_Written = false;
 
-    // Which tab is visible (loading with "Save_Load_Data" off); the date a
-    // save stamps. Tests replace them.
-    std::function<CFG_Load_Tab()> Visible_Tab;
-    std::function<QString()> Date_Today;
-    // Error word of the last live data (the error keys of a save).
-    std::function<int()> Error_Word;
+    // Which tab is visible (loading with "Save_Load_Data" off); unowned,
+    // the Configuration tab.
+    Owner_Slot<CFG_Load_Tab()> Visible_Tab;
 
 private:
     QString Current_Stem() const;
@@ -61,6 +63,10 @@ private:
     CFG_Load_Scope Load_Scope() const;
     void Report(const QString& error);
 
-    Quorel_Context& context_;
+    Link_Services& link_;
+    Configuration_Class& config_;
+    Calibration_Map& map_;
+    const Live_Data_Record& live_data_;
+    Config_Events& config_events_;
     QString chosen_path_;
 };

@@ -1,22 +1,14 @@
 #pragma once
 
+#include "config/Quorel_Car_Num_File.h"
+
 #include <QString>
 
 // File names and folders of configuration files. Pure functions: the
-// dialogs and the editor call them, nothing here touches the disk except
-// where a function says it looks for a file.
+// dialogs call them, nothing here touches the disk except where a function
+// says it looks for a file.
 
-inline constexpr const char* CFG_Extension = ".cfg";
 inline constexpr const char* History_Folder_Name = "History";
-
-// A car number as a file name stem: "/" and "\" (path separators here and
-// on the workshops' other systems), NUL and other control characters become
-// "_", and leading dots become "_" so that the name never means "." or ".."
-// or a hidden file. Every other character, blanks included, is kept, so a
-// normal car number is unchanged.
-QString Car_Num_File_Stem(const QString& car_num);
-// The client file name of a car number: safe stem + ".cfg".
-QString CFG_Name_For_Car_Num(const QString& car_num);
 
 // Splits a path at its last "/" into folder and name.
 struct Path_Parts
@@ -25,8 +17,6 @@ struct Path_Parts
     QString Name;
 };
 Path_Parts Split_Path(const QString& path);
-// A name without its extension (from the last ".").
-QString Strip_Extension(const QString& name);
 
 // The Save dialog's choice as it is stored: the name without its extension
 // cut to the car number's 8 characters, made safe, plus ".cfg".

@@ -1,7 +1,6 @@
 #include "language/Quorel_Language_State.h"
 
 #include "language/Quorel_Language_En.h"
-#include "settings/Quorel_Ini.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,24 +131,6 @@ void Language_State::Notify(bool frame_only)
     for (const auto& entry : listeners)
         if (entry.second)
             entry.second(frame_only);
-}
-
-void Language_State::Read_Font_Keys(const Ini_File& ini)
-{
-    Font_Name = QStringLiteral("Tahoma");
-    Font_Charset = 1;
-    if (const auto name = ini.Ini_Read_Text(Language_Name + QStringLiteral("_N")))
-        Font_Name = *name;
-    if (const auto charset = ini.Ini_Read_Int(Language_Name + QStringLiteral("_C")))
-        Font_Charset = *charset;
-}
-
-void Language_State::Write_Font_Keys(Ini_File& ini)
-{
-    ini.Ini_Set(Language_Name + QStringLiteral("_N"), Font_Name,
-                Menu_Text(QStringLiteral("Language_FontName_Rem")));
-    ini.Ini_Set(Language_Name + QStringLiteral("_C"), Font_Charset,
-                Menu_Text(QStringLiteral("Language_FontChar_Rem")));
 }
 
 QString Wrap_Hint(const QString& text, int width)

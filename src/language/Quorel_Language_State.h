@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class Ini_File;
 
 // The language choice of a running program and the texts it gives.
 class Language_State
@@ -63,8 +62,6 @@ public:
     void Remove_Listener(int id);
 
     // Font keys of the selected language: name + "_N" and name + "_C".
-    void Read_Font_Keys(const Ini_File& ini);
-    void Write_Font_Keys(Ini_File& ini);
 
 private:
     void Notify(bool frame_only);

@@ -1,22 +1,26 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class Quorel_Context;
+class Link_Services;
+class Port_Search;
 
 // Decides when the program is connected to an ECU: reacts to the port
 // opening, closing and getting lost, declares the connection made
 // (instruction 71) and lost (5 s without an accepted answer), and keeps
 // the port and connection panels up to date. Installs the handlers of
-// Timer_Connect and Timer_Check_Tx.
-class Link_Supervisor
+// Timer_Connect and Timer_Check_Tx, owns instruction 71 and the rebuilding
+// of the identification request, and tells the rest through the link's
+// events. `search` may be null (no automatic port search).
+class Link_Supervisor : public QObject
 {
 public:
-    explicit Link_Supervisor(Quorel_Context& context);
-    ~Link_Supervisor();
+    Link_Supervisor(Link_Services& link, Port_Search* search);
+    ~Link_Supervisor() override;
     Link_Supervisor(const Link_Supervisor&) = delete;
     Link_Supervisor& operator=(const Link_Supervisor&) = delete;
 
@@ -36,24 +40,8 @@ public:
     // Empty when the loss needs no message.
     static QString Loss_Message_Key(quint8 last_command);
 
-    // Set by the main window and the modules behind these steps; unset hooks
-    // do nothing.
-    std::function<void(bool)> Enable_ECU_Controls;
-    struct Hooks
-    {
-        std::function<void()> Clear_Status_Messages;   // empty the list, hide Panel_ErrorStatus
-        std::function<void()> Connected_Display;       // main window after a connection is declared
-        std::function<void()> Disconnected_Display;    // main window after the link went down
-        std::function<void()> Stop_Auto_Calibration;   // if one was running
-        std::function<void()> Reset_Live_Data;         // live-data state and the pump display
-        std::function<void()> Disconnected_Tools;      // auto-calibration prompt, RPM dialogs, wizard
-        std::function<void()> Clear_Car_Number_Flag;   // condition 203
-        std::function<void()> Leave_Loader_Mode;
-        std::function<void()> Loader_Connection_Lost;  // shows the loader disconnected, sends its query
-        std::function<void()> Loader_Transfer_Lost;    // closes the firmware file, gauge to 0
-        std::function<void()> Build_Loader_Query;      // identification request in loader mode
-    };
-    Hooks hooks;
+    // The identification request in loader mode: the boot loader's query.
+    Owner_Slot<void()> Loader_Query;
 
     // Ports refused for lack of permission whose message was shown.
     const QStringList& Denied_Ports_Told() const { return denied_told_; }
@@ -63,6 +51,7 @@ private:
     void Build_Identification_Request();
     void Connection_Loss_Reactions(quint8 last_class, quint8 last_command);
 
-    Quorel_Context& context_;
+    Link_Services& link_;
+    Port_Search* search_;
     QStringList denied_told_;
 };

@@ -1,13 +1,23 @@
 #include "link/Quorel_Frame.h"
 
 #include "core/Quorel_Timer.h"
+#include "link/Quorel_Link_Events.h"
+#include "link/Quorel_Link_State.h"
 #include "link/Quorel_Serial.h"
+#include "settings/Quorel_Settings.h"
 
 #include <algorithm>
 #include <cstring>
 
-Frame_Exchange::Frame_Exchange(Serial_Port& port, Quorel_Timer& timer_sending, Quorel_Timer& timer_connect)
-    : port_(port), timer_sending_(timer_sending), timer_connect_(timer_connect)
+Frame_Exchange::Frame_Exchange(Serial_Port& port, Quorel_Timer& timer_sending, Quorel_Timer& timer_connect,
+                               Link_Events& events, const Link_State& state, const Settings_Class& settings)
+    : Port_Present([](const QString& name) { return ::Port_Present(name); }),
+      port_(port),
+      timer_sending_(timer_sending),
+      timer_connect_(timer_connect),
+      events_(events),
+      state_(state),
+      settings_(settings)
 {
 }
 
@@ -32,17 +42,18 @@ QColor Frame_Exchange::Protokol_Color(Protokol_Colour c)
 void Frame_Exchange::Set_Protokol(Protokol_Colour c)
 {
     protokol_ = c;
-    if (hooks.Protokol_Changed)
-        hooks.Protokol_Changed(c);
+    Q_EMIT events_.Protokol_Changed();
 }
+
+void Frame_Exchange::Port_Lost() { Q_EMIT events_.Port_Lost(); }
 
 void Frame_Exchange::Finish_Request()
 {
-    Call(hooks.Sequencer_Stop);
+    Q_EMIT events_.Request_Finished();
     timer_sending_.Set_Enabled(false);
     Tx_Length = std::clamp(Tx_Length, 3, Frame_Size);
     Tx_Frame[Tx_Length - 1] = Checksum(Tx_Frame.data(), Tx_Length - 1);
-    timer_sending_.Set_Interval(hooks.Reply_Delay ? hooks.Reply_Delay() : 60);
+    timer_sending_.Set_Interval(settings_.Reply_Delay);
     timer_sending_.Set_Enabled(true);
     Tx_Pending = true;
 }
@@ -51,12 +62,12 @@ void Frame_Exchange::Send_Request()
 {
     Tx_Pending = false;
     std::memcpy(Sent_Frame.data(), Tx_Frame.data(), size_t(Tx_Length));
-    if (Link_Open()) {
+    if (state_.Link_Open) {
         Set_Protokol(Protokol_Colour::Blue);
         if (port_.Port_Is_Open())
             port_.Port_Write(Sent_Frame.data(), Tx_Length);
         if (port_.Port_Error()) {
-            Call(hooks.Port_Lost);
+            Port_Lost();
             return;
         }
         // The answer limit counts from the last byte on the wire.
@@ -69,8 +80,8 @@ void Frame_Exchange::Send_Request()
 
 void Frame_Exchange::Reopen_Configured_Port()
 {
-    const QString name = hooks.Port_Name ? hooks.Port_Name() : port_.Port();
-    if (!(hooks.Port_Present && hooks.Port_Present(name)))
+    const QString name = settings_.Port_Name;
+    if (!(Port_Present && Port_Present(name)))
         return;
     port_.Port_Close();
     port_.Set_Port(name);
@@ -90,8 +101,8 @@ void Frame_Exchange::Timer_SendingTimer()
     }
 
     if (Tx_Frame[1] == 0x21 || Tx_Frame[1] == 0x81) {
-        if (hooks.Build_Identification)
-            hooks.Build_Identification();
+        if (Identification_Builder.Owned())
+            Identification_Builder();
         Send_Request();
         return;
     }
@@ -105,24 +116,21 @@ void Frame_Exchange::Timer_SendingTimer()
     const quint8 frame_class = Sent_Frame[0];
     const quint8 command = Sent_Frame[1];
     if (frame_class == Class_ECU) {
-        if (command == 0x23 || (command >= 0x38 && command <= 0x3D)) {
-            if (hooks.Sequencer_Step_Back)
-                hooks.Sequencer_Step_Back(1);
-        } else if (command >= 0x41 && command <= 0x75) {
-            if (hooks.Sequencer_Step_Back)
-                hooks.Sequencer_Step_Back(2);
-        } else {
+        if (command == 0x23 || (command >= 0x38 && command <= 0x3D))
+            Q_EMIT events_.ECU_Answer_Overdue(1);
+        else if (command >= 0x41 && command <= 0x75)
+            Q_EMIT events_.ECU_Answer_Overdue(2);
+        else
             Send_Request();
-        }
     } else if (frame_class == Class_Loader) {
-        if ((command == 0x81 || command == 0x83 || command == 0x86) && hooks.Loader_Overdue)
-            hooks.Loader_Overdue(command);
+        if (command == 0x81 || command == 0x83 || command == 0x86)
+            Q_EMIT events_.Loader_Answer_Overdue(command);
     }
 }
 
 void Frame_Exchange::ComPortRxChar(int /*count*/)
 {
-    if (!Link_Open())
+    if (!state_.Link_Open)
         return;
     timer_sending_.Set_Enabled(false);
     port_.Port_Read(std::clamp(Rx_Expected, 1, Frame_Size), [this](const QByteArray& bytes) { Answer_Read(bytes); });
@@ -133,7 +141,7 @@ void Frame_Exchange::Answer_Read(const QByteArray& bytes)
     Rx_Length = int(bytes.size());
     std::memcpy(Rx_Frame.data(), bytes.constData(), size_t(Rx_Length));
     if (port_.Port_Error()) {
-        Call(hooks.Port_Lost);
+        Port_Lost();
         return;
     }
     if (Rx_Length == Rx_Expected) {
@@ -142,26 +150,20 @@ void Frame_Exchange::Answer_Read(const QByteArray& bytes)
         if (accepted) {
             Set_Protokol(Protokol_Colour::Lime);
             const quint8 frame_class = Rx_Frame[0];
+            // Observers (the link quality) first, then the class's owner.
             if (frame_class == Class_ECU || frame_class == Class_Loader)
-                Call(hooks.Link_Quality_Answer);
+                Q_EMIT events_.Answer_Accepted(frame_class);
             if (frame_class == Class_ECU)
-                Call(hooks.Sequencer_Run);
+                Q_EMIT events_.ECU_Answer();
             else if (frame_class == Class_Loader)
-                Call(hooks.Loader_Answer);
+                Q_EMIT events_.Loader_Answer();
         }
         port_.Port_Clear(true, true);
         if (port_.Port_Error()) {
-            Call(hooks.Port_Lost);
+            Port_Lost();
             return;
         }
     }
     timer_sending_.Set_Enabled(true);
-    Run_Receive_Hooks();
-}
-
-void Frame_Exchange::Run_Receive_Hooks()
-{
-    for (const auto& hook : Receive_Hooks)
-        if (hook)
-            hook();
+    After_Receive.Run();
 }

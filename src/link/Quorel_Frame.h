@@ -1,14 +1,19 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
+#include "link/Quorel_Receive_Hooks.h"
+
 #include <QColor>
 #include <QString>
 
 #include <array>
 #include <functional>
-#include <vector>
 
+class Link_Events;
 class Quorel_Timer;
 class Serial_Port;
+class Settings_Class;
+struct Link_State;
 
 // The request-answer dialogue with the ECU: one request outstanding, written
 // "Reply_Delay" after it was finished, answered within 500 ms of its last
@@ -24,28 +29,17 @@ public:
 
     enum class Protokol_Colour { None, Blue, Lime };
 
-    // What the dialogue calls on its neighbours. Unset hooks do nothing.
-    struct Hooks
-    {
-        std::function<void()> Sequencer_Stop;          // sets the sequencer's stop flag
-        std::function<void()> Sequencer_Run;           // after an accepted 0x1D answer
-        std::function<void(int)> Sequencer_Step_Back;  // step back n instructions and run
-        std::function<void()> Loader_Answer;           // after an accepted 0xFD answer
-        std::function<void(quint8)> Loader_Overdue;    // 0x81, 0x83, 0x86 unanswered
-        std::function<void()> Port_Lost;
-        std::function<void()> Link_Quality_Answer;
-        // Rebuilds the identification request (boot-loader query in loader mode).
-        std::function<void()> Build_Identification;
-        std::function<bool()> Link_Open;
-        std::function<int()> Reply_Delay;
-        std::function<QString()> Port_Name;
-        std::function<bool(const QString&)> Port_Present;
-        std::function<void(Protokol_Colour)> Protokol_Changed;
-    };
+    // Tells its neighbours through `events`; reads "Link_Open" from `state`
+    // and "Reply_Delay" and "Port_Name" from `settings`.
+    Frame_Exchange(Serial_Port& port, Quorel_Timer& timer_sending, Quorel_Timer& timer_connect, Link_Events& events,
+                   const Link_State& state, const Settings_Class& settings);
 
-    Frame_Exchange(Serial_Port& port, Quorel_Timer& timer_sending, Quorel_Timer& timer_connect);
-
-    Hooks hooks;
+    // Rebuilds the identification request before it is sent again (the
+    // connection supervision; the boot-loader query in loader mode). Unowned,
+    // the prepared request goes out as it is.
+    Owner_Slot<void()> Identification_Builder;
+    // Whether a port of that name is on the machine; tests replace it.
+    std::function<bool(const QString&)> Port_Present;
 
     std::array<quint8, Frame_Size> Tx_Frame{};
     std::array<quint8, Frame_Size> Sent_Frame{};
@@ -55,9 +49,9 @@ public:
     int Rx_Length = 0;   // bytes of Rx_Frame filled by the last read
     bool Tx_Pending = false;
 
-    // Receive hooks: run after every receive event handled while the port
-    // is usable, accepted or not, in the order added.
-    std::vector<std::function<void()>> Receive_Hooks;
+    // Run after every receive event handled while the port is usable,
+    // accepted or not.
+    Receive_Hooks After_Receive;
 
     void Finish_Request();
     void Send_Request();
@@ -65,6 +59,7 @@ public:
     void ComPortRxChar(int count);
 
     Protokol_Colour Protokol() const { return protokol_; }
+    void Set_Protokol(Protokol_Colour c);
     static QColor Protokol_Color(Protokol_Colour c);
 
     // 8-bit sum of the first count bytes.
@@ -73,13 +68,13 @@ public:
 private:
     void Answer_Read(const QByteArray& bytes);
     void Reopen_Configured_Port();
-    void Set_Protokol(Protokol_Colour c);
-    void Run_Receive_Hooks();
-    bool Link_Open() const { return hooks.Link_Open && hooks.Link_Open(); }
-    void Call(const std::function<void()>& f) { if (f) f(); }
+    void Port_Lost();
 
     Serial_Port& port_;
     Quorel_Timer& timer_sending_;
     Quorel_Timer& timer_connect_;
+    Link_Events& events_;
+    const Link_State& state_;
+    const Settings_Class& settings_;
     Protokol_Colour protokol_ = Protokol_Colour::None;
 };

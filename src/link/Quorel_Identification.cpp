@@ -8,7 +8,7 @@
 namespace {
 
 // This program's own version: an ECU asking for it needs no version text.
-const char* const Own_Version = Quorel_Program::Version;
+const char* const Own_Version = Program_Info::Version;
 
 QString Field_Text(const quint8* block, int at, int count)
 {

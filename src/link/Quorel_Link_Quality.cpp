@@ -1,6 +1,7 @@
 #include "link/Quorel_Link_Quality.h"
 
-#include "app/Quorel_Context.h"
+#include "link/Quorel_Link_Services.h"
+#include "settings/Quorel_Settings.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,10 +17,13 @@ int Answer_Interval(int reply_delay) { return reply_delay + 20; }
 
 } // namespace
 
-Link_Quality::Link_Quality(Quorel_Context& context) : context_(context)
+Link_Quality::Link_Quality(Link_Services& link) : link_(link)
 {
-    context_.Timer_Connect_Stabil.Set_Handler([this]() { Timer_Connect_StabilTimer(); });
+    link_.Timer_Connect_Stabil.Set_Handler([this]() { Timer_Connect_StabilTimer(); });
+    connect(&link_.Events, &Link_Events::Answer_Accepted, this, [this]() { Link_Quality_Answer(); });
 }
+
+Link_Quality::~Link_Quality() { link_.Timer_Connect_Stabil.Set_Handler(nullptr); }
 
 Link_Quality::Decay Link_Quality::Decay_For(int timer_connect_ms, int reply_delay_ms)
 {
@@ -67,43 +71,43 @@ Panel_State Link_Quality::Percent_Panel(int quality)
 
 void Link_Quality::Link_Quality_Answer()
 {
-    Quorel_Timer& timer = context_.Timer_Connect_Stabil;
+    Quorel_Timer& timer = link_.Timer_Connect_Stabil;
     timer.Set_Enabled(false);
-    timer.Set_Interval(Answer_Interval(context_.App_Settings.Reply_Delay));
+    timer.Set_Interval(Answer_Interval(link_.App_Settings.Reply_Delay));
     timer.Set_Enabled(true);
     quality_ = Full;
     first_tick_ = true;
 
     const Panel_State full{"100%", Panel_Colours::Lime, Panel_Colours::Blue, true};
-    const bool visible = context_.Panel_ConnectStatus_PerCent.visible;
-    if (context_.Loader_Mode) {
+    const bool visible = link_.Panel_ConnectStatus_PerCent.visible;
+    if (link_.Loader_Mode) {
         Panel_Connect_Loader_PerCent = {full.caption, full.background, full.text,
                                         Panel_Connect_Loader_PerCent.visible};
-        context_.Panel_ConnectStatus_PerCent = {"0%", Panel_Colours::Red, Panel_Colours::White, visible};
+        link_.Panel_ConnectStatus_PerCent = {"0%", Panel_Colours::Red, Panel_Colours::White, visible};
     } else {
-        context_.Panel_ConnectStatus_PerCent = {full.caption, full.background, full.text, visible};
+        link_.Panel_ConnectStatus_PerCent = {full.caption, full.background, full.text, visible};
     }
-    context_.Panels_Changed();
+    link_.Panels_Changed();
 }
 
 void Link_Quality::Timer_Connect_StabilTimer()
 {
-    Quorel_Timer& timer = context_.Timer_Connect_Stabil;
+    Quorel_Timer& timer = link_.Timer_Connect_Stabil;
     if (first_tick_) {
         // A flag rather than a look at the interval: a decay interval that
         // happens to equal the answer interval must still decay.
         first_tick_ = false;
         timer.Set_Enabled(false);
-        const Decay decay = Decay_For(context_.Timer_Connect.Interval(), context_.App_Settings.Reply_Delay);
+        const Decay decay = Decay_For(link_.Timer_Connect.Interval(), link_.App_Settings.Reply_Delay);
         step_ = decay.Step;
         timer.Set_Interval(decay.Interval);
         timer.Set_Enabled(true);
         return;
     }
     quality_ = std::max(0, quality_ - step_);
-    Panel_State& panel = context_.Loader_Mode ? Panel_Connect_Loader_PerCent : context_.Panel_ConnectStatus_PerCent;
+    Panel_State& panel = link_.Loader_Mode ? Panel_Connect_Loader_PerCent : link_.Panel_ConnectStatus_PerCent;
     const bool visible = panel.visible;
     panel = Percent_Panel(quality_);
     panel.visible = visible;
-    context_.Panels_Changed();
+    link_.Panels_Changed();
 }

@@ -2,16 +2,19 @@
 
 #include "core/Quorel_Status_Panels.h"
 
-class Quorel_Context;
+#include <QObject>
+
+class Link_Services;
 
 // The link-quality percentage: 100 on every accepted answer, then falling in
 // steps so that it reaches 0 about when Timer_Connect declares the link lost.
-// Drives Timer_Connect_Stabil (its handler is installed by the constructor);
-// the frame exchange's Link_Quality_Answer hook is to call Link_Quality_Answer().
-class Link_Quality
+// Drives Timer_Connect_Stabil (its handler is installed by the constructor)
+// and follows every accepted answer.
+class Link_Quality : public QObject
 {
 public:
-    explicit Link_Quality(Quorel_Context& context);
+    explicit Link_Quality(Link_Services& link);
+    ~Link_Quality() override;
 
     // Decay step in percent and tick interval in ms.
     struct Decay
@@ -37,7 +40,7 @@ public:
     Panel_State Panel_Connect_Loader_PerCent{"0%", Panel_Colours::Red, Panel_Colours::White, true};
 
 private:
-    Quorel_Context& context_;
+    Link_Services& link_;
     int quality_ = 0;
     int step_ = 1;
     // The next tick is the first after an answer: it only sets the decay.

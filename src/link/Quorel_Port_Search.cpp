@@ -1,8 +1,9 @@
 #include "link/Quorel_Port_Search.h"
 
-#include "app/Quorel_Context.h"
 #include "language/Quorel_Text.h"
+#include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Serial.h"
+#include "settings/Quorel_Settings.h"
 
 Port_Order Order_Ports(const QStringList& ports, const QStringList& previous, const QString& remembered_port)
 {
@@ -39,9 +40,9 @@ QStringList Build_Candidates(const QStringList& ordered, bool preferred_found, c
     return candidates;
 }
 
-Port_Search::Port_Search(Quorel_Context& context, Port_Lister list, Port_Tester present)
-    : Timer_Select_ComPort(context.Clock, QStringLiteral("Timer_Select_ComPort"), 500, false),
-      context_(context),
+Port_Search::Port_Search(Link_Services& link, Port_Lister list, Port_Tester present)
+    : Timer_Select_ComPort(link.Clock, QStringLiteral("Timer_Select_ComPort"), 500, false),
+      link_(link),
       list_(list ? std::move(list) : Port_Lister([]() { return List_Serial_Ports(); })),
       present_(present ? std::move(present) : Port_Tester([](const QString& name) { return Port_Present(name); }))
 {
@@ -50,16 +51,16 @@ Port_Search::Port_Search(Quorel_Context& context, Port_Lister list, Port_Tester 
 
 Port_Search::~Port_Search() { Timer_Select_ComPort.Set_Enabled(false); }
 
-QString Port_Search::Remembered_Port() const { return context_.App_Settings.Preferred_Port; }
+QString Port_Search::Remembered_Port() const { return link_.App_Settings.Preferred_Port; }
 
-void Port_Search::Changed() { Call(Display_Changed); }
+void Port_Search::Changed() { Q_EMIT Display_Changed(); }
 
 void Port_Search::Start_Port_Search()
 {
     // Without any port this runs every 100 ms: the display is only touched
     // (and its watchers only told) when something changed.
     const Port_Search_Display before = display_;
-    Settings_Class& settings = context_.App_Settings;
+    Settings_Class& settings = link_.App_Settings;
 
     const QStringList ports = list_();
     const int base = candidate_count_;
@@ -78,7 +79,7 @@ void Port_Search::Start_Port_Search()
         }
 
         Timer_Select_ComPort.Set_Enabled(false);
-        Call(Enable_Button_Setup_Port, true);
+        Q_EMIT Button_Setup_Port_Enabled(true);
 
         candidates_ = Build_Candidates(order.ordered, order.preferred_found, settings.Port_Name);
         candidate_count_ = int(candidates_.size());
@@ -116,14 +117,14 @@ void Port_Search::Start_Port_Search()
         display_.Label_Port_Search_Colour = Searching_Colour;
         Show_Search_Window();
 
-        context_.Panel_PortStatus.caption = Text(QStringLiteral("No_Port"));
-        context_.Panel_PortStatus.background = Panel_Colours::Red;
-        context_.Panel_PortStatus.text = Panel_Colours::Black;
-        context_.Panel_ProtokolStatus.visible = false;
-        context_.Panels_Changed();
-        Call(Show_Button_Select_ComPort, true);
-        Call(Set_Edit_Port_Name, QString());
-        Call(Enable_Button_Setup_Port, false);
+        link_.Panel_PortStatus.caption = Text(QStringLiteral("No_Port"));
+        link_.Panel_PortStatus.background = Panel_Colours::Red;
+        link_.Panel_PortStatus.text = Panel_Colours::Black;
+        link_.Panel_ProtokolStatus.visible = false;
+        link_.Panels_Changed();
+        Q_EMIT Button_Select_ComPort_Shown(true);
+        Q_EMIT Edit_Port_Name_Changed(QString());
+        Q_EMIT Button_Setup_Port_Enabled(false);
     }
     if (!(display_ == before))
         Changed();
@@ -131,7 +132,7 @@ void Port_Search::Start_Port_Search()
 
 bool Port_Search::Open_Candidate(const QString& name)
 {
-    Serial_Port& port = *context_.ComPort;
+    Serial_Port& port = link_.ComPort;
     port.Port_Close();
     port.Set_Port(name);
     // An error left by an earlier candidate would fail this one too.
@@ -139,9 +140,9 @@ bool Port_Search::Open_Candidate(const QString& name)
     // The tries count on this candidate alone, from its first request.
     identification_tries_ = 0;
     port.Port_Open();   // its After_Open handler sets Link_Open and starts identification
-    if (context_.Link_Open && !port.Port_Error())
+    if (link_.Link_Open && !port.Port_Error())
         return true;
-    context_.Link_Open = false;
+    link_.Link_Open = false;
     return false;
 }
 
@@ -150,9 +151,9 @@ void Port_Search::Try_Next_Candidate()
     identification_tries_ = 0;
     if (candidate_count_ == 0)
         return;
-    context_.Link_Open = false;
+    link_.Link_Open = false;
 
-    Settings_Class& settings = context_.App_Settings;
+    Settings_Class& settings = link_.App_Settings;
     bool opened = false;
     // A candidate that is gone or will not open (held by another program)
     // does not end the round: the next one is tried at once.
@@ -164,7 +165,7 @@ void Port_Search::Try_Next_Candidate()
         display_.Panel_Port_Name = name;
         display_.ProgressBar_Port_Position = candidate_index_ + 1;
         Changed();
-        Call(Set_Edit_Port_Name, name);
+        Q_EMIT Edit_Port_Name_Changed(name);
         if (present_(name))
             opened = Open_Candidate(name);
     }
@@ -177,9 +178,9 @@ void Port_Search::Try_Next_Candidate()
     display_.ProgressBar_Port_Position = 0;
     Timer_Select_ComPort.Set_Interval(Retry_Ms);
     Timer_Select_ComPort.Set_Enabled(true);
-    context_.Panel_PortStatus.caption.clear();
-    context_.Panels_Changed();
-    Call(Set_Edit_Port_Name, QString());
+    link_.Panel_PortStatus.caption.clear();
+    link_.Panels_Changed();
+    Q_EMIT Edit_Port_Name_Changed(QString());
     Changed();
 }
 
@@ -208,7 +209,7 @@ void Port_Search::Show_Search_Window()
     if (display_.Shown)
         return;
     display_.Shown = true;
-    Call(Show_Window);
+    Q_EMIT Show_Window();
 }
 
 void Port_Search::FormShow()
@@ -231,6 +232,6 @@ void Port_Search::FormClose()
 void Port_Search::Close_Search_Window()
 {
     if (display_.Shown)
-        Call(Close_Window);
+        Q_EMIT Close_Window();
     FormClose();
 }

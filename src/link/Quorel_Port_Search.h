@@ -3,12 +3,13 @@
 #include "core/Quorel_Timer.h"
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class Quorel_Context;
+class Link_Services;
 
 // Present ports put in search order: newly appeared ports (or, on a first
 // search, the remembered port) at the front.
@@ -48,8 +49,9 @@ struct Port_Search_Display
 
 // The automatic port search: enumerates the ports, tries each candidate
 // with identification requests and starts over when none answered.
-class Port_Search
+class Port_Search : public QObject
 {
+    Q_OBJECT
 public:
     using Port_Lister = std::function<QStringList()>;
     using Port_Tester = std::function<bool(const QString&)>;
@@ -61,8 +63,8 @@ public:
     static inline const QColor Searching_Colour{0x00, 0x00, 0xFF};
 
     // list and present default to List_Serial_Ports and Port_Present.
-    explicit Port_Search(Quorel_Context& context, Port_Lister list = {}, Port_Tester present = {});
-    ~Port_Search();
+    explicit Port_Search(Link_Services& link, Port_Lister list = {}, Port_Tester present = {});
+    ~Port_Search() override;
     Port_Search(const Port_Search&) = delete;
     Port_Search& operator=(const Port_Search&) = delete;
 
@@ -92,27 +94,23 @@ public:
     // "Port_Name" as read at start, or the port last chosen in the setup.
     QString Remembered_Port() const;
 
-    // Set by the search window.
-    std::function<void()> Display_Changed;
-    std::function<void()> Show_Window;
-    std::function<void()> Close_Window;
-
-    // Set by the main window.
-    std::function<void(bool)> Show_Button_Select_ComPort;
-    std::function<void(const QString&)> Set_Edit_Port_Name;
-    std::function<void(bool)> Enable_Button_Setup_Port;
+Q_SIGNALS:
+    // For the search window.
+    void Display_Changed();
+    void Show_Window();
+    void Close_Window();
+    // For the main window: the search button, the port name box and the
+    // port setup button.
+    void Button_Select_ComPort_Shown(bool on);
+    void Edit_Port_Name_Changed(const QString& name);
+    void Button_Setup_Port_Enabled(bool on);
 
 private:
     void Show_Search_Window();
     void Changed();
     bool Open_Candidate(const QString& name);
-    template <typename F, typename... A> static void Call(const F& f, A&&... a)
-    {
-        if (f)
-            f(std::forward<A>(a)...);
-    }
 
-    Quorel_Context& context_;
+    Link_Services& link_;
     Port_Lister list_;
     Port_Tester present_;
     Port_Search_Display display_;

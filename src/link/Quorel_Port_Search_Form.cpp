@@ -128,9 +128,9 @@ TForm_Port::TForm_Port(Port_Search& search, QWidget* parent) : QDialog(parent), 
 
     resize(320, 240);
 
-    search_.Display_Changed = [this]() { Refresh(); };
-    search_.Show_Window = [this]() { show(); };
-    search_.Close_Window = [this]() { close(); };
+    connect(&search_, &Port_Search::Display_Changed, this, &TForm_Port::Refresh);
+    connect(&search_, &Port_Search::Show_Window, this, [this]() { show(); });
+    connect(&search_, &Port_Search::Close_Window, this, [this]() { close(); });
     Apply_Texts();
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
@@ -141,12 +141,7 @@ void TForm_Port::Apply_Texts()
     Refresh();   // the search's texts are fetched as they are shown
 }
 
-TForm_Port::~TForm_Port()
-{
-    search_.Display_Changed = nullptr;
-    search_.Show_Window = nullptr;
-    search_.Close_Window = nullptr;
-}
+TForm_Port::~TForm_Port() = default;
 
 void TForm_Port::Refresh()
 {

@@ -1,8 +1,10 @@
 #include "link/Quorel_Sequencer.h"
 
-#include "app/Quorel_Context.h"
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Command.h"
+#include "link/Quorel_Link_Services.h"
+#include "link/Quorel_Sequencer_Codes.h"
+#include "settings/Quorel_Settings.h"
 
 #include <algorithm>
 
@@ -52,7 +54,18 @@ bool ECU_Has_Password_Block(int version_number)
 
 bool ECU_Has_Service_Time(int version_number) { return ECU_Has_Password_Block(version_number); }
 
-Sequencer::Sequencer(Quorel_Context& context) : context_(context) {}
+Sequencer::Sequencer(Link_Services& link) : link_(link)
+{
+    const Link_Events* events = &link_.Events;
+    connect(events, &Link_Events::Request_Finished, this, [this]() { Sequencer_Stop = true; });
+    connect(events, &Link_Events::ECU_Answer, this, [this]() { Run_Sequencer(); });
+    connect(events, &Link_Events::ECU_Answer_Overdue, this, [this](int n) { Step_Back(n); });
+}
+
+void Sequencer::Show_Message(int kind, const QString& text, int colour)
+{
+    Q_EMIT link_.Events.Show_Message(kind, text, colour);
+}
 
 void Sequencer::Append_Instruction(qint32 value)
 {
@@ -103,9 +116,9 @@ void Sequencer::Run_Sequencer() { Run_Sequencer(true); }
 
 void Sequencer::Run_Sequencer(bool restart_loss_timer)
 {
-    context_.Timer_Sending.Set_Enabled(false);
+    link_.Timer_Sending.Set_Enabled(false);
     if (restart_loss_timer)
-        context_.Timer_Connect.Set_Enabled(false);
+        link_.Timer_Connect.Set_Enabled(false);
     int executed = 0;
     do {
         if (Instruction_Pointer < 0 || Instruction_Pointer >= List_Size) {
@@ -125,8 +138,8 @@ void Sequencer::Run_Sequencer(bool restart_loss_timer)
             break;
     } while (!Sequencer_Stop);
     Sequencer_Stop = false;
-    if (restart_loss_timer || !context_.Timer_Connect.Enabled())
-        context_.Timer_Connect.Set_Enabled(true);
+    if (restart_loss_timer || !link_.Timer_Connect.Enabled())
+        link_.Timer_Connect.Set_Enabled(true);
 }
 
 bool Sequencer::Control(qint32 entry, int index)
@@ -158,9 +171,9 @@ bool Sequencer::Control(qint32 entry, int index)
         break;
     }
     case 4:
-        context_.Timer_Wait.Set_Enabled(false);
-        context_.Timer_Wait.Set_Interval(operand(1) * 1000);
-        context_.Timer_Wait.Set_Enabled(true);
+        link_.Timer_Wait.Set_Enabled(false);
+        link_.Timer_Wait.Set_Interval(operand(1) * 1000);
+        link_.Timer_Wait.Set_Enabled(true);
         target = index + 2;
         break;
     case 5:
@@ -207,15 +220,13 @@ void Sequencer::Script_Error(int index, qint32 value)
         return;
     Script_Error_Shown = true;
     const QString text = QStringLiteral("Error In Script\n\rScript number : %1\n\rScript : %2").arg(index + 1).arg(value);
-    if (Show_Message)
-        Show_Message(4, text, Red);
+    Show_Message(4, text, Red);
 }
 
 void Sequencer::Owner(int code)
 {
-    auto it = Command_Owners.find(code);
-    if (it != Command_Owners.end() && it->second)
-        it->second();
+    if (const auto* owner = Commands.Find(code))
+        (*owner)();
     else
         Unowned_Calls.push_back(code);
 }
@@ -227,8 +238,7 @@ bool Sequencer::Length_Usable(int length, const char* what)
     const QString key = QString::fromLatin1(what);
     if (std::find(refused_.begin(), refused_.end(), key) == refused_.end()) {
         refused_.push_back(key);
-        if (Show_Message)
-            Show_Message(4,
+        Show_Message(4,
                          QStringLiteral("The ECU announces a %1 of %2 bytes, which this program cannot take. "
                                         "It is not read or written for this ECU.")
                              .arg(key)
@@ -246,22 +256,23 @@ void Sequencer::Skip_Decode_Of(int read_code)
 
 void Sequencer::Long_Write(int code, quint8 command)
 {
-    auto payload = Payload_Owners.find(command);
-    if (payload == Payload_Owners.end() || !payload->second) {
+    const auto* payload = Payloads.Find(command);
+    if (!payload) {
         Unowned_Calls.push_back(code);
         return;
     }
     if (!Length_Usable(Block_Length, "block to write"))
         return;
-    Build_Long_Write(context_.Frames, command, payload->second(), Block_Length);
-    if (command == 0x39 && Drop_Status)
-        Drop_Status(Text("Error_Transmission"));
+    Build_Long_Write(link_.Frames, command, (*payload)(), Block_Length);
+    Q_EMIT link_.Events.Block_Written(command);
+    if (command == Written_Block::Service_Time)
+        Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
 }
 
 void Sequencer::Command(int code)
 {
-    Frame_Exchange& frames = context_.Frames;
-    const Identification_Class& id = context_.Identification;
+    Frame_Exchange& frames = link_.Frames;
+    const Identification_Class& id = link_.Identification;
     auto read = [&](int read_code, quint8 command, int rx_expected, const char* what) {
         if (Length_Usable(rx_expected, what))
             Build_Read(frames, command, rx_expected);
@@ -270,14 +281,14 @@ void Sequencer::Command(int code)
     };
     switch (code) {
     case 21:
-        if (frames.hooks.Build_Identification)
-            frames.hooks.Build_Identification();
+        if (frames.Identification_Builder.Owned())
+            frames.Identification_Builder();
         else
             Build_Identification(frames);
         return;
     case 22: {
         quint8 mode = frames.Tx_Frame[3];
-        switch (context_.Work_Mode) {
+        switch (link_.Work_Mode) {
         case 1: mode = 2; break;
         case 2: mode = 4; break;
         case 4: mode = 1; break;
@@ -289,8 +300,7 @@ void Sequencer::Command(int code)
     case 24: Build_Work_Mode(frames, 0, Condition(208) ? 0x01 : 0x81); return;
     case 25: Build_Work_Mode(frames, 0, 0x02); return;
     case 26:
-        if (Post_Status)
-            Post_Status(Text("Error_Transmission"), Cyan);
+        Q_EMIT link_.Events.Post_Status(Text("Error_Transmission"), Cyan);
         Build_Short_Write(frames, 0x23, Block_Length);
         return;
     case 27: {
@@ -325,9 +335,9 @@ void Sequencer::Command(int code)
     case 44: Long_Write(code, 0x3D); return;
     case 50:
     {
-        context_.Identification = Decode_Identification(frames.Rx_Frame.data(), frames.Rx_Length, context_.App_Settings);
+        link_.Identification = Decode_Identification(frames.Rx_Frame.data(), frames.Rx_Length, link_.App_Settings);
         // A different ECU gets its own reports of refused blocks.
-        const Identification_Class& now = context_.Identification;
+        const Identification_Class& now = link_.Identification;
         const QString signature = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                                       .arg(now.Program_Name, now.Program_Version)
                                       .arg(now.Live_Data_Length)
@@ -340,8 +350,7 @@ void Sequencer::Command(int code)
             refused_.clear();
         }
     }
-        if (Command_Owners.count(50))
-            Command_Owners[50]();
+        Q_EMIT link_.Events.Identified();
         return;
     case 60:
     case 63:
@@ -350,7 +359,7 @@ void Sequencer::Command(int code)
     case 62: Block_Length = 67; return;
     case 65: Block_Length = 6 * Map_Last_Point + 9; return;
     case 66:
-        if (Prepare_All_Values) {
+        if (Prepare_All_Values.Owned()) {
             Block_Length = Prepare_All_Values() * 3 + 3;
         } else {
             Block_Length = 3;   // an empty list: nothing stale is announced
@@ -377,34 +386,36 @@ void Sequencer::Command(int code)
         Owner(code);
         return;
     case 85: Error_Clear_Bits &= ~1; return;
-    case 88:
-        if (context_.Supervisor && context_.Supervisor->Enable_ECU_Controls)
-            context_.Supervisor->Enable_ECU_Controls(false);
-        return;
+    case 88: link_.Enable_ECU_Controls(false); return;
     case 89: Data_Saved_211 = false; return;
     case 90: frames.Rx_Expected = 3; return;
     case 91:
-        if (Prepare_Parameter_Values) {
-            prepared_entries_ = Prepare_Parameter_Values(context_.Pending_Request);
+        if (Prepare_Parameter_Values.Owned()) {
+            prepared_entries_ = Prepare_Parameter_Values(link_.Pending_Request);
         } else {
             prepared_entries_ = 0;
             Unowned_Calls.push_back(code);
         }
         return;
     case 92: Block_Length = prepared_entries_ * 3 + 3; return;
-    case 93: context_.Pending_Request = 0; return;
+    case 93: link_.Pending_Request = 0; return;
     case 94:
         Sensitivity_Reported_212 = false;
-        if (Drop_Status)
-            Drop_Status(Text("Error_Transmission"));
+        Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
         return;
-    case 95: context_.Pending_Request = 70; return;
+    case 95: link_.Pending_Request = 70; return;
     case 198: Dispatch_Pending_Request(); return;
     case 51: case 52: case 53: case 54: case 55: case 56: case 57:
     case 70: case 71: case 73: case 74: case 75: case 76: case 77: case 86: case 87:
     case 96: case 97: case 98: case 99: case 100: case 101: case 102: case 103: case 104:
-    case 105: case 106: case 107: case 108: case 109: case 196: case 197:
+    case 105: case 106: case 107: case 108: case 109: case 196:
         Owner(code);
+        return;
+    case 197:
+        // After a configuration write: the transmission note leaves the
+        // status line; the cut-off watch and the auto-calibration follow.
+        Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
+        Q_EMIT link_.Events.Configuration_Written();
         return;
     }
     Script_Error(Instruction_Pointer - 1, code);
@@ -413,26 +424,25 @@ void Sequencer::Command(int code)
 bool Sequencer::Condition(int code)
 {
     auto owned = [this, code](bool otherwise) {
-        auto it = Condition_Owners.find(code);
-        if (it != Condition_Owners.end() && it->second)
-            return it->second();
+        if (const auto* owner = Conditions.Find(code))
+            return (*owner)();
         Unowned_Calls.push_back(code);
         return otherwise;
     };
     switch (code) {
-    case 201: return ECU_Has_Service_Time(context_.Identification.Version_Number);
-    case 204: return ECU_Has_Password_Block(context_.Identification.Version_Number);
+    case 201: return ECU_Has_Service_Time(link_.Identification.Version_Number);
+    case 204: return ECU_Has_Password_Block(link_.Identification.Version_Number);
     case 206: {
-        const auto too_new = ECU_Too_New(context_.Identification.Identification_Code,
-                                         context_.Identification.Required_Version);
-        if (too_new.Too_New && Show_Message)
+        const auto too_new = ECU_Too_New(link_.Identification.Identification_Code,
+                                         link_.Identification.Required_Version);
+        if (too_new.Too_New)
             Show_Message(10, too_new.Text, Red);
         return too_new.Too_New;
     }
-    case 207: return context_.App_Settings.Save_Load_Data;
+    case 207: return link_.App_Settings.Save_Load_Data;
     case 208: return owned(true);   // no auto-calibration without its module
     case 209: return Data_Saved_209;
-    case 210: return !context_.Timer_Wait.Enabled();
+    case 210: return !link_.Timer_Wait.Enabled();
     case 211: return Data_Saved_211;
     case 212: return Sensitivity_Reported_212;
     }
@@ -441,20 +451,19 @@ bool Sequencer::Condition(int code)
 
 void Sequencer::Dispatch_Pending_Request()
 {
-    const int request = context_.Pending_Request;
+    const int request = link_.Pending_Request;
     if (request == 0)
         return;
     auto list = [this](std::initializer_list<qint32> entries) { Build_Entries(entries); };
     auto owned = [this, request]() {
-        auto it = Request_Owners.find(request);
-        if (it != Request_Owners.end() && it->second)
-            it->second();
+        if (const auto* owner = Requests.Find(request))
+            (*owner)();
         else
             Unowned_Calls.push_back(1000 + request);
     };
     switch (request) {
-    case 1: if (context_.ECU_Connected) list({22, 5, 0}); break;
-    case 2: if (context_.ECU_Connected) Build_List(3); break;
+    case 1: if (link_.ECU_Connected) list({22, 5, 0}); break;
+    case 2: if (link_.ECU_Connected) Build_List(3); break;
     case 3: Build_List(2); break;
     case 4: list({65, 26, 43, 208, 7, 202, 5, 73, 64, 26, 41, 203, 2, 77, 197, 5, 0}); break;
     case 5: list({74, 35, 55, 75, 5, 0}); break;
@@ -465,7 +474,7 @@ void Sequencer::Dispatch_Pending_Request()
     case 26:
     case 28: owned(); break;
     case 14: list({81, 80, 82, 203, 2, 77, 5, 0}); break;
-    case 16: if (context_.ECU_Connected) list({72, 24, 31, 51, 3, 2, 7, 0, 83}); break;
+    case 16: if (link_.ECU_Connected) list({72, 24, 31, 51, 3, 2, 7, 0, 83}); break;
     case 18:
         list({72, 24, 66, 26, 42, 197, 72, 27, 31, 51, 209, -3, 85, 27, 36, 56, 35, 55, 87, 203, 2, 77, 5, 0});
         break;
@@ -478,8 +487,8 @@ void Sequencer::Dispatch_Pending_Request()
     case 27: Build_List(4); break;
     case 29: Build_List(5); break;
     default:
-        if (request >= 65 && request <= 117) {
-            if (Prepare_Parameter_Values) {
+        if (request >= Request::First_Parameter && request <= Request::Last_Parameter) {
+            if (Prepare_Parameter_Values.Owned()) {
                 Block_Length = Prepare_Parameter_Values(request) * 3 + 3;
             } else {
                 Block_Length = 3;
@@ -489,6 +498,6 @@ void Sequencer::Dispatch_Pending_Request()
         }
         break;
     }
-    context_.Pending_Request = 0;
+    link_.Pending_Request = 0;
     Instruction_Pointer = 0;
 }

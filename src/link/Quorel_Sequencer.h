@@ -1,18 +1,19 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
+
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <array>
-#include <functional>
-#include <map>
 #include <vector>
 
-class Quorel_Context;
+class Link_Services;
 
 // The interpreter of Instruction_List: runs entries until one of them has
 // finished a request frame, and is run again after the valid answer.
-class Sequencer
+class Sequencer : public QObject
 {
 public:
     static constexpr int List_Size = 100;
@@ -20,7 +21,9 @@ public:
     // The lists of instruction 5 (and of the connection list, number -1).
     static constexpr int Connection_List = -1;
 
-    explicit Sequencer(Quorel_Context& context);
+    // Runs on every accepted answer of class 0x1D and steps back on an
+    // overdue one, as the link's events say.
+    explicit Sequencer(Link_Services& link);
 
     std::array<qint32, List_Size> Instruction_List{};
     int Instruction_Pointer = 0;
@@ -52,24 +55,20 @@ public:
     void Build_List(int n);
     void Build_Entries(std::initializer_list<qint32> entries);
 
-    // Entry points of the modules that own commands and conditions. A code
-    // without an owner does nothing; its call is recorded, so a test sees it.
-    std::map<int, std::function<void()>> Command_Owners;
-    std::map<int, std::function<bool()>> Condition_Owners;
-    // Non-list requests (9, 11) and the assistants' request lists (26, 28).
-    std::map<int, std::function<void()>> Request_Owners;
+    // The modules that own instructions, conditions, requests and written
+    // blocks register here, one owner a code (codes in
+    // Quorel_Sequencer_Codes.h). A code without an owner does nothing; its
+    // call is recorded, so a test sees it.
+    Owner_Table<int, void()> Commands;
+    Owner_Table<int, bool()> Conditions;
+    // Requests without a list of their own (9, 11) and the assistants' request lists.
+    Owner_Table<int, void()> Requests;
     // Payload of a long write (0x38 .. 0x3D): bytes 2 .. Block_Length - 2.
-    std::map<int, std::function<QByteArray()>> Payload_Owners;
-    // Instruction 66 / 91: prepare a value list, giving its number of entries.
-    std::function<int()> Prepare_All_Values;
-    std::function<int(int code)> Prepare_Parameter_Values;
-    // Status message list (instructions 26, 40, 94).
-    std::function<void(const QString& text, quint32 rgb)> Post_Status;
-    std::function<void(const QString& text)> Drop_Status;
+    Owner_Table<int, QByteArray()> Payloads;
+    // Instructions 66 and 91: prepare a value list, giving its number of entries.
+    Owner_Slot<int()> Prepare_All_Values;
+    Owner_Slot<int(int code)> Prepare_Parameter_Values;
     std::vector<int> Unowned_Calls;
-
-    // Called with message kind 4 and the script-error text.
-    std::function<void(int kind, const QString& text, int colour)> Show_Message;
 
 private:
     void Run_Sequencer(bool restart_loss_timer);
@@ -77,6 +76,7 @@ private:
     bool Control(qint32 entry, int index);
     void Command(int code);
     bool Condition(int code);
+    void Show_Message(int kind, const QString& text, int colour);
     void Dispatch_Pending_Request();
     void Script_Error(int index, qint32 value);
     bool Length_Usable(int length, const char* what);
@@ -89,7 +89,7 @@ private:
     QString identification_signature_;
     int prepared_entries_ = 0;
 
-    Quorel_Context& context_;
+    Link_Services& link_;
 };
 
 // Whether the firmware has a password block (condition 204) and a

@@ -1,9 +1,12 @@
 #include "monitor/Quorel_Dashboard.h"
 
-#include "app/Quorel_Context.h"
-#include "language/Quorel_Text.h"
-#include "link/Quorel_Sequencer.h"
+#include "calibration/Quorel_Calibration_Map.h"
+#include "config/Quorel_Configuration.h"
 #include "core/Quorel_Live_Convert.h"
+#include "core/Quorel_Timer.h"
+#include "language/Quorel_Text.h"
+#include "link/Quorel_Link_Services.h"
+#include "link/Quorel_Sequencer_Codes.h"
 #include "monitor/Quorel_Live_Decode.h"
 #include "monitor/Quorel_Status_Handling.h"
 
@@ -11,11 +14,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr int Request_Work_Mode = 1;
-constexpr int Request_Forcing = 6;
-constexpr int Request_Forcing_Off = 7;
-constexpr int Request_Pump_Test = 25;
 
 const QColor Yellow_Colour{255, 255, 0};
 const QColor Aqua_Colour{0, 255, 255};
@@ -29,19 +27,26 @@ QString Fixed(double value, int decimals) { return QLocale().toString(value, 'f'
 
 } // namespace
 
-Dashboard::Dashboard(Quorel_Context& context) : context_(context)
+Dashboard::Dashboard(Link_Services& link, Live_Decoder& decoder, const Live_Data_Record& live_data,
+                     const Configuration_Class& config, const Calibration_Map& map, Quorel_Timer& timer_led_automat)
+    : link_(link),
+      decoder_(decoder),
+      live_(live_data),
+      config_(config),
+      map_(map),
+      timer_led_automat_(timer_led_automat)
 {
-    context_.Timer_Led_Automat.Set_Handler([this]() { Automat_Blink(); });
+    timer_led_automat_.Set_Handler([this]() { Automat_Blink(); });
     rows_ = Injectors();
 }
 
 int Dashboard::Injectors() const
 {
-    const int n = qBound(2, context_.Live->Config.Inject_Num, 8);
+    const int n = qBound(2, decoder_.Config.Inject_Num, 8);
     return n == 7 ? 6 : n;
 }
 
-bool Dashboard::Button_Down(int index) const { return context_.Live->Gas_Button_Down[size_t(index)]; }
+bool Dashboard::Button_Down(int index) const { return decoder_.Gas_Button_Down[size_t(index)]; }
 
 int Dashboard::Down_Mask() const
 {
@@ -57,7 +62,7 @@ QString Dashboard::Milliseconds(int time_us) { return Fixed((time_us / 10) / 100
 int Dashboard::Petrol_Bar_Max() const
 {
     int largest = 0;
-    const Calibration_Map& map = context_.Calibration;
+    const Calibration_Map& map = map_;
     for (int i = 0; i <= map.Last_Index && i < Calibration_Map::Point_Count; ++i)
         largest = qMax(largest, int(map.Petrol_Time[size_t(i)]));
     return largest > 0 ? largest : 25000;
@@ -83,35 +88,35 @@ void Dashboard::Show_Work_Mode(int mode)
     default: return;
     }
     work_mode_shown_ = mode;
-    Call(On_Work_Mode_Changed);
+    Q_EMIT Work_Mode_Changed();
     if (mode == Live_Data_Record::Mode_Gas)
-        Show_Gas_Mask(context_.Live_Data.Gas_Mask);
+        Show_Gas_Mask(live_.Gas_Mask);
     else
         All_Up();
     if (mode == Live_Data_Record::Mode_Automat) {
         blink_ = false;
-        context_.Timer_Led_Automat.Set_Enabled(true);
+        timer_led_automat_.Set_Enabled(true);
     } else {
-        context_.Timer_Led_Automat.Set_Enabled(false);
+        timer_led_automat_.Set_Enabled(false);
     }
     Set_Mimic_For_Mode();
 }
 
 void Dashboard::All_Up()
 {
-    context_.Live->Gas_Button_Down.fill(false);
+    decoder_.Gas_Button_Down.fill(false);
     all_down_ = false;
-    Call(On_Buttons_Changed);
+    Q_EMIT Buttons_Changed();
 }
 
 void Dashboard::Show_Gas_Mask(int mask)
 {
-    if (!context_.ECU_Connected) {
+    if (!link_.ECU_Connected) {
         All_Up();
         return;
     }
     for (int i = 0; i < Injector_Count; ++i)
-        context_.Live->Gas_Button_Down[size_t(i)] = (mask >> i) & 1;
+        decoder_.Gas_Button_Down[size_t(i)] = (mask >> i) & 1;
     Refresh_Gas_Mean_Button();
 }
 
@@ -121,7 +126,7 @@ void Dashboard::Refresh_Gas_Mean_Button()
     for (int i = 0; i < Injectors(); ++i)
         any = any || Button_Down(i);
     all_down_ = any;
-    Call(On_Buttons_Changed);
+    Q_EMIT Buttons_Changed();
 }
 
 void Dashboard::Show_Info(int flags, int value)
@@ -139,7 +144,7 @@ void Dashboard::Show_Info(int flags, int value)
         if ((flags & 4) && value == 1)
             info_text_ = Text("Petrol") + ' ' + Text("Injection");
     }
-    Call(On_Info_Changed);
+    Q_EMIT Info_Changed();
 }
 
 void Dashboard::Retranslate()
@@ -151,7 +156,7 @@ void Dashboard::Retranslate()
     default: break;
     }
     if (work_mode_shown_ != 0)
-        Call(On_Work_Mode_Changed);
+        Q_EMIT Work_Mode_Changed();
     if (info_flags_ != 0)
         Show_Info(info_flags_, info_value_);
     if (level_mode_shown_ != 0) {
@@ -163,7 +168,7 @@ void Dashboard::Retranslate()
 
 void Dashboard::Show_Level_Mode(int mode)
 {
-    if (context_.Live->Config.Level_Type != Level_Type_Software_Text || mode == level_mode_shown_)
+    if (decoder_.Config.Level_Type != Level_Type_Software_Text || mode == level_mode_shown_)
         return;
     level_mode_shown_ = mode;
     switch (mode) {
@@ -173,8 +178,8 @@ void Dashboard::Show_Level_Mode(int mode)
     case 128: level_text_ = Text("Mode_Level_Work"); level_hint_ = Text("Level_Mode_Work_Hint"); break;
     default: level_text_.clear(); level_hint_.clear(); break;
     }
-    Call(On_Level_Mode_Changed);
-    if (context_.Live_Data.Work_Mode == Live_Data_Record::Mode_Gas)
+    Q_EMIT Level_Mode_Changed();
+    if (live_.Work_Mode == Live_Data_Record::Mode_Gas)
         Set_Mimic_For_Mode();
 }
 
@@ -194,12 +199,12 @@ QColor Dashboard::Led_Colour(Led led, bool on)
 void Dashboard::Set_Leds(std::array<bool, Led_Count> leds)
 {
     leds_ = leds;
-    Call(On_Leds_Changed);
+    Q_EMIT Leds_Changed();
 }
 
 void Dashboard::Set_Mimic_For_Mode()
 {
-    const int mode = context_.Live_Data.Work_Mode;
+    const int mode = live_.Work_Mode;
     auto pattern = [](bool red, bool greens, bool yellow) {
         return std::array<bool, Led_Count>{red, greens, greens, greens, greens, greens, yellow};
     };
@@ -210,11 +215,11 @@ void Dashboard::Set_Mimic_For_Mode()
         leds[Green5] = blink_;
         Set_Leds(leds);
     } else if (mode == Live_Data_Record::Mode_Gas) {
-        if (context_.Live->Config.Level_Type != Level_Type_Software_Text) {
+        if (decoder_.Config.Level_Type != Level_Type_Software_Text) {
             Set_Leds(pattern(false, true, false));
             return;
         }
-        switch (context_.Live_Data.Level_Mode) {
+        switch (live_.Level_Mode) {
         case 0: Set_Leds(pattern(false, false, false)); break;
         case 32: Set_Leds(pattern(true, true, false)); break;
         case 64: Set_Leds(pattern(true, false, false)); break;
@@ -227,7 +232,7 @@ void Dashboard::Set_Mimic_For_Mode()
 void Dashboard::Automat_Blink()
 {
     blink_ = !blink_;
-    if (context_.Live_Data.Work_Mode == Live_Data_Record::Mode_Automat) {
+    if (live_.Work_Mode == Live_Data_Record::Mode_Automat) {
         auto leds = leds_;
         leds[Green5] = blink_;
         Set_Leds(leds);
@@ -242,21 +247,21 @@ void Dashboard::Set_Gas_Buttons_Enabled(bool on)
     for (int i = 0; i < Injector_Count; ++i)
         enabled_[size_t(i)] = on && i < n;
     all_enabled_ = on;
-    Call(On_Buttons_Changed);
+    Q_EMIT Buttons_Changed();
 }
 
 void Dashboard::Inject_Num_Changed()
 {
     const int n = Injectors();
-    const bool base = context_.ECU_Connected && !context_.Config_Data.MonoInject;
-    const int prev = context_.Live_Data.Status_Prev;
+    const bool base = link_.ECU_Connected && !config_.MonoInject;
+    const int prev = live_.Status_Prev;
     const bool running = (prev & Status_Bit::Engine_Running) && (prev & Status_Bit::Pressure_Normal);
     for (int i = 0; i < Injector_Count; ++i)
         enabled_[size_t(i)] = i < 2 ? base : (i < n && base && running);
     all_enabled_ = base;
     if (rows_ != n) {
         rows_ = n;
-        Call(On_Rows_Changed);
+        Q_EMIT Rows_Changed();
     }
     Refresh_Gas_Mean_Button();
 }
@@ -264,63 +269,63 @@ void Dashboard::Inject_Num_Changed()
 void Dashboard::Post_Forcing()
 {
     const int mask = Down_Mask();
-    context_.Sequence->Forced_Injector_Mask = mask;
+    link_.Sequence.Forced_Injector_Mask = mask;
     if (!all_down_)
-        context_.Pending_Request = Request_Forcing_Off;
-    else if (context_.ECU_Connected)
-        context_.Pending_Request = Request_Forcing;
+        link_.Pending_Request = Request::Petrol_Mode;
+    else if (link_.ECU_Connected)
+        link_.Pending_Request = Request::Gas_Forcing;
 }
 
 void Dashboard::Gas_Button_Toggled(int index, bool down)
 {
     if (index < 0 || index >= Injector_Count)
         return;
-    context_.Live->Gas_Button_Down[size_t(index)] = down;
+    decoder_.Gas_Button_Down[size_t(index)] = down;
     Refresh_Gas_Mean_Button();
     Post_Forcing();
 }
 
 void Dashboard::Gas_All_Toggled(bool down)
 {
-    if (context_.ECU_Connected) {
+    if (link_.ECU_Connected) {
         for (int i = 0; i < Injectors(); ++i)
-            context_.Live->Gas_Button_Down[size_t(i)] = down;
+            decoder_.Gas_Button_Down[size_t(i)] = down;
         all_down_ = down;
         const int mask = Down_Mask();
-        context_.Sequence->Forced_Injector_Mask = mask;
-        context_.Pending_Request = down ? Request_Forcing : Request_Forcing_Off;
+        link_.Sequence.Forced_Injector_Mask = mask;
+        link_.Pending_Request = down ? Request::Gas_Forcing : Request::Petrol_Mode;
     }
     Refresh_Gas_Mean_Button();
 }
 
 void Dashboard::Work_Mode_Click()
 {
-    if (context_.ECU_Connected)
-        context_.Pending_Request = Request_Work_Mode;
+    if (link_.ECU_Connected)
+        link_.Pending_Request = Request::Work_Mode;
 }
 
 void Dashboard::Pump_Run_Click()
 {
-    context_.Sequence->Error_Clear_Bits |= Service_Bit::Pump_Test;
-    if (context_.ECU_Connected)
-        context_.Pending_Request = Request_Pump_Test;
+    link_.Sequence.Error_Clear_Bits |= Service_Bit::Pump_Test;
+    if (link_.ECU_Connected)
+        link_.Pending_Request = Request::Pump_Test;
 }
 
 // ---------------------------------------------------------------- pump panel
 
 bool Dashboard::Newer_Firmware() const
 {
-    const int v = context_.Identification.Version_Number;
+    const int v = link_.Identification.Version_Number;
     return (v >= 415 && v < 500) || (v >= 615 && v < 700) || (v >= 815 && v < 900);
 }
 
 void Dashboard::Fill_Start_Pressure(int lo_index)
 {
-    const auto& rx = context_.Frames.Rx_Frame;
-    const bool present = lo_index + 1 < context_.Frames.Rx_Length;
+    const auto& rx = link_.Frames.Rx_Frame;
+    const bool present = lo_index + 1 < link_.Frames.Rx_Length;
     const quint8 lo = present ? rx[size_t(lo_index)] : 0;
     const quint8 hi = present ? rx[size_t(lo_index) + 1] : 0;
-    const Live_Config& config = context_.Live->Config;
+    const Live_Config& config = decoder_.Config;
     const int pressure = Adc_To_Pressure(lo, hi, config.MAP_Sensor_C1, config.MAP_Sensor_C2);
     pump_.Press_Text = Text("Label_GEN_Pump_Press") + "\n\r" + Fixed(pressure / 100.0, 2) + ' ' + Text("Dim_Bar_Long");
     pump_.Press_Text_Colour = Black_Colour;
@@ -330,8 +335,8 @@ void Dashboard::Pump_Refresh(int status)
 {
     bool changed = false;
     if (status & Status_Bit::Pump_Test_Running) {
-        pump_.Gauge_Max = context_.Config_Data.Pump_Time;
-        pump_.Gauge_Value = pump_.Gauge_Max - context_.Live_Data.Pump_Value;
+        pump_.Gauge_Max = config_.Pump_Time;
+        pump_.Gauge_Value = pump_.Gauge_Max - live_.Pump_Value;
         if (Newer_Firmware())
             Fill_Start_Pressure(68);
         changed = true;
@@ -339,12 +344,12 @@ void Dashboard::Pump_Refresh(int status)
     if (status & Status_Bit::Gas_Pumping) {
         pump_.Press_Visible = true;
         pump_.Press_Text_Colour = White_Colour;
-        pump_.Press_Text = Text("Label_GEN_Pump_Leveling") + "\n\r" + QString::number(context_.Live_Data.Pump_Value * 2)
+        pump_.Press_Text = Text("Label_GEN_Pump_Leveling") + "\n\r" + QString::number(live_.Pump_Value * 2)
                            + ' ' + Text("Dim_Sec_Long");
         changed = true;
     }
     if (changed)
-        Call(On_Pump_Changed);
+        Q_EMIT Pump_Changed();
 }
 
 void Dashboard::Pump_Test_Start()
@@ -353,8 +358,8 @@ void Dashboard::Pump_Test_Start()
     pump_.Press_Visible = true;
     pump_.Run_Visible = false;
     pump_.OK_Text = Text("Test");
-    pump_.Gauge_Max = context_.Config_Data.Pump_Time;
-    pump_.Gauge_Value = pump_.Gauge_Max - context_.Live_Data.Pump_Value;
+    pump_.Gauge_Max = config_.Pump_Time;
+    pump_.Gauge_Value = pump_.Gauge_Max - live_.Pump_Value;
     pump_.Panel_Colour = QColor();
     pump_.Panel_Text_Colour = Black_Colour;
     if (Newer_Firmware())
@@ -362,8 +367,8 @@ void Dashboard::Pump_Test_Start()
     else
         Fill_Start_Pressure(60);
     Set_Gas_Buttons_Enabled(false);
-    Call(Close_Wizard);
-    Call(On_Pump_Changed);
+    Q_EMIT Pump_Test_Started();
+    Q_EMIT Pump_Changed();
 }
 
 void Dashboard::Pump_Test_Result(bool passed)
@@ -381,56 +386,55 @@ void Dashboard::Pump_Test_Result(bool passed)
     pump_.Press_Visible = false;
     pump_.Panel_Text_Colour = White_Colour;
     pump_.Press_Text_Colour = White_Colour;
-    Call(On_Pump_Changed);
-    if (Enable_ECU_Controls)
-        Enable_ECU_Controls(true);
+    Q_EMIT Pump_Changed();
+    link_.Enable_ECU_Controls(true);
 }
 
 void Dashboard::Pump_Label_Hide()
 {
     pump_.Press_Visible = false;
-    Call(On_Pump_Changed);
+    Q_EMIT Pump_Changed();
 }
 
-void Dashboard::Pumping_Started() { captured_pumping_s_ = context_.Live_Data.Pump_Value * 2; }
+void Dashboard::Pumping_Started() { captured_pumping_s_ = live_.Pump_Value * 2; }
 
 void Dashboard::Reset_Pump_Status()
 {
     pump_ = Pump_Display{};
-    Call(On_Pump_Changed);
+    Q_EMIT Pump_Changed();
 }
 
 // ---------------------------------------------------------------- lambda charts
 
 void Dashboard::Set_Chart_Size(int chart, int width, int height)
 {
-    charts_[size_t(chart)].Reset(width, height, Lambda_Chart::Scale_Code(context_.Config_Data.Lambda_Type));
+    charts_[size_t(chart)].Reset(width, height, Lambda_Chart::Scale_Code(config_.Lambda_Type));
 }
 
 void Dashboard::Reset_Lambda_Charts()
 {
-    const int code = Lambda_Chart::Scale_Code(context_.Config_Data.Lambda_Type);
+    const int code = Lambda_Chart::Scale_Code(config_.Lambda_Type);
     for (Lambda_Chart& chart : charts_)
         chart.Reset(chart.Width(), chart.Height(), code);
-    Call(On_Charts_Changed);
+    Q_EMIT Charts_Changed();
 }
 
 void Dashboard::Lambda_Sample()
 {
     for (Lambda_Chart& chart : charts_)
-        chart.Sample(context_.Live_Data.Lambda);
-    Call(On_Charts_Changed);
+        chart.Sample(live_.Lambda);
+    Q_EMIT Charts_Changed();
 }
 
 // ---------------------------------------------------------------- level
 
 void Dashboard::Level_Display()
 {
-    const Live_Data_Record& live = context_.Live_Data;
-    const Configuration_Class& config = context_.Config_Data;
+    const Live_Data_Record& live = live_;
+    const Configuration_Class& config = config_;
     const bool on_gas = live.Work_Mode == Live_Data_Record::Mode_Gas;
     Level_View view;
-    view.Software = context_.Live->Config.Level_Type == Level_Type_Software_Text;
+    view.Software = decoder_.Config.Level_Type == Level_Type_Software_Text;
     auto leds = leds_;
     bool leds_changed = false;
     if (!view.Software) {
@@ -472,7 +476,7 @@ void Dashboard::Level_Display()
     level_view_ = view;
     if (leds_changed && leds != leds_)
         Set_Leds(leds);
-    Call(On_Level_Changed);
+    Q_EMIT Level_Changed();
 }
 
 QImage Dashboard::Level_Picture(QSize size, int level, int full_scale, const QColor& face)

@@ -4,18 +4,24 @@
 
 #include <QColor>
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <array>
-#include <functional>
 
-class Quorel_Context;
+class Calibration_Map;
+class Configuration_Class;
+class Link_Services;
+class Live_Decoder;
+class Quorel_Timer;
+struct Live_Data_Record;
 
 // The General page's state behind its controls: work mode, info line, gas
 // buttons, pump panel, the lambda charts and the switch-panel mimic. The
 // controls show it; clicks come back here as requests to the ECU.
-class Dashboard
+class Dashboard : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int Injector_Count = 8;
     static constexpr int Gas_Bar_Max = 32000;   // µs
@@ -47,7 +53,10 @@ public:
         bool Picture_Visible = false;
     };
 
-    explicit Dashboard(Quorel_Context& context);
+    // Reads the live data, the configuration and the map; posts its
+    // requests through the link; blinks "Automat" with timer_led_automat.
+    Dashboard(Link_Services& link, Live_Decoder& decoder, const Live_Data_Record& live_data,
+              const Configuration_Class& config, const Calibration_Map& map, Quorel_Timer& timer_led_automat);
 
     // Decode consumers.
     void Show_Work_Mode(int mode);
@@ -110,20 +119,19 @@ public:
     static QColor Led_Colour(Led led, bool on);
     static QString Milliseconds(int time_us);   // (t div 10) / 100, 2 decimals
 
-    // Tell the controls. Each names what changed.
-    std::function<void()> On_Buttons_Changed;
-    std::function<void()> On_Work_Mode_Changed;
-    std::function<void()> On_Info_Changed;
-    std::function<void()> On_Pump_Changed;
-    std::function<void()> On_Leds_Changed;
-    std::function<void()> On_Level_Mode_Changed;
-    std::function<void()> On_Level_Changed;
-    std::function<void()> On_Charts_Changed;
-    std::function<void()> On_Rows_Changed;
-    // Pump test start closes the step-by-step wizard; the result enables
-    // the ECU controls.
-    std::function<void()> Close_Wizard;
-    std::function<void(bool)> Enable_ECU_Controls;
+Q_SIGNALS:
+    // For the controls; each names what changed.
+    void Buttons_Changed();
+    void Work_Mode_Changed();
+    void Info_Changed();
+    void Pump_Changed();
+    void Leds_Changed();
+    void Level_Mode_Changed();
+    void Level_Changed();
+    void Charts_Changed();
+    void Rows_Changed();
+    // A pump test started: the step-by-step wizard closes.
+    void Pump_Test_Started();
 
 private:
     bool Newer_Firmware() const;
@@ -134,13 +142,13 @@ private:
     int Down_Mask() const;
     void Post_Forcing();
     void Fill_Start_Pressure(int lo_index);
-    static void Call(const std::function<void()>& fn)
-    {
-        if (fn)
-            fn();
-    }
 
-    Quorel_Context& context_;
+    Link_Services& link_;
+    Live_Decoder& decoder_;
+    const Live_Data_Record& live_;
+    const Configuration_Class& config_;
+    const Calibration_Map& map_;
+    Quorel_Timer& timer_led_automat_;
     std::array<bool, Injector_Count> enabled_{};
     bool all_down_ = false;
     bool all_enabled_ = false;

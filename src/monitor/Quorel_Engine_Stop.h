@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitor/Quorel_Live_Data.h"
+#include "core/Quorel_Live_Data.h"
 
 #include <array>
 

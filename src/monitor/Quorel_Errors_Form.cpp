@@ -1,5 +1,6 @@
 #include "monitor/Quorel_Errors_Form.h"
 
+#include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
 #include "monitor/Quorel_Live_Monitor.h"
 
@@ -85,7 +86,12 @@ Errors_Tab_Form::Errors_Tab_Form(QWidget* page, Live_Monitor& monitor) : QWidget
 
     Apply_Texts();
     Show_CPU_Freq();
+    connect(&monitor_, &Live_Monitor::Errors_Changed, this, &Errors_Tab_Form::Show_Errors);
+    connect(&monitor_, &Live_Monitor::CPU_Freq_Changed, this, &Errors_Tab_Form::Show_CPU_Freq);
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
+
+Errors_Tab_Form::~Errors_Tab_Form() = default;
 
 void Errors_Tab_Form::Apply_Texts()
 {
@@ -119,12 +125,6 @@ void Errors_Tab_Form::Show_List(QPlainTextEdit* memo, const QLabel* caption, con
 void Errors_Tab_Form::Show_CPU_Freq()
 {
     Set_Text(Label_ERR_CPU_Freq_MHz, QString::number(monitor_.CPU_Freq_MHz()));
-}
-
-void Errors_Tab_Form::Enable_Buttons(bool on)
-{
-    Button_ERR_Clear->setEnabled(on);
-    Button_ERR_Change_Freq->setEnabled(on);
 }
 
 bool Errors_Tab_Form::eventFilter(QObject* watched, QEvent* event)

@@ -1,26 +1,32 @@
 #pragma once
 
+#include "widgets/Quorel_Page.h"
+
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class Live_Monitor;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class Texts_Listener;
 
 
 // The Errors tab: the errors seen since start, the ECU's current errors,
 // their clearing and the processor clock the ECU reports.
-class Errors_Tab_Form : public QWidget
+class Errors_Tab_Form : public QWidget, public Quorel_Page
 {
     Q_OBJECT
 public:
     Errors_Tab_Form(QWidget* page, Live_Monitor& monitor);
+    ~Errors_Tab_Form() override;
 
     void Apply_Texts();
+    QStringList ECU_Controls() const override { return {QStringLiteral("Button_ERR_Clear")}; }
     void Show_Errors();
     void Show_CPU_Freq();
-    void Enable_Buttons(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,4 +44,5 @@ private:
     QLabel* Label_ERR_CPU_Freq_MHz = nullptr;
     QLabel* Label_ERR_CPU_Freq_Dim = nullptr;
     QPushButton* Button_ERR_Change_Freq = nullptr;
+    std::unique_ptr<Texts_Listener> texts_listener_;
 };

@@ -1,13 +1,15 @@
 #include "monitor/Quorel_General_Form.h"
 
-#include "app/Quorel_Context.h"
-#include "widgets/Quorel_Text_Colour_Widget.h"
+#include "core/Quorel_Live_Data.h"
+#include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
+#include "link/Quorel_Link_State.h"
 #include "monitor/Quorel_Bar_Gauge_Widget.h"
 #include "monitor/Quorel_Live_Decode.h"
 #include "monitor/Quorel_Live_Monitor.h"
 #include "monitor/Quorel_Strip_Chart_Widget.h"
 #include "monitor/Quorel_Value_Box_Widget.h"
+#include "widgets/Quorel_Text_Colour_Widget.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -104,8 +106,9 @@ int Number_Percent(int n)
 
 } // namespace
 
-General_Tab_Form::General_Tab_Form(QWidget* page, Quorel_Context& context)
-    : QWidget(page), context_(context), monitor_(*context.Monitor)
+General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data,
+                                   const Link_State& link)
+    : QWidget(page), monitor_(monitor), live_data_(live_data), link_(link)
 {
     setObjectName(QStringLiteral("General_Tab_Form"));
     setGeometry(0, 0, Designed_Width, Designed_Height);
@@ -214,6 +217,23 @@ General_Tab_Form::General_Tab_Form(QWidget* page, Quorel_Context& context)
     Show_Pump();
     Show_Averaging_Marks();
     Update_General_Page();
+
+    const Dashboard* board = &monitor_.Board;
+    connect(board, &Dashboard::Pump_Changed, this, &General_Tab_Form::Show_Pump);
+    connect(board, &Dashboard::Rows_Changed, this, &General_Tab_Form::Layout_Injector_Rows);
+    connect(board, &Dashboard::Charts_Changed, this,
+            [this]() { Image_GEN_Lambda->Chart_Changed(Fixed(live_data_.Lambda / 100.0, 2)); });
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
+}
+
+General_Tab_Form::~General_Tab_Form() = default;
+
+void General_Tab_Form::Page_Shown()
+{
+    // The averaging marks follow the Settings tab's boxes as well.
+    Show_Averaging_Marks();
+    if (!link_.ECU_Connected)
+        Update_General_Page();
 }
 
 void General_Tab_Form::Apply_Texts()
@@ -245,13 +265,13 @@ void General_Tab_Form::Set_Value(QLabel* panel, const QString& text) { Set_Capti
 
 void General_Tab_Form::Update_General_Page()
 {
-    const Live_Data_Record& live = context_.Live_Data;
+    const Live_Data_Record& live = live_data_;
     Set_Value(Panel_GEN_RPM, QString::number(live.RPM));
     Set_Value(Panel_GEN_Power, Fixed(live.Power / 100.0, 2));
     Set_Value(Panel_GEN_PressInject, Fixed(live.PressInject / 100.0, 2));
     Set_Value(Panel_GEN_TempAUX1,
               monitor_.Status.Temperature_Valid() ? Fixed(live.TempAUX1 / 10.0, 1) : Text("Off"));
-    if (context_.Live->Config.Lambda_ON)
+    if (monitor_.Live.Config.Lambda_ON)
         Set_Value(Panel_GEN_Lambda, Fixed(live.Lambda / 100.0, 2));
     if (Row_Count() != monitor_.Board.Injectors())
         Layout_Injector_Rows();
@@ -351,7 +371,7 @@ void General_Tab_Form::Show_Pump()
 
 void General_Tab_Form::Show_Averaging_Marks()
 {
-    const Live_Settings& settings = context_.Live->Settings;
+    const Live_Settings& settings = monitor_.Live.Settings;
     for (QLabel* mark : {Label_GEN_Petrol_A, Label_GEN_Gas_A})
         Set_Colours(mark, QColor(), settings.GEN_Averaging ? Red : Black);
     Set_Colours(Label_GEN_Press_A, QColor(), settings.PRESS_Averaging ? Red : Black);
@@ -364,7 +384,7 @@ bool General_Tab_Form::eventFilter(QObject* watched, QEvent* event)
                     watched == Panel_GEN_Gas_Injectors);
     } else if (event->type() == QEvent::MouseButtonPress
                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        Live_Settings& settings = context_.Live->Settings;
+        Live_Settings& settings = monitor_.Live.Settings;
         if (watched == Label_GEN_Petrol_A || watched == Label_GEN_Gas_A || watched == Label_GEN_Averaging) {
             settings.GEN_Averaging = !settings.GEN_Averaging;
             Show_Averaging_Marks();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "widgets/Quorel_Page.h"
+
 #include <QWidget>
+
+#include <memory>
 
 #include <functional>
 #include <vector>
@@ -10,21 +14,28 @@ class Live_Monitor;
 class QFrame;
 class QLabel;
 class QPushButton;
-class Quorel_Context;
+class Texts_Listener;
 class Strip_Chart_Widget;
 class Value_Box_Widget;
+struct Link_State;
+struct Live_Data_Record;
 
 // The General tab: injector rows, the value panels, the lambda chart and
 // the pump status panel, all showing Live_Data.
-class General_Tab_Form : public QWidget
+class General_Tab_Form : public QWidget, public Quorel_Page
 {
     Q_OBJECT
 public:
     static constexpr int Designed_Width = 768, Designed_Height = 420;
 
-    General_Tab_Form(QWidget* page, Quorel_Context& context);
+    General_Tab_Form(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data, const Link_State& link);
+    ~General_Tab_Form() override;
 
     void Apply_Texts();
+    QStringList ECU_Controls() const override { return {QStringLiteral("Button_GEN_Pump_Run")}; }
+    // Without a link the page shows the last live data when it comes up.
+    void Page_Shown() override;
+    void Show_Live() override { Update_General_Page(); }
     // Writes the values of the last decode into the controls.
     void Update_General_Page();
     // (Re)creates the injector rows for the current number of injectors.
@@ -59,8 +70,9 @@ private:
     void Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool gas);
     void Set_Value(QLabel* panel, const QString& text);
 
-    Quorel_Context& context_;
     Live_Monitor& monitor_;
+    const Live_Data_Record& live_data_;
+    const Link_State& link_;
     QFrame* Panel_GEN_Petrol_Injectors = nullptr;
     QFrame* Panel_GEN_Gas_Injectors = nullptr;
     std::vector<Row> petrol_rows_;
@@ -90,4 +102,5 @@ private:
     Bar_Gauge_Widget* Gauge_GEN_Pump_Status = nullptr;
     QLabel* Label_GEN_Pump_Press = nullptr;
     QPushButton* Button_GEN_Pump_Run = nullptr;
+    std::unique_ptr<Texts_Listener> texts_listener_;
 };

@@ -30,8 +30,9 @@ int Decoded_Injectors(int inject_num)
 
 }   // namespace
 
-Live_Decoder::Live_Decoder(Live_Data_Record& live_data, const Temperature_Table& table, Quorel_Timer& timer_cut_off)
-    : live_(live_data), table_(table), engine_stop_(timer_cut_off)
+Live_Decoder::Live_Decoder(Live_Data_Record& live_data, const Temperature_Table& table, Quorel_Timer& timer_cut_off,
+                           Live_Settings& settings)
+    : Settings(settings), live_(live_data), table_(table), engine_stop_(timer_cut_off)
 {
 }
 
@@ -42,40 +43,43 @@ void Live_Decoder::Decode_Live_Data(std::span<const quint8> answer)
 
     // 1. Work mode and processor clock
     live_.CPU_Freq_MHz = (b[2] & 0x80) ? 8 : 64;
-    Consumers.Call(Live_Consumers::CPU_Freq_Display, Consumers.On_CPU_Freq, int(live_.CPU_Freq_MHz));
+    if (steps_)
+        steps_->CPU_Freq_Read(live_.CPU_Freq_MHz);
     const int mode = b[2] & 0x7F;
     if (mode != live_.Work_Mode) {
         live_.Work_Mode = mode;
-        if (mode == Live_Data_Record::Mode_Petrol || mode == Live_Data_Record::Mode_Automat
-            || mode == Live_Data_Record::Mode_Gas)
-            Consumers.Call(Live_Consumers::Work_Mode_Display, Consumers.On_Work_Mode, mode);
+        if (steps_
+            && (mode == Live_Data_Record::Mode_Petrol || mode == Live_Data_Record::Mode_Automat
+                || mode == Live_Data_Record::Mode_Gas))
+            steps_->Work_Mode_Changed(mode);
     }
     live_.Gas_Mask = b[3];
     const bool on_gas = live_.Work_Mode == Live_Data_Record::Mode_Gas;
     if (on_gas) {
         for (int i = 0; i < Live_Data_Record::Injector_Count; ++i)
             Gas_Button_Down[i] = (live_.Gas_Mask >> i) & 1;
-        Consumers.Call(Live_Consumers::Injector_Buttons, Consumers.On_Injector_Buttons, int(live_.Gas_Mask));
+        if (steps_)
+            steps_->Injector_Buttons(live_.Gas_Mask);
     }
 
     // 2. Level mode
     live_.Level_Mode = b[57] & 0xF0;
-    if (software_level)
-        Consumers.Call(Live_Consumers::Level_Mode_Display, Consumers.On_Level_Mode, int(live_.Level_Mode));
+    if (software_level && steps_)
+        steps_->Level_Mode_Read(live_.Level_Mode);
 
     // 3..5. Status, errors, info line
     live_.Status = b.Word(4);
-    if (Consumers.On_Status)
-        Consumers.On_Status(live_.Status);
-    else {
-        ++Consumers.Unset_Calls[Live_Consumers::Status_Handling];
+    if (steps_)
+        steps_->Status_Read(live_.Status);
+    else
         live_.Status_Prev = live_.Status;
-    }
     live_.Errors = b.Word(6);
-    Consumers.Call(Live_Consumers::Error_Handling, Consumers.On_Errors, int(live_.Errors));
+    if (steps_)
+        steps_->Errors_Read(live_.Errors);
     live_.Info_Flags = b[8];
     live_.Info_Value = b[9];
-    Consumers.Call(Live_Consumers::Info_Line, Consumers.On_Info, int(live_.Info_Flags), int(live_.Info_Value));
+    if (steps_)
+        steps_->Info_Read(live_.Info_Flags, live_.Info_Value);
 
     // 6. Injection times
     live_.Petrol_Time.fill(0);
@@ -83,8 +87,8 @@ void Live_Decoder::Decode_Live_Data(std::span<const quint8> answer)
     const int injectors = Decoded_Injectors(Config.Inject_Num);
     for (int i = 0; i < injectors; ++i) {
         live_.Petrol_Time[i] = b.Word(10 + 2 * i);
-        Consumers.Call(Live_Consumers::Short_Pulse_Check, Consumers.On_Short_Pulse_Check, i + 1,
-                       int(live_.Petrol_Time[i]));
+        if (steps_)
+            steps_->Short_Pulse_Check(i + 1, live_.Petrol_Time[i]);
         if (Gas_Button_Down[i])
             live_.Gas_Time[i] = b.Word(26 + 2 * i);
     }
@@ -125,18 +129,8 @@ void Live_Decoder::Decode_Live_Data(std::span<const quint8> answer)
     // 16. Means
     Means();
 
-    // 17..23. Consumers of the sample
-    Consumers.Call(Live_Consumers::Auto_Calibration_Sample, Consumers.On_Auto_Calibration_Sample,
-                   int(live_.Petrol_Mean));
-    Consumers.Call(Live_Consumers::Recording_Sample, Consumers.On_Recording_Sample);
-    if (Config.Lambda_ON)
-        Consumers.Call(Live_Consumers::Lambda_Charts, Consumers.On_Lambda_Charts);
-    Consumers.Call(Live_Consumers::Priming_Display, Consumers.On_Priming_Display);
-    Consumers.Call(Live_Consumers::Page_Display, Consumers.On_Page_Display);
-    Consumers.Call(Live_Consumers::Indicator_Windows, Consumers.On_Indicator_Windows);
-    Consumers.Call(Live_Consumers::Correction_Grids, Consumers.On_Correction_Grids);
-    Consumers.Call(Live_Consumers::RPM_Dialog, Consumers.On_RPM_Dialog, int(live_.RPM));
-    Consumers.Call(Live_Consumers::Wizard_RPM, Consumers.On_Wizard_RPM, int(live_.RPM));
+    // 17..23. Everything that shows or records the sample
+    Q_EMIT Live_Sample_Decoded();
 }
 
 void Live_Decoder::Average(int n)
@@ -187,7 +181,8 @@ void Live_Decoder::Means()
             k += Gas_Button_Down[i] && live_.Gas_Time[i] != 0;
         }
         live_.Gas_Mean = k > 0 ? qint32(sum / k) : 0;
-        Consumers.Call(Live_Consumers::Gas_Mean_Button, Consumers.On_Gas_Mean_Button);
+        if (steps_)
+            steps_->Gas_Mean_Button();
         live_.Gas_Mean10 = quint16(live_.Gas_Mean / 10);
     } else {
         live_.Gas_Mean = 0;

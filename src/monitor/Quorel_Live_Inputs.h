@@ -17,16 +17,4 @@ struct Live_Config
     qint32 Petrol_Filter_Time = 1200;   // µs
 };
 
-// The settings keys the decoding reads, with their defaults.
-struct Live_Settings
-{
-    static constexpr int Averaging_Num_Min = 1, Averaging_Num_Max = 100;
-
-    bool GEN_Averaging = true;
-    int GEN_Averaging_Num = 20;     // clamped to 1..100 when read
-    bool PRESS_Averaging = false;
-
-    int Averaging_Num() const { return qBound(Averaging_Num_Min, GEN_Averaging_Num, Averaging_Num_Max); }
-};
-
 inline const QString Level_Type_Software_Text = QStringLiteral("SOFTWARE");

@@ -1,112 +1,150 @@
 #include "monitor/Quorel_Live_Monitor.h"
 
-#include "app/Quorel_Context.h"
+#include "config/Quorel_Config_Events.h"
+#include "config/Quorel_Configuration.h"
+#include "core/Quorel_Owner.h"
+#include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
-#include "link/Quorel_Sequencer.h"
-#include "monitor/Quorel_Live_Decode.h"
+#include "link/Quorel_Link_Services.h"
+#include "link/Quorel_Sequencer_Codes.h"
 
-namespace {
+#include <algorithm>
 
-constexpr int Request_Service = 22;
-
-} // namespace
-
-Live_Monitor::Live_Monitor(Quorel_Context& context)
-    : Messages(context.Timer_Error),
-      Status(Messages, context.Live_Data, context.Live->Config, context.Timer_Short_Pulse),
-      Board(context),
-      context_(context)
+Live_Monitor::Live_Monitor(Link_Services& link, Config_Events& config_events, Live_Data_Record& live_data,
+                           const Configuration_Class& config, const Calibration_Map& map,
+                           const Temperature_Table& table, Live_Settings& averaging)
+    : Timer_Cut_Off(link.Clock, "Timer_Cut_Off", 2000, true, this),
+      Timer_Error(link.Clock, "Timer_Error", 2000, false, this),
+      Timer_Short_Pulse(link.Clock, "Timer_Short_Pulse", 10000, false, this),
+      Timer_Led_Automat(link.Clock, "Timer_Led_Automat", 500, false, this),
+      Live(live_data, table, Timer_Cut_Off, averaging),
+      Messages(Timer_Error),
+      Status(Messages, live_data, Live.Config, Timer_Short_Pulse),
+      Board(link, Live, live_data, config, map, Timer_Led_Automat),
+      link_(link),
+      live_data_(live_data),
+      config_(config)
 {
-    Live_Consumers& consumers = context_.Live->Consumers;
-    consumers.On_CPU_Freq = [this](int mhz) {
-        if (mhz == cpu_freq_)
-            return;
-        cpu_freq_ = mhz;
-        if (On_CPU_Freq_Changed)
-            On_CPU_Freq_Changed();
-    };
-    consumers.On_Work_Mode = [this](int mode) { Board.Show_Work_Mode(mode); };
-    consumers.On_Injector_Buttons = [this](int mask) { Board.Show_Gas_Mask(mask); };
-    consumers.On_Level_Mode = [this](int mode) { Board.Show_Level_Mode(mode); };
-    consumers.On_Status = [this](int word) {
-        // Without a link Status_Prev keeps its value, so that the first
-        // real answer reports what differs.
-        if (context_.ECU_Connected)
-            Status.Status_Changed(word);
-    };
-    consumers.On_Errors = [this](int word) { Status.Errors_Changed(word); };
-    consumers.On_Info = [this](int flags, int value) { Board.Show_Info(flags, value); };
-    consumers.On_Short_Pulse_Check = [this](int, int time_us) { Status.Check_Short_Pulse(time_us); };
-    consumers.On_Gas_Mean_Button = [this]() { Board.Refresh_Gas_Mean_Button(); };
-    consumers.On_Lambda_Charts = [this]() { Board.Lambda_Sample(); };
-    consumers.On_Page_Display = [this]() {
-        if (On_Page_Display)
-            On_Page_Display();
-    };
+    // The cut-off watch switches itself off when it fires.
+    Timer_Cut_Off.Set_Handler([this]() { Timer_Cut_Off.Set_Enabled(false); });
+    Live.Set_Steps(this);
 
-    Status_Handling::Hooks& hooks = Status.hooks;
-    hooks.Pump_Refresh = [this](int word) { Board.Pump_Refresh(word); };
-    hooks.Gas_Buttons_Enabled = [this](bool on) { Board.Set_Gas_Buttons_Enabled(on); };
-    hooks.Pump_Test_Start = [this]() { Board.Pump_Test_Start(); };
-    hooks.Pump_Test_Result = [this](bool passed) { Board.Pump_Test_Result(passed); };
-    hooks.Pump_Label_Hide = [this]() { Board.Pump_Label_Hide(); };
-    hooks.Pumping_Started = [this]() { Board.Pumping_Started(); };
-    hooks.Data_Saved = [this]() {
-        context_.Sequence->Data_Saved_209 = true;
-        context_.Sequence->Data_Saved_211 = true;
-    };
-    hooks.Threshold_Set = [this]() {
-        context_.Sequence->Sensitivity_Reported_212 = true;
-        if (On_Threshold_Set)
-            On_Threshold_Set();
-    };
-    hooks.Errors_Rebuilt = [this]() {
-        if (On_Errors_Changed)
-            On_Errors_Changed();
-    };
-
-    context_.Sequence->Post_Status = [this](const QString& text, quint32 rgb) {
-        Messages.Post_Message(text, QColor::fromRgb(QRgb(rgb)));
-    };
-    context_.Sequence->Drop_Status = [this](const QString& text) { Messages.Drop_Message(text); };
+    Sequencer& seq = link_.Sequence;
+    Must_Own(seq.Commands.Own(Instruction::Decode_Live_Data,
+                              [this]() {
+                                  const Frame_Exchange& frames = link_.Frames;
+                                  const int length = std::clamp(frames.Rx_Length, 0, int(frames.Rx_Frame.size()));
+                                  Live.Decode_Live_Data({frames.Rx_Frame.data(), size_t(length)});
+                                  link_.Work_Mode = live_data_.Work_Mode;
+                              }),
+             "instruction 51");
     // A full read of the ECU's data: noted while it runs, then flashed as
     // done. The ECU's controls are usable from then on.
-    context_.Sequence->Command_Owners[74] = [this]() {
-        Messages.Post_Message(Text("Error_Receiv_Data_On"), QColor(0, 255, 255));
-    };
-    context_.Sequence->Command_Owners[75] = [this]() {
-        Messages.Drop_Message(Text("Error_Receiv_Data_On"));
-        Messages.Flash_Message(Text("Error_Receiv_Data_Off"), QColor(0, 255, 0));
-        if (context_.Supervisor->Enable_ECU_Controls)
-            context_.Supervisor->Enable_ECU_Controls(context_.ECU_Connected);
-    };
-    context_.Supervisor->hooks.Clear_Status_Messages = [this]() { Messages.Clear(); };
-    context_.Supervisor->hooks.Reset_Live_Data = [this]() {
+    Must_Own(seq.Commands.Own(Instruction::Receiving_Data,
+                              [this]() { Messages.Post_Message(Text("Error_Receiv_Data_On"), QColor(0, 255, 255)); }),
+             "instruction 74");
+    Must_Own(seq.Commands.Own(Instruction::Data_Received,
+                              [this]() {
+                                  Messages.Drop_Message(Text("Error_Receiv_Data_On"));
+                                  Messages.Flash_Message(Text("Error_Receiv_Data_Off"), QColor(0, 255, 0));
+                                  link_.Enable_ECU_Controls(link_.ECU_Connected);
+                              }),
+             "instruction 75");
+
+    const Link_Events* events = &link_.Events;
+    connect(events, &Link_Events::Post_Status, this,
+            [this](const QString& text, quint32 rgb) { Messages.Post_Message(text, QColor::fromRgb(QRgb(rgb))); });
+    connect(events, &Link_Events::Drop_Status, this, [this](const QString& text) { Messages.Drop_Message(text); });
+    connect(events, &Link_Events::Port_Opened, this, [this]() { Messages.Clear(); });
+    connect(events, &Link_Events::Disconnected, this, [this]() {
         Board.Reset_Pump_Status();
         Board.Show_Gas_Mask(0);
         Reset_CPU_Freq();
-    };
-    Board.Enable_ECU_Controls = [this](bool on) {
-        if (context_.Supervisor->Enable_ECU_Controls)
-            context_.Supervisor->Enable_ECU_Controls(on);
-    };
+    });
+    // After a configuration write the cut-off watch starts again.
+    connect(events, &Link_Events::Configuration_Written, this, [this]() {
+        Timer_Cut_Off.Set_Enabled(false);
+        Timer_Cut_Off.Set_Enabled(true);
+    });
+    connect(&Live, &Live_Decoder::Live_Sample_Decoded, this, [this]() {
+        if (Live.Config.Lambda_ON)
+            Board.Lambda_Sample();
+    });
+
+    connect(&Status, &Status_Handling::Pump_Refresh, &Board, &Dashboard::Pump_Refresh);
+    connect(&Status, &Status_Handling::Gas_Buttons_Enabled, &Board, &Dashboard::Set_Gas_Buttons_Enabled);
+    connect(&Status, &Status_Handling::Pump_Test_Start, &Board, &Dashboard::Pump_Test_Start);
+    connect(&Status, &Status_Handling::Pump_Test_Result, &Board, &Dashboard::Pump_Test_Result);
+    connect(&Status, &Status_Handling::Pump_Label_Hide, &Board, &Dashboard::Pump_Label_Hide);
+    connect(&Status, &Status_Handling::Pumping_Started, &Board, &Dashboard::Pumping_Started);
+    connect(&Status, &Status_Handling::Data_Saved_Reported, this, [this]() {
+        link_.Sequence.Data_Saved_209 = true;
+        link_.Sequence.Data_Saved_211 = true;
+    });
+    connect(&Status, &Status_Handling::Threshold_Set, this, [this]() {
+        link_.Sequence.Sensitivity_Reported_212 = true;
+        Q_EMIT Threshold_Set();
+    });
+    connect(&Status, &Status_Handling::Errors_Rebuilt, this, &Live_Monitor::Errors_Changed);
+
+    connect(&config_events, &Config_Events::Config_Changed, this, &Live_Monitor::Config_To_Decoder);
     // With mono injection no injector can be forced: after the ECU's
     // configuration has been read the gas buttons follow MonoInject.
-    auto& decode_configuration = context_.Sequence->Command_Owners[56];
-    decode_configuration = [this, decode = decode_configuration]() {
-        if (decode)
-            decode();
+    connect(&config_events, &Config_Events::Configuration_Read, this, [this]() {
         Config_To_Decoder();
-        Board.Set_Gas_Buttons_Enabled(!context_.Config_Data.MonoInject);
-    };
-    QObject::connect(&context_, &Quorel_Context::Config_Updated, &context_, [this]() { Config_To_Decoder(); });
+        Board.Set_Gas_Buttons_Enabled(!config_.MonoInject);
+    });
     Config_To_Decoder();
+    // The status list's and the dashboard's texts in the selected language.
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() {
+        Status.Retranslate();
+        Board.Retranslate();
+    });
 }
+
+Live_Monitor::~Live_Monitor()
+{
+    Live.Set_Steps(nullptr);
+    Timer_Cut_Off.Set_Handler(nullptr);
+    Sequencer& seq = link_.Sequence;
+    for (int code : {Instruction::Decode_Live_Data, Instruction::Receiving_Data, Instruction::Data_Received})
+        seq.Commands.Release(code);
+}
+
+void Live_Monitor::CPU_Freq_Read(int mhz)
+{
+    if (mhz == cpu_freq_)
+        return;
+    cpu_freq_ = mhz;
+    Q_EMIT CPU_Freq_Changed();
+}
+
+void Live_Monitor::Work_Mode_Changed(int mode) { Board.Show_Work_Mode(mode); }
+
+void Live_Monitor::Injector_Buttons(int gas_mask) { Board.Show_Gas_Mask(gas_mask); }
+
+void Live_Monitor::Level_Mode_Read(int level_mode) { Board.Show_Level_Mode(level_mode); }
+
+void Live_Monitor::Status_Read(int status)
+{
+    // Without a link Status_Prev keeps its value, so that the first real
+    // answer reports what differs.
+    if (link_.ECU_Connected)
+        Status.Status_Changed(status);
+}
+
+void Live_Monitor::Errors_Read(int errors) { Status.Errors_Changed(errors); }
+
+void Live_Monitor::Info_Read(int flags, int value) { Board.Show_Info(flags, value); }
+
+void Live_Monitor::Short_Pulse_Check(int, int petrol_time) { Status.Check_Short_Pulse(petrol_time); }
+
+void Live_Monitor::Gas_Mean_Button() { Board.Refresh_Gas_Mean_Button(); }
 
 void Live_Monitor::Config_To_Decoder()
 {
-    const Configuration_Class& config = context_.Config_Data;
-    Live_Config& live = context_.Live->Config;
+    const Configuration_Class& config = config_;
+    Live_Config& live = Live.Config;
     const int old_n = live.Inject_Num;
     if (config.Inject_Num >= 2 && config.Inject_Num <= 8)
         live.Inject_Num = config.Inject_Num;
@@ -128,24 +166,23 @@ void Live_Monitor::Config_To_Decoder()
 void Live_Monitor::Reset_CPU_Freq()
 {
     cpu_freq_ = 0;
-    if (On_CPU_Freq_Changed)
-        On_CPU_Freq_Changed();
+    Q_EMIT CPU_Freq_Changed();
 }
 
 void Live_Monitor::Button_ERR_ClearClick()
 {
-    if (!context_.ECU_Connected)
+    if (!link_.ECU_Connected)
         return;
-    context_.Sequence->Error_Clear_Bits |= Service_Bit::Clear_Errors;
-    context_.Pending_Request = Request_Service;
+    link_.Sequence.Error_Clear_Bits |= Service_Bit::Clear_Errors;
+    link_.Pending_Request = Request::Service;
     Status.Errors_Not_Shown();
 }
 
 void Live_Monitor::Button_ERR_Change_FreqClick()
 {
-    if (!context_.ECU_Connected)
+    if (!link_.ECU_Connected)
         return;
     Messages.Post_Message(Text("Error_Transmission"), Status_Colours::Aqua);
-    context_.Sequence->Error_Clear_Bits |= Service_Bit::Change_Clock;
-    context_.Pending_Request = Request_Service;
+    link_.Sequence.Error_Clear_Bits |= Service_Bit::Change_Clock;
+    link_.Pending_Request = Request::Service;
 }

@@ -2,7 +2,7 @@
 
 #include "core/Quorel_Timer.h"
 #include "language/Quorel_Text.h"
-#include "monitor/Quorel_Live_Data.h"
+#include "core/Quorel_Live_Data.h"
 #include "monitor/Quorel_Live_Inputs.h"
 #include "monitor/Quorel_Status_Messages.h"
 
@@ -11,13 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-template <class Fn, class... Args>
-void Call(const Fn& fn, Args... args)
-{
-    if (fn)
-        fn(args...);
-}
 
 struct Error_Line
 {
@@ -48,11 +41,11 @@ Status_Handling::Status_Handling(QuorelMSG_Class& messages, Live_Data_Record& li
 void Status_Handling::Status_Changed(int word)
 {
     word &= 0xFFFF;
-    Call(hooks.Pump_Refresh, word);
+    Q_EMIT Pump_Refresh(word);
     const int running = word & Status_Bit::Engine_Running ? 1 : 0;
     if (running != engine_told_) {
         engine_told_ = running;
-        Call(hooks.Engine_State, running != 0);
+        Q_EMIT Engine_State(running != 0);
     }
     const int prev = live_.Status_Prev;
     if (word == prev)
@@ -65,19 +58,19 @@ void Status_Handling::Status_Changed(int word)
     if (rises(Engine_Running)) {
         messages_.Drop_Message(Text("Error_Engine_off"));
         messages_.Flash_Message(Text("Error_Engine_on"), Green);
-        Call(hooks.Gas_Buttons_Enabled, true);
+        Q_EMIT Gas_Buttons_Enabled(true);
     } else if (falls(Engine_Running)) {
         messages_.Post_Message(Text("Error_Engine_off"), Red);
-        Call(hooks.Gas_Buttons_Enabled, false);
+        Q_EMIT Gas_Buttons_Enabled(false);
     }
     if (rises(Pressure_Normal)) {
         messages_.Drop_Message(Text("Error_Low_pressure"));
         messages_.Drop_Message(Text("Error_High_pressure"));
         messages_.Flash_Message(Text("Error_Normal_pressure"), Green);
-        Call(hooks.Gas_Buttons_Enabled, true);
+        Q_EMIT Gas_Buttons_Enabled(true);
     } else if (falls(Pressure_Normal)) {
         messages_.Post_Message(Text((word & Pressure_High) ? "Error_High_pressure" : "Error_Low_pressure"), Red);
-        Call(hooks.Gas_Buttons_Enabled, false);
+        Q_EMIT Gas_Buttons_Enabled(false);
     }
     if (rises(Hold_Idle_To_Save))
         messages_.Post_Message(Text("Error_Not_Save_Data"), Red);
@@ -86,18 +79,18 @@ void Status_Handling::Status_Changed(int word)
     if (rises(Data_Saved)) {
         messages_.Drop_Message(Text("Error_Transmission"));
         messages_.Flash_Message(Text("Error_Save_Data"), Green);
-        Call(hooks.Data_Saved);
+        Q_EMIT Data_Saved_Reported();
     }
     if (rises(Pump_Test_Running))
-        Call(hooks.Pump_Test_Start);
+        Q_EMIT Pump_Test_Start();
     if (rises(Pump_Test_Finished))
-        Call(hooks.Pump_Test_Result, (word & Pump_Test_Passed) != 0);
+        Q_EMIT Pump_Test_Result((word & Pump_Test_Passed) != 0);
     else if (falls(Pump_Test_Finished) && (word & Gas_Pump_On))
-        Call(hooks.Pump_Test_Start);
+        Q_EMIT Pump_Test_Start();
     if (rises(Start_Pressure_End))
-        Call(hooks.Pump_Label_Hide);
+        Q_EMIT Pump_Label_Hide();
     if (rises(Gas_Pumping))
-        Call(hooks.Pumping_Started);
+        Q_EMIT Pumping_Started();
     if (rises(Gas_Pump_On))
         messages_.Flash_Message(Text("Error_Gas_Pump_ON"), Green);
     else if (falls(Gas_Pump_On))
@@ -108,7 +101,7 @@ void Status_Handling::Status_Changed(int word)
         messages_.Drop_Message(Text("Error_Pressure_Drop"));
     if (rises(Sensitivity_Set)) {
         messages_.Flash_Message(Text("Error_Sensitivity"), Green);
-        Call(hooks.Threshold_Set);
+        Q_EMIT Threshold_Set();
     }
     live_.Status_Prev = word;
 }
@@ -139,7 +132,7 @@ void Status_Handling::Rebuild_Errors(int word)
             history_bits_.push_back(line.bit);
     }
     temperature_valid_ = !(word & Error_Bit::TempAUX1);
-    Call(hooks.Errors_Rebuilt);
+    Q_EMIT Errors_Rebuilt();
 }
 
 QStringList Status_Handling::History_Lines() const

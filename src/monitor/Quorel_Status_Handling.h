@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class QuorelMSG_Class;
@@ -54,23 +54,10 @@ constexpr int Change_Clock = 1 << 4;
 // What the status and error words of the live data mean to the installer:
 // the warnings of the status message list, the ECU's error list, the
 // short-pulse warning and the flags with which requests wait for the ECU.
-class Status_Handling
+class Status_Handling : public QObject
 {
+    Q_OBJECT
 public:
-    struct Hooks
-    {
-        std::function<void(int status)> Pump_Refresh;   // every call: bits 8 and 11
-        std::function<void(bool running)> Engine_State;   // bit 0 differs from what was last told
-        std::function<void(bool on)> Gas_Buttons_Enabled;
-        std::function<void()> Pump_Test_Start;
-        std::function<void(bool passed)> Pump_Test_Result;
-        std::function<void()> Pump_Label_Hide;
-        std::function<void()> Pumping_Started;
-        std::function<void()> Data_Saved;        // both data-saved flags
-        std::function<void()> Threshold_Set;
-        std::function<void()> Errors_Rebuilt;    // Error_Lines and Temperature_Valid are new
-    };
-
     static constexpr int Short_Pulse_Limit_Us = 1200;
 
     Status_Handling(QuorelMSG_Class& messages, Live_Data_Record& live, const Live_Config& config,
@@ -94,7 +81,17 @@ public:
     int Largest_Short_Pulse() const { return largest_pulse_; }
     const QString& Short_Pulse_Text() const { return pulse_text_; }
 
-    Hooks hooks;
+Q_SIGNALS:
+    void Pump_Refresh(int status);   // every word: bits 8 and 11
+    void Engine_State(bool running);  // bit 0 differs from what was last told
+    void Gas_Buttons_Enabled(bool on);
+    void Pump_Test_Start();
+    void Pump_Test_Result(bool passed);
+    void Pump_Label_Hide();
+    void Pumping_Started();
+    void Data_Saved_Reported();       // both data-saved flags
+    void Threshold_Set();
+    void Errors_Rebuilt();            // Error_Lines and Temperature_Valid are new
 
 private:
     void Rebuild_Errors(int word);

@@ -81,6 +81,5 @@ void QuorelMSG_Class::Show(const QString& text, const QColor& colour, bool visib
     if (next.Text == shown_.Text && next.Colour == shown_.Colour && next.Visible == shown_.Visible)
         return;
     shown_ = next;
-    if (On_Shown_Changed)
-        On_Shown_Changed();
+    Q_EMIT Shown_Changed();
 }

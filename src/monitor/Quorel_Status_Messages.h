@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class Quorel_Timer;
 
 // The rotating status message list behind Panel_ErrorStatus: warnings stay
 // in the list and take turns every period of Timer_Error; good news is
 // flashed once without entering the list.
-class QuorelMSG_Class
+class QuorelMSG_Class : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int Capacity = 10;
 
@@ -49,8 +50,8 @@ public:
     bool Contains(const QString& text) const { return Find(text) >= 0; }
     const Panel& Shown() const { return shown_; }
 
-    // Runs whenever Shown() changed.
-    std::function<void()> On_Shown_Changed;
+Q_SIGNALS:
+    void Shown_Changed();
 
 private:
     int Find(const QString& text) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Quorel_Live_Settings.h"
+
 #include <QString>
 
 #include <array>
@@ -9,7 +11,7 @@ class Ini_File;
 
 // App_Settings: the one settings record, kept in program name + ".ini" in
 // the program folder.
-class Settings_Class
+class Settings_Class : public Live_Settings
 {
 public:
     // Program folder and name, fixed at start (the folder is the working
@@ -28,8 +30,6 @@ public:
     static constexpr int Hint_Length_Min = 10, Hint_Length_Max = 200;
     static constexpr int Page_Number_Min = 0, Page_Number_Max = 7;
     static constexpr int Reply_Delay_Default = 60;
-    static constexpr int GEN_Averaging_Num_Min = 1, GEN_Averaging_Num_Max = 100;
-    static constexpr int GEN_Averaging_Num_Default = 20;
 
     // Core keys
     QString Port_Name = "COM1";
@@ -55,11 +55,8 @@ public:
     bool Show_Hint = true;
     int Hint_Length = 30;
 
-    // Live data keys
-    bool PRESS_Averaging = false;   // pressure from the ECU-averaged sample
-    bool GEN_Averaging = true;      // injection times averaged
-    int GEN_Averaging_Num = GEN_Averaging_Num_Default;   // averaging depth, 1 .. 100
-    // Read by nothing and without a default or range of its own: it keeps
+    // Live data keys: PRESS_Averaging, GEN_Averaging, GEN_Averaging_Num
+    // (Live_Settings), and this one. Read by nothing and without a default or range of its own: it keeps
     // what the file holds, also through "Default".
     int PID_Averaging_Num = 0;
 

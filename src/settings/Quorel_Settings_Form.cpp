@@ -54,8 +54,7 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     Edit_Port_Name->setGeometry(field, 16, 130, Line_Height);
     Button_Setup_Port = Make_Button("Button_Setup_Port", QStringLiteral("Setup Port"), field + 140, 14, 110);
     connect(Button_Setup_Port, &QPushButton::clicked, this, [this]() {
-        if (On_Setup_Port)
-            On_Setup_Port();
+        Q_EMIT Setup_Port_Clicked();
     });
 
     CheckBox_Search_Port =
@@ -68,8 +67,7 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     connect(Edit_Reply_Delay, &QSpinBox::valueChanged, this, [this](int value) {
         settings_.Reply_Delay = value;
         Colour_Reply_Delay();
-        if (On_Reply_Delay_Changed)
-            On_Reply_Delay_Changed(value);
+        Q_EMIT Reply_Delay_Changed(value);
     });
 
     Edit_INI_Delay_Compensation = Make_Delay_Spin(
@@ -77,8 +75,7 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
         Settings_Class::Delay_Compensation_Max, left, 16 + 3 * Row + 8, false);
     connect(Edit_INI_Delay_Compensation, &QSpinBox::valueChanged, this, [this](int value) {
         settings_.Delay_Compensation = value;
-        if (On_Delay_Compensation_Changed)
-            On_Delay_Compensation_Changed(value);
+        Q_EMIT Delay_Compensation_Changed(value);
     });
 
     int y = 16 + 4 * Row + 16;
@@ -94,16 +91,14 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
         Make_Check("CheckBox_Form_Style", "Label_Form_Style", QStringLiteral("Stay On Top"), left, y, 330);
     connect(CheckBox_Form_Style, &QCheckBox::toggled, this, [this](bool on) {
         settings_.Form_Style = on;
-        if (On_Form_Style_Changed)
-            On_Form_Style_Changed(on);
+        Q_EMIT Form_Style_Changed(on);
     });
     y += Row;
     CheckBox_Show_Hint = Make_Check("CheckBox_Show_Hint", "Label_Show_Hint", QStringLiteral("Show Hint"), left, y, 330);
     connect(CheckBox_Show_Hint, &QCheckBox::toggled, this, [this](bool on) {
         settings_.Show_Hint = on;
         Set_Show_Hint(on);
-        if (On_Show_Hint_Changed)
-            On_Show_Hint_Changed(on);
+        Q_EMIT Show_Hint_Changed(on);
     });
     y += Row;
     CheckBox_checkPassword =
@@ -129,8 +124,7 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
             const QSignalBlocker blocker(CheckBox_English_Menu);
             CheckBox_English_Menu->setChecked(settings_.English_Menu);
         }
-        if (On_Language_Changed)
-            On_Language_Changed(language);
+        Q_EMIT Language_Changed(language);
     });
     CheckBox_English_Menu = Make_Check("CheckBox_English_Menu", "Label_English_Menu", QStringLiteral("English Menu"),
                                        right + 110, 16 + Row, 180);
@@ -140,8 +134,7 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     });
     Button_Setup_Font = Make_Button("Button_Setup_Font", QStringLiteral("Setup Font"), right + 110, 16 + 2 * Row + 6, 180);
     connect(Button_Setup_Font, &QPushButton::clicked, this, [this]() {
-        if (On_Setup_Font)
-            On_Setup_Font();
+        Q_EMIT Setup_Font_Clicked();
     });
 
     Build_Averaging_Group(right, 16 + 4 * Row);
@@ -411,4 +404,14 @@ void Settings_Tab_Form::Save()
     // Write errors are not shown; the file is replaced whole or not at all.
     settings_.Settings_Save();
     Settings_Show();
+}
+
+bool Settings_Tab_Form::Page_Key(const Hot_Key& key)
+{
+    switch (key.Key) {
+    case Qt::Key_D: Defaults(); return true;
+    case Qt::Key_L: Load(); return true;
+    case Qt::Key_S: Save(); return true;
+    default: return false;
+    }
 }

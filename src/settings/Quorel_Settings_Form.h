@@ -1,10 +1,11 @@
 #pragma once
 
+#include "widgets/Quorel_Page.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -21,7 +22,7 @@ class Texts_Listener;
 // The controls of the Settings tab (TabSheet_Settings), placed by absolute
 // geometry on the given page and bound to the settings record: every control
 // writes its field at once; the file is written only on "Save" and at exit.
-class Settings_Tab_Form : public QObject
+class Settings_Tab_Form : public QObject, public Quorel_Page
 {
     Q_OBJECT
 public:
@@ -31,6 +32,10 @@ public:
     // Captions and hints of the tab from the selected language; runs at
     // creation and after each change of language, "English_Menu" or hints.
     void Apply_Texts();
+    // D, L and S: the three buttons.
+    bool Page_Key(const Hot_Key& key) override;
+    // Values changed elsewhere (the General tab's averaging marks) show.
+    void Page_Shown() override { Settings_Show(); }
 
     // Puts the record's values into the controls.
     void Settings_Show();
@@ -42,14 +47,14 @@ public:
     void Load();
     void Save();
 
-    // Set by the main window.
-    std::function<void()> On_Setup_Port;
-    std::function<void()> On_Setup_Font;
-    std::function<void(bool)> On_Form_Style_Changed;
-    std::function<void(bool)> On_Show_Hint_Changed;
-    std::function<void(int)> On_Reply_Delay_Changed;
-    std::function<void(int)> On_Delay_Compensation_Changed;
-    std::function<void(const QString&)> On_Language_Changed;
+Q_SIGNALS:
+    void Setup_Port_Clicked();
+    void Setup_Font_Clicked();
+    void Form_Style_Changed(bool on);
+    void Show_Hint_Changed(bool on);
+    void Reply_Delay_Changed(int value);
+    void Delay_Compensation_Changed(int value);
+    void Language_Changed(const QString& language);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

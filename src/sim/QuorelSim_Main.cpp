@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         return *rc;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("QuorelSim");
-    QCoreApplication::setApplicationVersion(QLatin1String(Quorel_Program::Version));
+    QCoreApplication::setApplicationVersion(QLatin1String(Program_Info::Version));
 
     const auto profile = Sim_Profiles::Profile(parser.value("version"));
     if (!profile) {

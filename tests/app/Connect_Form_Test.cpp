@@ -1,4 +1,4 @@
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
 #include "link/Quorel_Message.h"
@@ -20,15 +20,15 @@ struct Connect_Form_Rig
 {
     QTemporaryDir dir;
     Virtual_Clock clock;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Quorel_Program> context;
     std::unique_ptr<TForm_QuorelGAS> window;
 
     Connect_Form_Rig()
     {
         auto port = std::make_unique<Virtual_Serial_Port>(clock);
         port->Set_Device_Name("vtty0");
-        context = std::make_unique<Quorel_Context>(clock, std::move(port), dir.path(), "QuorelGAS");
-        context->Frames.hooks.Port_Present = [](const QString& name) { return name == "vtty0"; };
+        context = std::make_unique<Quorel_Program>(clock, std::move(port), dir.path(), "QuorelGAS");
+        context->Link.Frames.Port_Present = [](const QString& name) { return name == "vtty0"; };
         window = std::make_unique<TForm_QuorelGAS>(*context);
         window->Create_Dialogs();
     }
@@ -64,10 +64,10 @@ TEST(Connect_Form_Test, ButtonSelectComPortOpensTheSearchWindow)
     button->click();
     QApplication::processEvents();
     EXPECT_TRUE(search->isVisible());
-    EXPECT_TRUE(rig.context->Search->Search_Window_Shown());
+    EXPECT_TRUE(rig.context->Search.Search_Window_Shown());
     search->close();
-    EXPECT_FALSE(rig.context->Search->Search_Window_Shown());
-    EXPECT_FALSE(rig.context->Search->Timer_Select_ComPort.Enabled());
+    EXPECT_FALSE(rig.context->Search.Search_Window_Shown());
+    EXPECT_FALSE(rig.context->Search.Timer_Select_ComPort.Enabled());
 }
 
 TEST(Connect_Form_Test, VersionMessageBlocksTheWindowAndItsCloseEndsIt)
@@ -77,7 +77,7 @@ TEST(Connect_Form_Test, VersionMessageBlocksTheWindowAndItsCloseEndsIt)
     auto* pages = rig.window->findChild<QTabWidget*>("PageControl_QuorelGAS");
     ASSERT_NE(pages, nullptr);
     pages->setCurrentIndex(3);
-    rig.context->Messages->Show_Message(Message_Window::Kind_Version, "1.25", Message_Window::Colour_Red);
+    rig.context->Link.Messages.Show_Message(Message_Window::Kind_Version, "1.25", Message_Window::Colour_Red);
     rig.clock.Advance(Message_Window::Show_Delay_Ms);
     QApplication::processEvents();
     auto* msg = qobject_cast<TForm_MSG*>(rig.window->Dialogs()->Dialog("TForm_MSG"));

@@ -1,14 +1,19 @@
 #include "core/Quorel_Clock.h"
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Logo.h"
 #include "app/Quorel_Main_Form.h"
+#include "calibration/Quorel_Calibration_Form.h"
+#include "config/Quorel_CFG_Editor_Form.h"
+#include "widgets/Quorel_Start_Stop_Form.h"
 #include "calibration/Quorel_Calibration_Map.h"
 #include "config/Quorel_Config_Defaults.h"
 #include "link/Quorel_Serial_Virtual.h"
 #include "settings/Quorel_Ini.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QCheckBox>
 #include <QStyle>
 #include <QDir>
 #include <QFile>
@@ -19,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include "Replace_Owner.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +53,8 @@ protected:
         auto virtual_port = std::make_unique<Virtual_Serial_Port>(clock);
         virtual_port->Set_Device_Name(Virtual_Name);
         port = virtual_port.get();
-        context = std::make_unique<Quorel_Context>(clock, std::move(virtual_port), dir.path(), program_name);
-        context->Frames.hooks.Port_Present = [](const QString& name) { return name == Virtual_Name; };
+        context = std::make_unique<Quorel_Program>(clock, std::move(virtual_port), dir.path(), program_name);
+        context->Link.Frames.Port_Present = [](const QString& name) { return name == Virtual_Name; };
         window = std::make_unique<TForm_QuorelGAS>(*context);
         window->Open_Url = [this](const QUrl& url) {
             opened.append(url.toLocalFile());
@@ -92,7 +99,7 @@ protected:
     QTemporaryDir dir;
     Virtual_Clock clock;
     Virtual_Serial_Port* port = nullptr;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Quorel_Program> context;
     std::unique_ptr<TForm_QuorelGAS> window;
     QList<std::pair<const char*, QString>> settings_preset;
     QStringList opened;
@@ -158,11 +165,11 @@ TEST_F(Main_Form_Test, Status_Panels_Show_Their_Designed_State)
 TEST_F(Main_Form_Test, Panels_Follow_The_Context)
 {
     Make();
-    context->Panel_ConnectStatus = {"KYT-4", Panel_Colours::Lime, Panel_Colours::Blue, true};
-    context->Panel_ProtokolStatus.visible = true;
-    context->Panel_ProtokolStatus.background = Panel_Colours::Blue;
-    context->ECU_Connected = true;
-    context->Panels_Changed();
+    context->Link.Panel_ConnectStatus = {"KYT-4", Panel_Colours::Lime, Panel_Colours::Blue, true};
+    context->Link.Panel_ProtokolStatus.visible = true;
+    context->Link.Panel_ProtokolStatus.background = Panel_Colours::Blue;
+    context->Link.ECU_Connected = true;
+    context->Link.Panels_Changed();
     auto* connect_panel = Find<QLabel>("Panel_ConnectStatus");
     EXPECT_EQ(connect_panel->text(), "KYT-4");
     EXPECT_EQ(connect_panel->accessibleName(), "KYT-4");
@@ -173,13 +180,13 @@ TEST_F(Main_Form_Test, Panels_Follow_The_Context)
 
     // The traffic lamp has no caption: it is named after its colour.
     auto* lamp = Find<QLabel>("Panel_ProtokolStatus");
-    context->Frames.hooks.Protokol_Changed(Frame_Exchange::Protokol_Colour::Blue);
+    context->Link.Frames.Set_Protokol(Frame_Exchange::Protokol_Colour::Blue);
     EXPECT_EQ(lamp->accessibleName(), "Waiting for answer");
-    context->Frames.hooks.Protokol_Changed(Frame_Exchange::Protokol_Colour::Lime);
+    context->Link.Frames.Set_Protokol(Frame_Exchange::Protokol_Colour::Lime);
     EXPECT_EQ(lamp->accessibleName(), "Answer received");
     EXPECT_EQ(lamp->palette().color(QPalette::Window), Panel_Colours::Lime);
 
-    context->Supervisor->Declare_Disconnected();
+    context->Supervisor.Declare_Disconnected();
     EXPECT_EQ(connect_panel->text(), "Disconnect");
     EXPECT_EQ(connect_panel->palette().color(QPalette::WindowText), Panel_Colours::White);
     EXPECT_TRUE(Find<QWidget>("Panel_ProtokolStatus")->isHidden());
@@ -189,14 +196,18 @@ TEST_F(Main_Form_Test, Panels_Follow_The_Context)
 TEST_F(Main_Form_Test, Timers_Have_Their_Designed_Intervals)
 {
     Make();
+    // Each timer lives with its owner: the link, the monitoring, the editor
+    // and the window. The oscilloscope's, the auto-calibration's and the
+    // calibration editor's come with those modules.
     const std::tuple<const char*, int, bool> timers[] = {
         {"Timer_Sending", 100, false},       {"Timer_Connect", 5000, false},   {"Timer_Check_Tx", 500, false},
         {"Timer_Connect_Stabil", 1000, false}, {"Timer_Wait", 1000, false},    {"Timer_Resize", 10, false},
         {"Timer_Error", 2000, false},        {"Timer_Short_Pulse", 10000, false}, {"Timer_Led_Automat", 500, false},
-        {"Timer_Transmit_Now", 700, false},  {"Timer_Transmit_Save", 1000, false}, {"Timer_OSC_Record", 2000, false},
-        {"Timer_ACB_View", 2000, false},     {"Timer_Cut_Off", 2000, true},    {"Timer_KnikPoint", 200, false}};
+        {"Timer_Transmit_Now", 700, false},  {"Timer_Transmit_Save", 1000, false}, {"Timer_Cut_Off", 2000, true}};
     for (const auto& [name, interval, enabled] : timers) {
         auto* timer = context->findChild<Quorel_Timer*>(name);
+        if (!timer)
+            timer = window->findChild<Quorel_Timer*>(name);
         ASSERT_NE(timer, nullptr) << name;
         EXPECT_EQ(timer->Interval(), interval) << name;
         EXPECT_EQ(timer->Enabled(), enabled) << name;
@@ -308,11 +319,11 @@ TEST_F(Main_Form_Test, Exit_Closes_The_Port_And_Stores_The_Position)
     Make();
     window->Start_Up();
     ASSERT_TRUE(port->Port_Is_Open());
-    context->Timer_Error.Set_Enabled(true);
+    context->Monitor.Timer_Error.Set_Enabled(true);
     window->Exit_Sequence();
     EXPECT_FALSE(port->Port_Is_Open());
-    EXPECT_FALSE(context->Timer_Sending.Enabled());
-    EXPECT_FALSE(context->Timer_Error.Enabled());
+    EXPECT_FALSE(context->Link.Timer_Sending.Enabled());
+    EXPECT_FALSE(context->Monitor.Timer_Error.Enabled());
     Ini_File ini;
     ASSERT_TRUE(ini.Ini_Load(Ini_Path()));
     EXPECT_EQ(ini.Ini_Read_Int("Position_Left"), 12);
@@ -446,13 +457,20 @@ TEST_F(Main_Form_Test, Letter_Keys_Reach_The_Module_Entry_Points)
     Make();
     Show_Active();
     QStringList calls;
-    window->Hot_Keys.CFG_Save = [&]() { calls << "CFG_Save"; };
-    window->Hot_Keys.CFG_Receive = [&]() { calls << "CFG_Receive"; };
-    window->Hot_Keys.CLB_Transmit = [&]() { calls << "CLB_Transmit"; };
-    window->Hot_Keys.CLB_Move_Point = [&](int dx, int dy) { calls << QString("Move %1 %2").arg(dx).arg(dy); };
-    window->Hot_Keys.CLB_Select_Point = [&](int n) { calls << QString("Point %1").arg(n); };
-    window->Hot_Keys.OSC_StartStop = [&]() { calls << "OSC"; };
-    window->Hot_Keys.Gas_Fors = [&](int i) { calls << QString("Gas %1").arg(i); };
+    Configuration_Commands& configuration = window->Page<Configuration_Tab_Form>()->Commands;
+    Replace_Owner(configuration.Save, [&]() { calls << "CFG_Save"; });
+    Replace_Owner(configuration.Receive, [&]() { calls << "CFG_Receive"; });
+    Replace_Owner(window->Page<Calibration_Page>()->Commands.Transmit, [&]() { calls << "CLB_Transmit"; });
+    Calibration_Page::Point_Keys& points = window->Page<Calibration_Page>()->Points;
+    Replace_Owner(points.Move_Point, [&](int dx, int dy) { calls << QString("Move %1 %2").arg(dx).arg(dy); });
+    Replace_Owner(points.Select_Point, [&](int n) { calls << QString("Point %1").arg(n); });
+    Start_Stop_Page* oscilloscope = nullptr;
+    for (QObject* page : window->findChild<QWidget*>("TabSheet_Oscilloscope")->children())
+        if (auto* found = dynamic_cast<Start_Stop_Page*>(page))
+            oscilloscope = found;
+    ASSERT_NE(oscilloscope, nullptr);
+    Replace_Owner(oscilloscope->Start_Stop, [&]() { calls << "OSC"; });
+    Replace_Owner(window->Actions.Gas_Fors, [&](int i) { calls << QString("Gas %1").arg(i); });
 
     Press(Qt::Key_F2);
     Press(Qt::Key_S, "s");
@@ -480,6 +498,40 @@ TEST_F(Main_Form_Test, Letter_Keys_Reach_The_Module_Entry_Points)
     EXPECT_TRUE(Find<QPushButton>("Button_Gas_Fors8")->isChecked());
 }
 
+TEST_F(Main_Form_Test, About_Tab_Lines_Have_Room_For_Their_Text)
+{
+    Make();
+    for (const char* box : {"GroupBox_About_HotKey", "GroupBox_About_Select_CLB_Point", "GroupBox_About_Program"}) {
+        const auto labels = Find<QWidget>(box)->findChildren<QLabel*>();
+        ASSERT_FALSE(labels.isEmpty()) << box;
+        for (const QLabel* label : labels) {
+            EXPECT_FALSE(label->text().isEmpty()) << qPrintable(label->objectName());
+            EXPECT_LE(label->sizeHint().width(), label->width())
+                << qPrintable(label->objectName()) << ": " << qPrintable(label->text());
+        }
+    }
+}
+
+TEST_F(Main_Form_Test, Averaging_Is_One_Setting_For_Both_Tabs_And_The_Decoding)
+{
+    Make();
+    Show_Active();
+    auto* mark = Find<QLabel>("Label_GEN_Petrol_A");
+    auto* box = Find<QCheckBox>("CheckBox_GEN_Averaging");
+    ASSERT_TRUE(context->App_Settings.GEN_Averaging);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), mark->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mark, &press);
+    EXPECT_FALSE(context->App_Settings.GEN_Averaging);
+    EXPECT_FALSE(context->Monitor.Live.Settings.GEN_Averaging) << "the decoding reads the settings record";
+    Press(Qt::Key_F7);
+    EXPECT_FALSE(box->isChecked()) << "the Settings tab shows the General tab's change";
+    box->click();
+    EXPECT_TRUE(context->App_Settings.GEN_Averaging);
+    Press(Qt::Key_F1);
+    EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << "the mark shows averaging on";
+}
+
 TEST_F(Main_Form_Test, Enable_ECU_Controls_Covers_Buttons_That_Exist)
 {
     Make();
@@ -491,7 +543,7 @@ TEST_F(Main_Form_Test, Enable_ECU_Controls_Covers_Buttons_That_Exist)
     EXPECT_TRUE(receive->isEnabled());
     EXPECT_TRUE(Find<QWidget>("Button_WorkMode")->isEnabled());
     // The link supervisor switches them off on a lost connection.
-    context->Supervisor->Declare_Disconnected();
+    context->Supervisor.Declare_Disconnected();
     EXPECT_FALSE(receive->isEnabled());
     for (const char* name : {"Button_Gas_Fors1", "Button_Gas_Fors4", "Button_Gas_Fors8", "Button_Gas_Fors_All",
                              "Button_WorkMode"})
@@ -680,13 +732,13 @@ TEST_F(Main_Form_Test, Read_And_Write_Keys_Post_Their_Requests_While_Connected)
     for (const Case& c : cases) {
         Pages()->setCurrentIndex(c.tab);
         context->App_Settings.Save_Load_Data = c.save_load;
-        context->ECU_Connected = false;
-        context->Pending_Request = 0;
+        context->Link.ECU_Connected = false;
+        context->Link.Pending_Request = 0;
         Press(c.key, QKeySequence(c.key).toString().toLower());
-        EXPECT_EQ(context->Pending_Request, 0) << "nothing is posted without an ECU";
-        context->ECU_Connected = true;
+        EXPECT_EQ(context->Link.Pending_Request, 0) << "nothing is posted without an ECU";
+        context->Link.ECU_Connected = true;
         Press(c.key, QKeySequence(c.key).toString().toLower());
-        EXPECT_EQ(context->Pending_Request, c.expected) << "tab " << c.tab << " key " << c.key;
+        EXPECT_EQ(context->Link.Pending_Request, c.expected) << "tab " << c.tab << " key " << c.key;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "core/Quorel_Clock.h"
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
 #include "language/Quorel_Language_State.h"
@@ -71,7 +71,7 @@ protected:
     {
         auto port = std::make_unique<Virtual_Serial_Port>(clock);
         port->Set_Device_Name("vtty0");
-        context = std::make_unique<Quorel_Context>(clock, std::move(port), dir->path(), "QuorelGAS");
+        context = std::make_unique<Quorel_Program>(clock, std::move(port), dir->path(), "QuorelGAS");
         window = std::make_unique<TForm_QuorelGAS>(*context);
     }
 
@@ -102,7 +102,7 @@ protected:
 
     std::unique_ptr<QTemporaryDir> dir;
     Virtual_Clock clock;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Quorel_Program> context;
     std::unique_ptr<TForm_QuorelGAS> window;
 };
 

@@ -1,9 +1,9 @@
-#include "app/Quorel_Context.h"
 #include "calibration/Quorel_Calibration_Actions.h"
 #include "calibration/Quorel_Calibration_Map.h"
 #include "calibration/Quorel_Calibration_Owners.h"
-#include "link/Quorel_Sequencer.h"
+#include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Serial_Virtual.h"
+#include "settings/Quorel_Settings.h"
 
 #include <QTemporaryDir>
 
@@ -13,30 +13,40 @@
 
 namespace {
 
-// A context on a virtual clock with the frame engine bypassed: each finished
+// The link with the map's owners only.
+struct Calibration_Parts
+{
+    Calibration_Parts(Virtual_Clock& clock, const QString& folder)
+        : App_Settings(folder, "QuorelGAS"), line(clock), Link(clock, line, App_Settings)
+    {
+    }
+    Settings_Class App_Settings;
+    Virtual_Serial_Port line;
+    Link_Services Link;
+};
+
+// The link on a virtual clock with the frame engine bypassed: each finished
 // request is answered by the test, then the sequencer runs again.
 struct Calibration_Rig
 {
     QTemporaryDir dir;
     Virtual_Clock clock;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Calibration_Parts> context;
     Sequencer* seq = nullptr;
     Calibration_Map map;
     std::vector<QByteArray> requests;   // every finished request frame
 
     Calibration_Rig()
     {
-        context = std::make_unique<Quorel_Context>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
-                                                   "QuorelGAS");
+        context = std::make_unique<Calibration_Parts>(clock, dir.path());
         context->App_Settings.Settings_Create();
-        seq = context->Sequence.get();
-        seq->Show_Message = [](int, const QString&, int) {};
-        context->Frames.Sent_Frame[0] = 0x1D;
-        context->ECU_Connected = true;
-        Install_Calibration_Owners(*seq, map, context->Frames);
+        seq = &context->Link.Sequence;
+        context->Link.Frames.Sent_Frame[0] = 0x1D;
+        context->Link.ECU_Connected = true;
+        Install_Calibration_Owners(context->Link, map);
     }
 
-    Frame_Exchange& Frames() { return context->Frames; }
+    Frame_Exchange& Frames() { return context->Link.Frames; }
     quint8 Last_Command() const { return requests.empty() ? 0 : quint8(requests.back()[1]); }
 
     void Record()
@@ -99,12 +109,12 @@ TEST(Calibration_Owners, Read_Map_Request_Decodes_The_Answer)
     rig.context->App_Settings.Save_Load_Data = false;
     int cleared = 0;
     rig.map.Clear_Selection = [&cleared]() { ++cleared; };
-    Calibration_Actions actions(*rig.context, rig.map);
+    Calibration_Actions actions(rig.context->Link, rig.map);
 
     rig.Start_Polling();
     ASSERT_EQ(rig.Last_Command(), 0x31);
     ASSERT_TRUE(actions.Receive());
-    EXPECT_EQ(rig.context->Pending_Request, 5);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 5);
     rig.Answer_Plain();   // live data; 198 dispatches request 5
     ASSERT_EQ(rig.Last_Command(), 0x36);
     EXPECT_EQ(rig.requests.back(), QByteArray::fromHex("1D363636BF"));
@@ -127,7 +137,7 @@ TEST(Calibration_Owners, Short_Answer_Leaves_The_Rest_Of_The_Map)
 {
     Calibration_Rig rig;
     rig.context->App_Settings.Save_Load_Data = false;
-    rig.context->Pending_Request = 5;
+    rig.context->Link.Pending_Request = 5;
     rig.Start_Polling();
     rig.Answer_Plain();
     ASSERT_EQ(rig.Last_Command(), 0x36);
@@ -151,11 +161,11 @@ TEST(Calibration_Owners, Write_Map_Request_Sends_The_Encoded_Map)
     rig.context->App_Settings.Save_Load_Data = false;
     rig.map.Factor[1] = 5000;
     rig.map.Factor[2] = 13500;
-    Calibration_Actions actions(*rig.context, rig.map);
+    Calibration_Actions actions(rig.context->Link, rig.map);
 
     rig.Start_Polling();
     ASSERT_TRUE(actions.Transmit());
-    EXPECT_EQ(rig.context->Pending_Request, 4);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 4);
     rig.Answer_Plain();   // live data; request 4: 65 26 43 ...
     ASSERT_EQ(rig.Last_Command(), 0x23);
     EXPECT_EQ(rig.requests.back(), QByteArray::fromHex("1D23003979"));
@@ -176,9 +186,9 @@ TEST(Calibration_Owners, Map_Sizes_The_Sequencer)
 {
     Calibration_Rig rig;
     EXPECT_EQ(rig.seq->Map_Last_Point, 8);
-    EXPECT_TRUE(rig.seq->Command_Owners.count(55));
-    EXPECT_TRUE(rig.seq->Payload_Owners.count(0x3C));
-    EXPECT_EQ(rig.seq->Payload_Owners[0x3C]().size(), 54);
+    EXPECT_TRUE(rig.seq->Commands.Owned(55));
+    ASSERT_TRUE(rig.seq->Payloads.Owned(0x3C));
+    EXPECT_EQ((*rig.seq->Payloads.Find(0x3C))().size(), 54);
 }
 
 TEST(Calibration_Actions, Receive_And_Transmit_Post_Their_Requests)
@@ -194,31 +204,31 @@ TEST(Calibration_Actions, Receive_And_Transmit_Post_Their_Requests)
                          Case{false, false, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.connected << c.save_load_data);
         Calibration_Rig rig;
-        rig.context->ECU_Connected = c.connected;
+        rig.context->Link.ECU_Connected = c.connected;
         rig.context->App_Settings.Save_Load_Data = c.save_load_data;
-        Calibration_Actions actions(*rig.context, rig.map);
+        Calibration_Actions actions(rig.context->Link, rig.map);
         EXPECT_EQ(actions.Receive(), c.connected);
-        EXPECT_EQ(rig.context->Pending_Request, c.receive);
-        rig.context->Pending_Request = 0;
+        EXPECT_EQ(rig.context->Link.Pending_Request, c.receive);
+        rig.context->Link.Pending_Request = 0;
         EXPECT_EQ(actions.Transmit(), c.connected);
-        EXPECT_EQ(rig.context->Pending_Request, c.transmit);
+        EXPECT_EQ(rig.context->Link.Pending_Request, c.transmit);
     }
 }
 
 TEST(Calibration_Actions, Default_Resets_The_Map_And_Redraws)
 {
     Calibration_Rig rig;
-    Calibration_Actions actions(*rig.context, rig.map);
+    Calibration_Actions actions(rig.context->Link, rig.map);
     std::vector<QString> calls;
-    actions.Clear_Selection = [&]() { calls.push_back("clear " + QString::number(rig.map.Factor[4])); };
-    actions.Redraw_Graph = [&]() { calls.push_back("redraw " + QString::number(rig.map.Factor[4])); };
+    ASSERT_TRUE(actions.Clear_Selection.Own([&]() { calls.push_back("clear " + QString::number(rig.map.Factor[4])); }));
+    ASSERT_TRUE(actions.Redraw_Graph.Own([&]() { calls.push_back("redraw " + QString::number(rig.map.Factor[4])); }));
     rig.map.Factor[4] = 777;
     rig.map.Petrol_Time[4] = 9500;
     actions.Default();
     EXPECT_EQ(rig.map.Factor, Calibration_Map().Factor);
     EXPECT_EQ(rig.map.Petrol_Time, Calibration_Map().Petrol_Time);
     EXPECT_EQ(calls, (std::vector<QString>{"clear 777", "redraw 10000"}));
-    rig.context->ECU_Connected = false;   // works offline too
+    rig.context->Link.ECU_Connected = false;   // works offline too
     rig.map.Factor[0] = 1;
     actions.Default();
     EXPECT_EQ(rig.map.Factor[0], 10000);
@@ -227,14 +237,14 @@ TEST(Calibration_Actions, Default_Resets_The_Map_And_Redraws)
 TEST(Calibration_Actions, Save_And_Load_Go_Through_The_Configuration_File)
 {
     Calibration_Rig rig;
-    Calibration_Actions actions(*rig.context, rig.map);
+    Calibration_Actions actions(rig.context->Link, rig.map);
     EXPECT_FALSE(actions.Save());
     EXPECT_FALSE(actions.Load());
     int saves = 0, redraws = 0;
     bool loaded = false;
-    actions.Save_Configuration = [&]() { ++saves; };
-    actions.Load_Configuration = [&]() { return loaded; };
-    actions.Redraw_Graph = [&]() { ++redraws; };
+    ASSERT_TRUE(actions.Save_Configuration.Own([&]() { ++saves; }));
+    ASSERT_TRUE(actions.Load_Configuration.Own([&]() { return loaded; }));
+    ASSERT_TRUE(actions.Redraw_Graph.Own([&]() { ++redraws; }));
     EXPECT_TRUE(actions.Save());
     EXPECT_EQ(saves, 1);
     EXPECT_FALSE(actions.Load());   // cancelled: nothing to redraw

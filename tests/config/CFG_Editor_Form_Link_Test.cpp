@@ -1,5 +1,5 @@
 #include "core/Quorel_Clock.h"
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "app/Quorel_Main_Form.h"
 #include "config/Quorel_Config_Codec.h"
 #include "language/Quorel_Text.h"
@@ -42,14 +42,14 @@ protected:
     {
         context->ComPort->Set_Port(context->App_Settings.Port_Name);
         context->ComPort->Port_Open();
-        return clock.Advance_Until([this]() { return context->ECU_Connected; }, 10000);
+        return clock.Advance_Until([this]() { return context->Link.ECU_Connected; }, 10000);
     }
 
     Connect_Rig rig;
     Virtual_Clock& clock = rig.clock;
     Virtual_Serial_Port*& port = rig.port;
     std::unique_ptr<Ecu_Simulator>& ecu = rig.ecu;
-    std::unique_ptr<Quorel_Context>& context = rig.context;
+    std::unique_ptr<Quorel_Program>& context = rig.context;
     std::unique_ptr<TForm_QuorelGAS> window;
 };
 
@@ -59,7 +59,7 @@ TEST_F(CFG_Editor_Link_Test, UnansweredTransmissionKeepsTheTypedValue)
     ASSERT_TRUE(Connect());
     // Let the connection list read the configuration.
     clock.Advance(8000);
-    ASSERT_TRUE(context->ECU_Connected);
+    ASSERT_TRUE(context->Link.ECU_Connected);
     auto* rpm = window->findChild<QSpinBox*>("UpDown_CFG_PG_RPM");
     ASSERT_NE(rpm, nullptr);
     const int typed = rpm->value() + 300;
@@ -138,9 +138,9 @@ TEST_F(CFG_Editor_Link_Test, LossDuringTheWriteShowsTheTransmitMessageAndKeepsTh
     faults.Silence = true;
     ecu->Set_Faults(faults);
     // resent until the loss timer, 5 s after the last answer, ends the link
-    ASSERT_TRUE(clock.Advance_Until([this]() { return context->Messages->Shown(); }, 8000));
-    EXPECT_EQ(context->Messages->Message_Text(), Text("Error_CFG_Transmitt"));
-    EXPECT_FALSE(context->ECU_Connected);
+    ASSERT_TRUE(clock.Advance_Until([this]() { return context->Link.Messages.Shown(); }, 8000));
+    EXPECT_EQ(context->Link.Messages.Message_Text(), Text("Error_CFG_Transmitt"));
+    EXPECT_FALSE(context->Link.ECU_Connected);
     EXPECT_EQ(context->Config_Data.PG_RPM, typed);
     EXPECT_EQ(rpm->value(), typed);
 }
@@ -167,7 +167,7 @@ TEST_F(CFG_Editor_Link_Test, TypedNumberCountsWhenTIsPressedInItsBox)
     QKeyEvent down(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, "t");
     QApplication::sendEvent(rpm, &down);
     EXPECT_EQ(context->Config_Data.PG_RPM, typed);
-    EXPECT_EQ(context->Pending_Request, 2);
+    EXPECT_EQ(context->Link.Pending_Request, 2);
     EXPECT_EQ(rpm->value(), typed);
     EXPECT_EQ(rpm->text(), QString::number(typed)) << "the letter itself is no number";
     ASSERT_TRUE(clock.Advance_Until([&]() { return ecu->Store().Parameters.at('I') == Encode_RPM(typed); }, 20000));

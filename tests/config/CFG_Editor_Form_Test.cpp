@@ -1,5 +1,5 @@
 #include "core/Quorel_Clock.h"
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "app/Quorel_Main_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "config/Quorel_Config_Defaults.h"
@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "Replace_Owner.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,7 +33,7 @@ class CFG_Editor_Form_Test : public ::testing::Test
 protected:
     CFG_Editor_Form_Test()
     {
-        context = std::make_unique<Quorel_Context>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
+        context = std::make_unique<Quorel_Program>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
                                                    QStringLiteral("QuorelGAS"));
         window = std::make_unique<TForm_QuorelGAS>(*context);
         form = window->findChild<Configuration_Tab_Form*>();
@@ -62,7 +64,7 @@ protected:
 
     QTemporaryDir dir;
     Virtual_Clock clock;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Quorel_Program> context;
     std::unique_ptr<TForm_QuorelGAS> window;
     Configuration_Tab_Form* form = nullptr;
 };
@@ -85,8 +87,8 @@ TEST_F(CFG_Editor_Form_Test, LivesOnTheConfigurationPage)
 TEST_F(CFG_Editor_Form_Test, ButtonsRunTheHotKeyActions)
 {
     int saved = 0, loaded = 0;
-    window->Hot_Keys.CFG_Save = [&saved]() { ++saved; };
-    window->Hot_Keys.CFG_Load = [&loaded]() { ++loaded; };
+    Replace_Owner(form->Commands.Save, [&saved]() { ++saved; });
+    Replace_Owner(form->Commands.Load, [&loaded]() { ++loaded; });
     Find<QPushButton>("Button_CFG_Save")->click();
     Find<QPushButton>("Button_CFG_Load")->click();
     EXPECT_EQ(saved, 1);
@@ -169,7 +171,7 @@ TEST_F(CFG_Editor_Form_Test, VersionDependentLayout)
 
 TEST_F(CFG_Editor_Form_Test, ImmediateTransmissionLocksTheOtherCodes)
 {
-    context->ECU_Connected = true;
+    context->Link.ECU_Connected = true;
     context->App_Settings.Transmit_Now = true;
     Receive_Version(419);
     auto* inject = Find<QSpinBox>("UpDown_CFG_PG_PressInject");
@@ -188,23 +190,23 @@ TEST_F(CFG_Editor_Form_Test, ImmediateTransmissionLocksTheOtherCodes)
     EXPECT_TRUE(Find("Edit_CFG_Car_Model")->isEnabled() == !Find<QLineEdit>("Edit_CFG_Car_Num")->text().isEmpty());
 
     clock.Advance(500);
-    EXPECT_EQ(context->Pending_Request, 'H');
+    EXPECT_EQ(context->Link.Pending_Request, 'H');
     EXPECT_FALSE(inject->isEnabled()) << "its own controls are locked while it is sent";
-    context->Pending_Request = 0;
+    context->Link.Pending_Request = 0;
     clock.Advance(1000);
     EXPECT_TRUE(inject->isEnabled());
     EXPECT_TRUE(less->isEnabled());
-    EXPECT_EQ(context->Pending_Request, 0);
+    EXPECT_EQ(context->Link.Pending_Request, 0);
 }
 
 TEST_F(CFG_Editor_Form_Test, ShowStepSendsNothing)
 {
-    context->ECU_Connected = true;
+    context->Link.ECU_Connected = true;
     context->App_Settings.Transmit_Now = true;
     context->Config_Data.PG_RPM = 1200;
     Receive_Version(419);
     clock.Advance(3000);
-    EXPECT_EQ(context->Pending_Request, 0);
+    EXPECT_EQ(context->Link.Pending_Request, 0);
     EXPECT_EQ(Find<QSpinBox>("UpDown_CFG_PG_RPM")->value(), 1200);
 }
 
@@ -439,7 +441,7 @@ TEST_F(CFG_Editor_Form_Test, LevelVoltageAndPressureAveragingHaveTheirRows)
 
 TEST_F(CFG_Editor_Form_Test, AveragingPeriodShowsTheRecordAndSendsNothing)
 {
-    context->ECU_Connected = true;
+    context->Link.ECU_Connected = true;
     context->App_Settings.Transmit_Now = true;
     context->Config_Data.MAP_Sensor_Aver_Freq = 250;
     Receive_Version(419);
@@ -457,7 +459,7 @@ TEST_F(CFG_Editor_Form_Test, AveragingPeriodShowsTheRecordAndSendsNothing)
     EXPECT_EQ(box->text(), "100");
     EXPECT_EQ(context->Config_Data.MAP_Sensor_Aver_Freq, 100);
     clock.Advance(3000);
-    EXPECT_EQ(context->Pending_Request, 0) << "kept in the file only";
+    EXPECT_EQ(context->Link.Pending_Request, 0) << "kept in the file only";
 }
 
 TEST_F(CFG_Editor_Form_Test, LevelVoltageOnlyForSensorTypes)
@@ -567,7 +569,7 @@ TEST_F(CFG_Editor_Keys_Test, UpAndDownScrollTheOptionList)
 TEST_F(CFG_Editor_Keys_Test, KeysTypedIntoTheCarNumberAreNoHotKeys)
 {
     int saved = 0;
-    window->Hot_Keys.CFG_Save = [&saved]() { ++saved; };
+    Replace_Owner(window->Page<Configuration_Tab_Form>()->Commands.Save, [&saved]() { ++saved; });
     Show_Tab(13);
     auto* box = Find<QLineEdit>("Edit_CFG_Car_Num");
     box->clear();

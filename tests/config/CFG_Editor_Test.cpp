@@ -1,11 +1,12 @@
 #include "core/Quorel_Clock.h"
-#include "app/Quorel_Context.h"
+#include "core/Quorel_Live_Data.h"
 #include "config/Quorel_CFG_Editor.h"
 #include "config/Quorel_Config_Defaults.h"
 #include "config/Quorel_Config_Fields.h"
 #include "language/Quorel_Text.h"
-#include "link/Quorel_Sequencer.h"
+#include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Serial_Virtual.h"
+#include "settings/Quorel_Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,22 +20,35 @@ namespace {
 
 using C = Configuration_Class;
 
+// What the editor works on: the link, the record and the live data.
+struct Editor_Parts
+{
+    Editor_Parts(Virtual_Clock& clock, const QString& folder)
+        : App_Settings(folder, QStringLiteral("QuorelGAS")), line(clock), Link(clock, line, App_Settings)
+    {
+    }
+    Settings_Class App_Settings;
+    Virtual_Serial_Port line;
+    Link_Services Link;
+    Configuration_Class Config_Data;
+    Live_Data_Record Live_Data;
+};
+
 class CFG_Editor_Test : public ::testing::Test
 {
 protected:
     CFG_Editor_Test()
     {
-        context = std::make_unique<Quorel_Context>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
-                                                   QStringLiteral("QuorelGAS"));
+        context = std::make_unique<Editor_Parts>(clock, dir.path());
         Set_Config_Defaults(context->Config_Data, false, context->App_Settings.Name_Block_PIC);
         context->Config_Data.Set_Program_Version(QStringLiteral("4.19"));
         context->Config_Data.Version_Number = 419;
-        editor = std::make_unique<CFG_Editor>(*context);
+        editor = std::make_unique<CFG_Editor>(context->Link, context->Config_Data, context->Live_Data);
     }
 
     void Connect_With_Transmit_Now()
     {
-        context->ECU_Connected = true;
+        context->Link.ECU_Connected = true;
         context->App_Settings.Transmit_Now = true;
     }
 
@@ -42,7 +56,7 @@ protected:
 
     QTemporaryDir dir;
     Virtual_Clock clock;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Editor_Parts> context;
     std::unique_ptr<CFG_Editor> editor;
 };
 
@@ -60,21 +74,21 @@ TEST_F(CFG_Editor_Test, QuickChangesSendOneWriteWithTheLastValue)
     EXPECT_TRUE(editor->Code_Unlocked(0));
 
     clock.Advance(699);
-    EXPECT_EQ(context->Pending_Request, 0) << "each change restarts the 700 ms wait";
+    EXPECT_EQ(context->Link.Pending_Request, 0) << "each change restarts the 700 ms wait";
     clock.Advance(1);
-    EXPECT_EQ(context->Pending_Request, 'H');
+    EXPECT_EQ(context->Link.Pending_Request, 'H');
     EXPECT_EQ(Config().PG_PressInject, 420);
     EXPECT_EQ(editor->State(), CFG_Editor::Transmit_State::Sending);
     EXPECT_FALSE(editor->Code_Unlocked('H'));
 
-    context->Pending_Request = 0;   // the sequencer took it
+    context->Link.Pending_Request = 0;   // the sequencer took it
     clock.Advance(999);
     EXPECT_EQ(editor->State(), CFG_Editor::Transmit_State::Sending);
     clock.Advance(1);
     EXPECT_EQ(editor->State(), CFG_Editor::Transmit_State::Idle);
     EXPECT_TRUE(editor->Code_Unlocked('K'));
     clock.Advance(5000);
-    EXPECT_EQ(context->Pending_Request, 0) << "one write only";
+    EXPECT_EQ(context->Link.Pending_Request, 0) << "one write only";
 }
 
 TEST_F(CFG_Editor_Test, ImmediateTransmissionNeedsAllConditions)
@@ -90,13 +104,13 @@ TEST_F(CFG_Editor_Test, ImmediateTransmissionNeedsAllConditions)
         {true, true, false, false},
     };
     for (const Case& c : cases) {
-        context->Pending_Request = 0;
+        context->Link.Pending_Request = 0;
         context->App_Settings.Transmit_Now = c.transmit_now;
-        context->ECU_Connected = c.connected;
+        context->Link.ECU_Connected = c.connected;
         editor->Window_Enabled = [&c]() { return c.window_enabled; };
         editor->Edit_Int(&C::GP_Time, 7);
         clock.Advance(2000);
-        EXPECT_EQ(context->Pending_Request, c.expect_send ? 'd' : 0)
+        EXPECT_EQ(context->Link.Pending_Request, c.expect_send ? 'd' : 0)
             << c.transmit_now << c.connected << c.window_enabled;
         EXPECT_EQ(Config().GP_Time, 7) << "the value is stored in every case";
     }
@@ -111,7 +125,7 @@ TEST_F(CFG_Editor_Test, CoupledRpmLimitsMoveTheirPartner)
     EXPECT_EQ(Config().PG_RPM, 1000);
     EXPECT_EQ(Config().GPG_RPM_Idle, 900);
     clock.Advance(700);
-    EXPECT_EQ(context->Pending_Request, 'I');
+    EXPECT_EQ(context->Link.Pending_Request, 'I');
 
     Config().PG_RPM = 600;
     Config().GPG_RPM_Idle = 500;
@@ -206,17 +220,17 @@ TEST_F(CFG_Editor_Test, EditedDelayNeverStoresBelowItsFloor)
 
 TEST_F(CFG_Editor_Test, ListTextNotAnEntryChangesNothing)
 {
-    context->ECU_Connected = true;
+    context->Link.ECU_Connected = true;
     Config().RPM_Divider = "1:2";
     EXPECT_FALSE(editor->Edit_List(Option_List::RPM_Divider, QStringLiteral("1:9")));
     EXPECT_EQ(Config().RPM_Divider, "1:2");
-    EXPECT_EQ(context->Pending_Request, 0);
+    EXPECT_EQ(context->Link.Pending_Request, 0);
     EXPECT_FALSE(editor->Edit_List(Option_List::Pump_Type, QStringLiteral("Ostra")));
 
     // A divider goes out at once, without "Transmit_Now".
     EXPECT_TRUE(editor->Edit_List(Option_List::RPM_Divider, QStringLiteral("1:3")));
     EXPECT_EQ(Config().RPM_Divider, "1:3");
-    EXPECT_EQ(context->Pending_Request, '^');
+    EXPECT_EQ(context->Link.Pending_Request, '^');
 }
 
 TEST_F(CFG_Editor_Test, InjectorTypeAnotherCopiesItsTiming)
@@ -264,7 +278,7 @@ TEST_F(CFG_Editor_Test, CarNumberNamesTheFileAndItsStatus)
 
 TEST_F(CFG_Editor_Test, ServiceTimeMileageAndSpeed)
 {
-    context->ECU_Connected = true;
+    context->Link.ECU_Connected = true;
     Config().ST_Speed = 50;
     editor->Edit_ST_Set(200);
     EXPECT_EQ(editor->ST_Mileage(), 10000);
@@ -279,28 +293,28 @@ TEST_F(CFG_Editor_Test, ServiceTimeMileageAndSpeed)
 
     editor->ST_Set();
     EXPECT_EQ(Config().ST_Remains, 250 * 60);
-    EXPECT_EQ(context->Pending_Request, 23);
+    EXPECT_EQ(context->Link.Pending_Request, 23);
     editor->ST_Refresh();
-    EXPECT_EQ(context->Pending_Request, 24);
+    EXPECT_EQ(context->Link.Pending_Request, 24);
     editor->ST_Clear();
     EXPECT_EQ(Config().ST_Set, 0);
     EXPECT_EQ(Config().ST_Remains, 0);
     EXPECT_FALSE(Config().ST_Block_Gas);
-    EXPECT_EQ(context->Pending_Request, 23);
+    EXPECT_EQ(context->Link.Pending_Request, 23);
 }
 
 TEST_F(CFG_Editor_Test, RequestsNeedAConnectedEcu)
 {
-    context->ECU_Connected = false;
+    context->Link.ECU_Connected = false;
     editor->ST_Set();
     editor->ST_Refresh();
     editor->Accident_Clear();
     editor->Level_Reference_Set();
     EXPECT_TRUE(editor->Edit_List(Option_List::RPM_Divider, QStringLiteral("1:4")));
-    EXPECT_EQ(context->Pending_Request, 0);
-    context->ECU_Connected = true;
+    EXPECT_EQ(context->Link.Pending_Request, 0);
+    context->Link.ECU_Connected = true;
     editor->Accident_Clear();
-    EXPECT_EQ(context->Pending_Request, 22);
+    EXPECT_EQ(context->Link.Pending_Request, 22);
 }
 
 TEST(CFG_Editor_Level, ReferenceRoundTrip)
@@ -399,8 +413,10 @@ namespace {
 TEST_F(CFG_Editor_Test, BlockGasShowsItsMessageOnlyWhenTheTimeIsOver)
 {
     QStringList posted, dropped;
-    context->Sequence->Post_Status = [&posted](const QString& text, quint32) { posted.append(text); };
-    context->Sequence->Drop_Status = [&dropped](const QString& text) { dropped.append(text); };
+    QObject::connect(&context->Link.Events, &Link_Events::Post_Status,
+                     [&posted](const QString& text, quint32) { posted.append(text); });
+    QObject::connect(&context->Link.Events, &Link_Events::Drop_Status,
+                     [&dropped](const QString& text) { dropped.append(text); });
     Config().ST_Set = 10;
     Config().ST_Remains = 0;
     editor->Edit_ST_Block_Gas(true);

@@ -1,6 +1,5 @@
 #include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
-#include "settings/Quorel_Ini.h"
 
 #include <gtest/gtest.h>
 
@@ -234,38 +233,6 @@ TEST_F(Language_Fixture, Removed_Listener_Is_Not_Called)
     Language().Remove_Listener(id);
     Set_English_Menu(false);
     EXPECT_EQ(calls, 1);
-}
-
-TEST_F(Language_Fixture, Font_Keys_Per_Language)
-{
-    Ini_File ini;
-    ini.Parse("Deutsch_N                     Arial { }\r\nRussian_C                     204 { }\r\n");
-    Language().Language_Name = QStringLiteral("Russian");
-    Language().Read_Font_Keys(ini);
-    EXPECT_EQ(Language().Font_Name, QStringLiteral("Tahoma"));
-    EXPECT_EQ(Language().Font_Charset, 204);
-    Language().Language_Name = QStringLiteral("Deutsch");
-    Language().Read_Font_Keys(ini);
-    EXPECT_EQ(Language().Font_Name, QStringLiteral("Arial"));
-    EXPECT_EQ(Language().Font_Charset, 1);
-
-    Language().Font_Charset = 238;
-    Ini_File out;
-    Language().Write_Font_Keys(out);
-    EXPECT_EQ(out.Ini_Read_Text(QStringLiteral("Deutsch_N")), QStringLiteral("Arial"));
-    EXPECT_EQ(out.Ini_Read_Int(QStringLiteral("Deutsch_C")), 238);
-}
-
-TEST_F(Language_Fixture, Font_Remarks_Follow_The_Language_Unless_English_Menu)
-{
-    Write(QStringLiteral("Deutsch.lng"), "T\nLanguage_FontName_Rem Schriftart\n");
-    Use(QStringLiteral("Deutsch"));
-    Ini_File out;
-    Language().Write_Font_Keys(out);
-    EXPECT_EQ(out.Ini_Find(QStringLiteral("Deutsch_N"))->remark, QStringLiteral("Schriftart"));
-    Language().English_Menu = true;
-    Language().Write_Font_Keys(out);
-    EXPECT_TRUE(out.Ini_Find(QStringLiteral("Deutsch_N"))->remark.trimmed().isEmpty());
 }
 
 TEST(Wrap_Hint, Breaks_At_The_First_Space_After_The_Target_Length)

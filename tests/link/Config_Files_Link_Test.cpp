@@ -45,10 +45,10 @@ struct Files_Rig : Connect_Rig
 
     bool Run_Request(int request)
     {
-        context->Pending_Request = request;
+        context->Link.Pending_Request = request;
         const size_t from = port->Writes().size();
         return clock.Advance_Until(
-            [&]() { return context->Pending_Request == 0 && port->Writes().size() > from + 2 && Last_Command() == 0x31; },
+            [&]() { return context->Link.Pending_Request == 0 && port->Writes().size() > from + 2 && Last_Command() == 0x31; },
             20000);
     }
 };
@@ -89,9 +89,9 @@ TEST(Config_Files_Link, SaveWhileConnectedGoesThroughTheSequencerAndHoldsTheDeco
     Files_Rig rig("CAR1");
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(3000);
-    rig.context->CFG_Files->Save_Requested();
-    EXPECT_EQ(rig.context->Pending_Request, 11);
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Pending_Request == 0; }, 2000));
+    rig.context->CFG_Files.Save_Requested();
+    EXPECT_EQ(rig.context->Link.Pending_Request, 11);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request == 0; }, 2000));
     struct Case { const char* key; const char* value; };
     for (const Case c : {Case{"RPM_Sensitiv", "251"}, Case{"PG_RPM", "600"}, Case{"PG_Time", "0"},
                          Case{"PG_Delay", "20"}, Case{"PG_PrimingTime", "40"}, Case{"PG_GAS_Accident_Num", "3"},
@@ -105,8 +105,8 @@ TEST(Config_Files_Link, WriteAllSavesTheClientFileAfterTheTransfer)
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(3000);
     EXPECT_FALSE(QFile::exists(rig.Config_Folder() + "/CAR2.cfg")) << "reading alone writes no file";
-    ASSERT_TRUE(rig.Run_Request(Calibration_Actions::Request_Write_Configuration));
-    EXPECT_TRUE(rig.context->CFG_Files->Values_Written);
+    ASSERT_TRUE(rig.Run_Request(Request::Write_Configuration));
+    EXPECT_TRUE(rig.context->CFG_Files.Values_Written);
     EXPECT_EQ(rig.File_Value("CAR2.cfg", "PG_Delay").value_or("missing"), "20");
 }
 
@@ -119,11 +119,11 @@ TEST(Config_Files_Link, LoadWhileConnectedShowsTheFileAndTransmitsItWithTransmit
         rig.Write_Client_File("Other.cfg", "PG_Delay 33 {}\r\n");
         rig.context->App_Settings.Transmit_Now = transmit_now;
         int updates = 0;
-        QObject::connect(rig.context.get(), &Quorel_Context::Config_Updated, [&]() { ++updates; });
+        QObject::connect(&rig.context->Config_News, &Config_Events::Config_Changed, [&]() { ++updates; });
         const QByteArray list_before = rig.ecu->Long_Write_Payload(0x3B);
-        rig.context->CFG_Files->Load_Chosen(rig.Config_Folder() + "/Other.cfg");
+        rig.context->CFG_Files.Load_Chosen(rig.Config_Folder() + "/Other.cfg");
         EXPECT_EQ(rig.context->Config_Data.PG_Delay, 20) << "the sequencer loads it, not the key";
-        EXPECT_EQ(rig.context->Pending_Request, 9);
+        EXPECT_EQ(rig.context->Link.Pending_Request, 9);
         rig.clock.Advance(3000);
         EXPECT_EQ(rig.context->Config_Data.PG_Delay, 33);
         EXPECT_GT(updates, 0);
@@ -145,11 +145,34 @@ TEST(Config_Files_Link, FailedSaveShowsTheSystemErrorAndKeepsTheRecord)
     // a folder in place of the file: the save cannot replace it
     QDir().mkpath(rig.Config_Folder() + "/CAR4.cfg");
     const QString date_before = rig.context->Config_Data.Date_Save;
-    const CFG_Save_Result result = rig.context->CFG_Files->Save();
+    const CFG_Save_Result result = rig.context->CFG_Files.Save();
     EXPECT_FALSE(result.Ok);
     EXPECT_FALSE(result.Error.isEmpty());
     EXPECT_EQ(rig.context->Config_Data.Date_Save, date_before);
     EXPECT_EQ(rig.Shown_Message(), result.Error);
+}
+
+TEST(Config_Files_Link, IdentificationDateAndCountersReachTheSavedFile)
+{
+    Sim_Ecu_Config config;
+    config.Program_Date = "2013.11.20";
+    config.Work_Gas = 6000;
+    config.Work_Petrol = 1500;
+    Connect_Rig rig(config);
+    ASSERT_TRUE(rig.Connect());
+    const Configuration_Class& data = rig.context->Config_Data;
+    EXPECT_EQ(data.Program_Date, "2013.11.20");
+    EXPECT_EQ(data.Work_Gas, 6000);
+    EXPECT_EQ(data.Work_Petrol, 1500);
+
+    rig.context->App_Settings.CFG_File_Path = rig.dir.path();
+    rig.context->App_Settings.CFG_File_Name = "COUNTERS.cfg";
+    ASSERT_TRUE(rig.context->CFG_Files.Save().Ok);
+    Ini_File ini;
+    ASSERT_TRUE(ini.Ini_Load(rig.dir.path() + "/COUNTERS.cfg"));
+    EXPECT_EQ(ini.Ini_Read_Text("Program_Date"), "2013.11.20");
+    EXPECT_EQ(ini.Ini_Read_Int("Work_Gas"), 6000);
+    EXPECT_EQ(ini.Ini_Read_Int("Work_Petrol"), 1500);
 }
 
 }   // namespace

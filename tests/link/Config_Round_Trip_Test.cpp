@@ -45,11 +45,11 @@ QStringList Differences(const QStringList& a, const QStringList& b)
 bool Run_Request(Connect_Rig& rig, int request)
 {
     const size_t from = rig.port->Writes().size();
-    rig.context->Pending_Request = request;
+    rig.context->Link.Pending_Request = request;
     // done when the request was taken and the polling of live data is back
     return rig.clock.Advance_Until(
         [&]() {
-            return rig.context->Pending_Request == 0 && rig.port->Writes().size() > from + 2 &&
+            return rig.context->Link.Pending_Request == 0 && rig.port->Writes().size() > from + 2 &&
                    rig.Last_Command() == 0x31;
         },
         20000);
@@ -64,15 +64,15 @@ TEST_P(Config_Round_Trip, WriteAllThenReadLeavesTheEcuAndTheRecordUnchanged)
     Connect_Rig rig(Firmware(GetParam()));
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(3000);
-    Quorel_Context& context = *rig.context;
+    Quorel_Program& context = *rig.context;
     const QStringList read_first = Record_Text(context.Config_Data, context.Calibration);
 
-    context.Timer_Cut_Off.Set_Enabled(false);
+    context.Monitor.Timer_Cut_Off.Set_Enabled(false);
     int write_hooks = 0;
-    context.After_Configuration_Write = [&]() { ++write_hooks; };
+    QObject::connect(&context.Link.Events, &Link_Events::Configuration_Written, [&]() { ++write_hooks; });
     const size_t from = rig.port->Writes().size();
-    ASSERT_TRUE(Run_Request(rig, Calibration_Actions::Request_Write_Configuration));
-    EXPECT_TRUE(context.Timer_Cut_Off.Enabled()) << "restarted by the write";
+    ASSERT_TRUE(Run_Request(rig, Request::Write_Configuration));
+    EXPECT_TRUE(context.Monitor.Timer_Cut_Off.Enabled()) << "restarted by the write";
     EXPECT_EQ(write_hooks, 1);
     EXPECT_EQ(rig.ecu->Writes_Refused(), 0);
     EXPECT_EQ(rig.ecu->Codes_Ignored(), 0);
@@ -102,10 +102,10 @@ TEST_P(Config_Round_Trip, WriteAllThenReadLeavesTheEcuAndTheRecordUnchanged)
     const Sim_Ecu_Store after_write = rig.ecu->Store();
 
     // reading back changes nothing, and a second write sends the same bytes
-    ASSERT_TRUE(Run_Request(rig, Calibration_Actions::Request_Read_Configuration));
+    ASSERT_TRUE(Run_Request(rig, Request::Read_Configuration));
     EXPECT_EQ(Differences(Record_Text(context.Config_Data, context.Calibration), read_first).join(QLatin1Char(10)).toStdString(), "");
     const QByteArray first_list = rig.ecu->Long_Write_Payload(0x3B);
-    ASSERT_TRUE(Run_Request(rig, Calibration_Actions::Request_Write_Configuration));
+    ASSERT_TRUE(Run_Request(rig, Request::Write_Configuration));
     EXPECT_EQ(rig.ecu->Long_Write_Payload(0x3B), first_list);
     EXPECT_EQ(rig.ecu->Store().Parameters, after_write.Parameters);
     EXPECT_EQ(rig.ecu->Store().Map, after_write.Map);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "link/Quorel_Message.h"
+#include "link/Quorel_Sequencer_Codes.h"
 #include "link/Quorel_Serial_Virtual.h"
 #include "sim/Quorel_Sim_Ecu.h"
 #include "sim/Quorel_Sim_Virtual.h"
@@ -26,7 +27,7 @@ struct Connect_Rig
     Virtual_Clock clock;
     Virtual_Serial_Port* port = nullptr;
     std::unique_ptr<Ecu_Simulator> ecu;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Quorel_Program> context;
     std::vector<qint64> answer_times;   // every accepted answer
 
     // extra_ini: further settings lines, CR LF ended, written before the
@@ -42,16 +43,13 @@ struct Connect_Rig
         port->Set_Device_Name(Line_Name);
         ecu = std::make_unique<Ecu_Simulator>(clock, config);
         Sim_Attach_Virtual(*ecu, *port);
-        context = std::make_unique<Quorel_Context>(clock, std::move(line), dir.path(), "QuorelGAS");
+        context = std::make_unique<Quorel_Program>(clock, std::move(line), dir.path(), "QuorelGAS");
         context->App_Settings.Settings_Create();
-        context->Frames.hooks.Port_Present = [this](const QString& name) {
+        context->Link.Frames.Port_Present = [this](const QString& name) {
             return name == Line_Name && port->Present();
         };
-        auto quality = context->Frames.hooks.Link_Quality_Answer;
-        context->Frames.hooks.Link_Quality_Answer = [this, quality]() {
-            answer_times.push_back(clock.Now_Ms());
-            quality();
-        };
+        QObject::connect(&context->Link.Events, &Link_Events::Answer_Accepted,
+                         [this]() { answer_times.push_back(clock.Now_Ms()); });
     }
 
     ~Connect_Rig()
@@ -69,7 +67,7 @@ struct Connect_Rig
     bool Connect(qint64 limit_ms = 10000)
     {
         Open();
-        return clock.Advance_Until([this]() { return context->ECU_Connected; }, limit_ms);
+        return clock.Advance_Until([this]() { return context->Link.ECU_Connected; }, limit_ms);
     }
 
     // Command byte of every request written, in order.
@@ -109,9 +107,9 @@ struct Connect_Rig
     // The message window's text once it is shown; empty if nothing came.
     QString Shown_Message(qint64 limit_ms = 500)
     {
-        if (!clock.Advance_Until([this]() { return context->Messages->Shown(); }, limit_ms))
+        if (!clock.Advance_Until([this]() { return context->Link.Messages.Shown(); }, limit_ms))
             return QString();
-        return context->Messages->Message_Text();
+        return context->Link.Messages.Message_Text();
     }
 };
 

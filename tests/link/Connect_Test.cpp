@@ -1,4 +1,4 @@
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Connect.h"
 #include "link/Quorel_Link_Quality.h"
@@ -44,10 +44,10 @@ TEST(Connect_Test, ConnectionListRunsInOrderThenPollsLiveData)
         rig.Open();
         ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.port->Writes().size() >= c.expected.size(); }, 10000));
         EXPECT_EQ(rig.Commands(), c.expected);
-        EXPECT_EQ(ECU_Has_Password_Block(rig.context->Identification.Version_Number),
+        EXPECT_EQ(ECU_Has_Password_Block(rig.context->Link.Identification.Version_Number),
                   QString(c.version) != "3.02");
-        EXPECT_TRUE(rig.context->ECU_Connected);
-        EXPECT_FALSE(rig.context->Sequence->Script_Error_Shown);
+        EXPECT_TRUE(rig.context->Link.ECU_Connected);
+        EXPECT_FALSE(rig.context->Link.Sequence.Script_Error_Shown);
     }
 }
 
@@ -65,9 +65,9 @@ TEST(Connect_Test, EachRequestGoesOutReplyDelayAfterThePreviousAnswer)
 TEST(Connect_Test, DeclaredConnectedShowsTheModelInLime)
 {
     Connect_Rig rig;
-    rig.context->Panel_ProtokolStatus.visible = false;
+    rig.context->Link.Panel_ProtokolStatus.visible = false;
     ASSERT_TRUE(rig.Connect());
-    const Quorel_Context& c = *rig.context;
+    const Link_Services& c = rig.context->Link;
     EXPECT_EQ(c.Panel_ConnectStatus.caption, "KYT-4");
     EXPECT_EQ(c.Panel_ConnectStatus.background, Panel_Colours::Lime);
     EXPECT_EQ(c.Panel_ConnectStatus.text, Panel_Colours::Blue);
@@ -77,7 +77,7 @@ TEST(Connect_Test, DeclaredConnectedShowsTheModelInLime)
     EXPECT_EQ(c.Panel_PortStatus.background, Panel_Colours::Lime);
     EXPECT_TRUE(c.Timer_Check_Tx.Enabled());
     EXPECT_TRUE(c.Timer_Connect.Enabled());
-    EXPECT_FALSE(c.Search->Search_Window_Shown());
+    EXPECT_FALSE(rig.context->Search.Search_Window_Shown());
 }
 
 // ---------------------------------------------------------------- loss
@@ -93,9 +93,9 @@ TEST(Connect_Test, SilentEcuRepeatsThePollFallsToZeroAndIdentifiesAgainAfterFive
     qint64 zero_at = -1;
     ASSERT_TRUE(rig.clock.Advance_Until(
         [&]() {
-            if (zero_at < 0 && rig.context->Panel_ConnectStatus_PerCent.caption == "0%")
+            if (zero_at < 0 && rig.context->Link.Panel_ConnectStatus_PerCent.caption == "0%")
                 zero_at = rig.clock.Now_Ms();
-            return !rig.context->ECU_Connected;
+            return !rig.context->Link.ECU_Connected;
         },
         6000));
     const qint64 lost_at = rig.clock.Now_Ms();
@@ -113,8 +113,8 @@ TEST(Connect_Test, SilentEcuRepeatsThePollFallsToZeroAndIdentifiesAgainAfterFive
         EXPECT_EQ(writes[i].time_ms - writes[i - 1].time_ms, 506);
     }
 
-    EXPECT_EQ(rig.context->Panel_ConnectStatus.caption, Text("Not_Connect"));
-    EXPECT_EQ(rig.context->Panel_ConnectStatus.background, Panel_Colours::Red);
+    EXPECT_EQ(rig.context->Link.Panel_ConnectStatus.caption, Text("Not_Connect"));
+    EXPECT_EQ(rig.context->Link.Panel_ConnectStatus.background, Panel_Colours::Red);
     const int opens = rig.port->Open_Count();
     const size_t before = writes.size();
     rig.clock.Advance(100);
@@ -127,7 +127,7 @@ TEST(Connect_Test, SilentEcuRepeatsThePollFallsToZeroAndIdentifiesAgainAfterFive
     EXPECT_EQ(rig.Shown_Message(), QString());
 
     rig.Silence(false);
-    EXPECT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->ECU_Connected; }, 5000));
+    EXPECT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.ECU_Connected; }, 5000));
 }
 
 TEST(Connect_Test, VanishedPortReconnectsWhenItIsBack)
@@ -138,15 +138,15 @@ TEST(Connect_Test, VanishedPortReconnectsWhenItIsBack)
     Sim_Faults faults;
     faults.Port_Vanished = true;
     rig.ecu->Set_Faults(faults);
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->ECU_Connected; }, 2000));
-    EXPECT_FALSE(rig.context->Link_Open);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->Link.ECU_Connected; }, 2000));
+    EXPECT_FALSE(rig.context->Link.Link_Open);
     rig.clock.Advance(3000);
-    EXPECT_FALSE(rig.context->ECU_Connected);
+    EXPECT_FALSE(rig.context->Link.ECU_Connected);
 
     rig.ecu->Set_Faults(Sim_Faults{});
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->ECU_Connected; }, 5000));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.ECU_Connected; }, 5000));
     EXPECT_GT(rig.port->Open_Count(), opens);
-    EXPECT_EQ(rig.context->Panel_ConnectStatus.caption, "KYT-4");
+    EXPECT_EQ(rig.context->Link.Panel_ConnectStatus.caption, "KYT-4");
     // The connection list runs to its end and polling follows.
     const size_t now = rig.port->Writes().size();
     rig.clock.Advance(3000);
@@ -163,18 +163,18 @@ TEST(Connect_Test, LossDuringAConfigurationReadIsToldAtEveryLoss)
 
     // A first loss during polling: no message, and no guard for later ones.
     ASSERT_TRUE(rig.Silence_At(0x31));
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->ECU_Connected; }, 6000));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->Link.ECU_Connected; }, 6000));
     EXPECT_EQ(rig.Shown_Message(), QString());
 
     for (int command : {0x32, 0x35, 0x37}) {
         SCOPED_TRACE(command);
         rig.Silence(false);
         ASSERT_TRUE(rig.Silence_At(command));
-        ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Messages->Shown(); }, 6000));
-        EXPECT_EQ(rig.context->Messages->Kind(), Message_Window::Kind_Key);
-        EXPECT_EQ(rig.context->Messages->Message_Text(), Text("Error_CFG_Receiv"));
-        EXPECT_EQ(rig.context->Messages->Colour(), QColor(0xFF, 0x00, 0x00));
-        rig.context->Messages->Close();
+        ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Messages.Shown(); }, 6000));
+        EXPECT_EQ(rig.context->Link.Messages.Kind(), Message_Window::Kind_Key);
+        EXPECT_EQ(rig.context->Link.Messages.Message_Text(), Text("Error_CFG_Receiv"));
+        EXPECT_EQ(rig.context->Link.Messages.Colour(), QColor(0xFF, 0x00, 0x00));
+        rig.context->Link.Messages.Close();
     }
 }
 
@@ -186,13 +186,13 @@ TEST(Connect_Test, LossDuringAWriteIsDeclaredAlthoughTheWriteIsResent)
         Connect_Rig rig;
         ASSERT_TRUE(rig.Connect());
         rig.clock.Advance(3000);
-        rig.context->Pending_Request = 2;   // write the whole configuration and the map
+        rig.context->Link.Pending_Request = 2;   // write the whole configuration and the map
         ASSERT_TRUE(rig.Silence_At(command));
         const qint64 silent_at = rig.clock.Now_Ms();
-        ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Messages->Shown(); }, 8000));
-        EXPECT_FALSE(rig.context->ECU_Connected);
+        ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Messages.Shown(); }, 8000));
+        EXPECT_FALSE(rig.context->Link.ECU_Connected);
         EXPECT_LE(rig.clock.Now_Ms() - silent_at, 5000 + 600);
-        EXPECT_EQ(rig.context->Messages->Message_Text(), Text("Error_CFG_Transmitt"));
+        EXPECT_EQ(rig.context->Link.Messages.Message_Text(), Text("Error_CFG_Transmitt"));
         const std::vector<int> sent = rig.Commands();
         EXPECT_GE(std::count(sent.begin(), sent.end(), command), 3) << "resent meanwhile";
     }
@@ -219,16 +219,16 @@ TEST(Connect_Test, TooNewEcuShowsTheVersionMessageAndStillPolls)
     config.W13 = 125;
     Connect_Rig rig(config);
     ASSERT_TRUE(rig.Connect());
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Messages->Shown(); }, 500));
-    EXPECT_EQ(rig.context->Messages->Kind(), Message_Window::Kind_Version);
-    EXPECT_TRUE(rig.context->Messages->Message_Text().contains("1.25"));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Messages.Shown(); }, 500));
+    EXPECT_EQ(rig.context->Link.Messages.Kind(), Message_Window::Kind_Version);
+    EXPECT_TRUE(rig.context->Link.Messages.Message_Text().contains("1.25"));
     const size_t from = rig.port->Writes().size();
     rig.clock.Advance(2000);
     const std::vector<int> later = rig.Commands(from);
     ASSERT_GE(later.size(), 5u);
     for (int command : later)
         EXPECT_EQ(command, 0x31);
-    EXPECT_TRUE(rig.context->ECU_Connected);
+    EXPECT_TRUE(rig.context->Link.ECU_Connected);
 }
 
 // ---------------------------------------------------------------- permission
@@ -238,26 +238,26 @@ TEST(Connect_Test, RefusedPortIsNamedAndItsFixToldOnce)
     Connect_Rig rig;
     rig.port->Set_Open_Denied(true);
     rig.Open();
-    EXPECT_EQ(rig.context->Panel_PortStatus.caption, Line_Name + " (no permission)");
-    EXPECT_EQ(rig.context->Panel_PortStatus.background, Panel_Colours::Red);
-    EXPECT_FALSE(rig.context->Link_Open);
+    EXPECT_EQ(rig.context->Link.Panel_PortStatus.caption, Line_Name + " (no permission)");
+    EXPECT_EQ(rig.context->Link.Panel_PortStatus.background, Panel_Colours::Red);
+    EXPECT_FALSE(rig.context->Link.Link_Open);
     const QString text = rig.Shown_Message();
-    EXPECT_EQ(rig.context->Messages->Kind(), Message_Window::Kind_Text);
+    EXPECT_EQ(rig.context->Link.Messages.Kind(), Message_Window::Kind_Text);
     EXPECT_TRUE(text.contains("/dev/" + Line_Name)) << text.toStdString();
     EXPECT_TRUE(text.contains("log in again")) << text.toStdString();
-    rig.context->Messages->Close();
+    rig.context->Link.Messages.Close();
 
     // The send timer keeps trying the port; the message is not repeated.
     rig.clock.Advance(3000);
-    EXPECT_FALSE(rig.context->Messages->Shown());
-    EXPECT_FALSE(rig.context->Messages->Pending());
-    EXPECT_EQ(rig.context->Panel_PortStatus.caption, Line_Name + " (no permission)");
-    EXPECT_EQ(rig.context->Supervisor->Denied_Ports_Told(), QStringList{Line_Name});
+    EXPECT_FALSE(rig.context->Link.Messages.Shown());
+    EXPECT_FALSE(rig.context->Link.Messages.Pending());
+    EXPECT_EQ(rig.context->Link.Panel_PortStatus.caption, Line_Name + " (no permission)");
+    EXPECT_EQ(rig.context->Supervisor.Denied_Ports_Told(), QStringList{Line_Name});
 
     // Permission granted: the port opens by itself and the ECU connects.
     rig.port->Set_Open_Denied(false);
-    EXPECT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->ECU_Connected; }, 5000));
-    EXPECT_EQ(rig.context->Panel_PortStatus.caption, Line_Name);
+    EXPECT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.ECU_Connected; }, 5000));
+    EXPECT_EQ(rig.context->Link.Panel_PortStatus.caption, Line_Name);
 }
 
 TEST(Connect_Test, PermissionMessageNamesTheGroupAndTheNewLogin)
@@ -303,9 +303,9 @@ TEST(Connect_Data_Test, ConnectionDecodesTheMapAndPollingDecodesLiveData)
     EXPECT_EQ(rig.context->Calibration.Map_Payload(), rig.ecu->Store().Map);
     // live data decoded from the polls: the simulated engine idles
     EXPECT_GT(rig.context->Live_Data.RPM, 0);
-    EXPECT_EQ(rig.context->Work_Mode, rig.context->Live_Data.Work_Mode);
-    EXPECT_TRUE(std::find(rig.context->Sequence->Unowned_Calls.begin(), rig.context->Sequence->Unowned_Calls.end(),
-                          51) == rig.context->Sequence->Unowned_Calls.end());
+    EXPECT_EQ(rig.context->Link.Work_Mode, rig.context->Live_Data.Work_Mode);
+    EXPECT_TRUE(std::find(rig.context->Link.Sequence.Unowned_Calls.begin(), rig.context->Link.Sequence.Unowned_Calls.end(),
+                          51) == rig.context->Link.Sequence.Unowned_Calls.end());
 }
 
 } // namespace

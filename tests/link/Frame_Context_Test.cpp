@@ -1,6 +1,6 @@
 #include "Frame_Test_Support.h"
 
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ struct Context_Rig
     QTemporaryDir dir;
     Virtual_Clock clock;
     Virtual_Serial_Port* port = nullptr;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Quorel_Program> context;
     std::unique_ptr<Scripted_Peer> peer;
 
     explicit Context_Rig(const QByteArray& ini_text = QByteArray())
@@ -28,8 +28,8 @@ struct Context_Rig
         }
         auto line = std::make_unique<Virtual_Serial_Port>(clock);
         port = line.get();
-        context = std::make_unique<Quorel_Context>(clock, std::move(line), dir.path(), "QuorelGAS");
-        context->Frames.hooks.Port_Present = [this](const QString& name) {
+        context = std::make_unique<Quorel_Program>(clock, std::move(line), dir.path(), "QuorelGAS");
+        context->Link.Frames.Port_Present = [this](const QString& name) {
             return name == "ttyVIRT0" && port->Present();
         };
         peer = std::make_unique<Scripted_Peer>(clock, *port);
@@ -54,10 +54,10 @@ TEST(Frame_Context_Test, ReplyDelayFromTheSettingsFileTimesTheFirstRequest)
     Context_Rig rig("Port_Name                    ttyVIRT0 {}\r\nReply_Delay                  200 {}\r\n");
     ASSERT_EQ(rig.context->App_Settings.Reply_Delay, 200);
     rig.Open();
-    EXPECT_TRUE(rig.context->Link_Open);
-    EXPECT_EQ(rig.context->Panel_PortStatus.caption, "ttyVIRT0");
-    EXPECT_EQ(rig.context->Panel_PortStatus.background, Panel_Colours::Lime);
-    EXPECT_EQ(rig.context->Panel_PortStatus.text, Panel_Colours::Blue);
+    EXPECT_TRUE(rig.context->Link.Link_Open);
+    EXPECT_EQ(rig.context->Link.Panel_PortStatus.caption, "ttyVIRT0");
+    EXPECT_EQ(rig.context->Link.Panel_PortStatus.background, Panel_Colours::Lime);
+    EXPECT_EQ(rig.context->Link.Panel_PortStatus.text, Panel_Colours::Blue);
     rig.clock.Advance(199);
     EXPECT_TRUE(rig.port->Writes().empty());
     rig.clock.Advance(1);
@@ -87,21 +87,21 @@ TEST(Frame_Context_Test, VanishingPortIsLostAndReopenedWhenBack)
     rig.port->Set_Present(false);
     rig.clock.Advance(600);
     EXPECT_TRUE(rig.port->Port_Error());
-    EXPECT_FALSE(rig.context->Link_Open);
-    EXPECT_EQ(rig.context->Panel_ConnectStatus.background, Panel_Colours::Red);
+    EXPECT_FALSE(rig.context->Link.Link_Open);
+    EXPECT_EQ(rig.context->Link.Panel_ConnectStatus.background, Panel_Colours::Red);
 
     rig.port->Set_Present(true);
     const size_t before = rig.port->Writes().size();
     rig.clock.Advance(2000);
     EXPECT_FALSE(rig.port->Port_Error());
-    EXPECT_TRUE(rig.context->Link_Open);
+    EXPECT_TRUE(rig.context->Link.Link_Open);
     EXPECT_GT(rig.port->Writes().size(), before) << "identification goes out again on the reopened port";
 }
 
 TEST(Frame_Context_Test, PortThatCannotBeOpenedNeverHangs)
 {
     Context_Rig rig("Port_Name ttyVIRT0\r\n");
-    rig.context->Frames.hooks.Port_Present = [](const QString&) { return true; }; // listed, but held elsewhere
+    rig.context->Link.Frames.Port_Present = [](const QString&) { return true; }; // listed, but held elsewhere
     rig.port->Set_Present(false);
     rig.Open();
     EXPECT_TRUE(rig.port->Port_Is_Open());
@@ -126,13 +126,13 @@ TEST(Frame_Context_Test, LinkQualityShowsAnswersAndFallsToZeroWhenTheyStop)
     rig.Open();
     rig.clock.Advance(200);
     ASSERT_EQ(answers, 1);
-    EXPECT_EQ(rig.context->Panel_ConnectStatus_PerCent.caption, "100%");
-    EXPECT_EQ(rig.context->Panel_ConnectStatus_PerCent.background, Panel_Colours::Lime);
+    EXPECT_EQ(rig.context->Link.Panel_ConnectStatus_PerCent.caption, "100%");
+    EXPECT_EQ(rig.context->Link.Panel_ConnectStatus_PerCent.background, Panel_Colours::Lime);
     rig.clock.Advance(4000);
-    EXPECT_NE(rig.context->Panel_ConnectStatus_PerCent.caption, "100%");
+    EXPECT_NE(rig.context->Link.Panel_ConnectStatus_PerCent.caption, "100%");
     rig.clock.Advance(1500);
-    EXPECT_EQ(rig.context->Panel_ConnectStatus_PerCent.caption, "0%");
-    EXPECT_EQ(rig.context->Panel_ConnectStatus_PerCent.background, Panel_Colours::Red);
+    EXPECT_EQ(rig.context->Link.Panel_ConnectStatus_PerCent.caption, "0%");
+    EXPECT_EQ(rig.context->Link.Panel_ConnectStatus_PerCent.background, Panel_Colours::Red);
 }
 
 } // namespace

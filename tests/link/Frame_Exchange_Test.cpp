@@ -71,7 +71,7 @@ TEST_P(Frame_Bad_Answer_Test, IsDroppedAndTheRequestRepeated)
             p.line.Send_To_Host(c.answer);
     };
     int hook_runs = 0;
-    rig.frames.Receive_Hooks.push_back([&]() {
+    rig.Add_Receive_Hook([&]() {
         ++hook_runs;
         answer_done = rig.clock.Now_Ms();
     });
@@ -105,7 +105,7 @@ TEST(Frame_Exchange_Test, ShortAnswerEndsAfterTheInterByteGap)
         last_byte = rig.clock.Now_Ms();
         rig.frames.ComPortRxChar(n);
     };
-    rig.frames.Receive_Hooks.push_back([&]() { read_done = rig.clock.Now_Ms(); });
+    rig.Add_Receive_Hook([&]() { read_done = rig.clock.Now_Ms(); });
     rig.Prepare(Bytes({0x1D, 0x31, 0x31, 0x31}), 10);
     rig.clock.Advance(1000);
     // the first byte raises the event; the last of three arrives ~2 ms later
@@ -201,7 +201,7 @@ TEST(Frame_Exchange_Test, ReceiveWhileLinkClosedReadsNothing)
     Frame_Rig rig;
     rig.link_open = false;
     int hooks = 0;
-    rig.frames.Receive_Hooks.push_back([&]() { ++hooks; });
+    rig.Add_Receive_Hook([&]() { ++hooks; });
     rig.port.Send_To_Host(Bytes({1, 2, 3}));
     rig.clock.Advance(50);
     EXPECT_EQ(rig.port.Bytes_Waiting(), 3);
@@ -261,10 +261,8 @@ TEST(Frame_Exchange_Test, DialogueContinuesWithTheNextRequestAfterAnAnswer)
         if (p.received.size() % 5 == 0)
             p.line.Send_To_Host(With_Checksum(Bytes({0x1D, 0x31, 9})));
     };
-    rig.frames.hooks.Sequencer_Run = [&]() {
-        ++rig.sequencer_runs;
-        rig.Prepare(Bytes({0x1D, 0x31, 0x31, 0x31}), 4);
-    };
+    QObject::connect(&rig.events, &Link_Events::ECU_Answer,
+                     [&]() { rig.Prepare(Bytes({0x1D, 0x31, 0x31, 0x31}), 4); });
     rig.Prepare(Bytes({0x1D, 0x31, 0x31, 0x31}), 4);
     rig.clock.Advance(1000);
     // each exchange: 60 ms delay + 5 bytes out + 4 bytes back (about 70 ms)

@@ -3,9 +3,13 @@
 #include "core/Quorel_Clock.h"
 #include "core/Quorel_Timer.h"
 #include "link/Quorel_Frame.h"
+#include "link/Quorel_Link_Events.h"
+#include "link/Quorel_Link_State.h"
 #include "link/Quorel_Serial_Virtual.h"
+#include "settings/Quorel_Settings.h"
 
 #include <QByteArray>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -44,19 +48,23 @@ inline QByteArray With_Checksum(QByteArray frame)
     return frame;
 }
 
-// Frame exchange on a virtual line with its two timers, as the main window
-// wires it, and a sequencer stand-in that counts its runs.
+// Frame exchange on a virtual line with its two timers, as the link wires
+// it, and a sequencer stand-in that counts its runs.
 struct Frame_Rig
 {
+    QTemporaryDir dir;
     Virtual_Clock clock;
     Virtual_Serial_Port port{clock};
     Quorel_Timer timer_sending{clock, "Timer_Sending", 100, false};
     Quorel_Timer timer_connect{clock, "Timer_Connect", 5000, false};
-    Frame_Exchange frames{port, timer_sending, timer_connect};
+    Link_Events events;
+    Link_State state;
+    Settings_Class settings{dir.path(), "QuorelGAS"};
+    Frame_Exchange frames{port, timer_sending, timer_connect, events, state, settings};
     Scripted_Peer peer{clock, port};
 
-    bool link_open = true;
-    int reply_delay = 60;
+    bool& link_open = state.Link_Open;
+    int& reply_delay = settings.Reply_Delay;
     bool present = true;
     int sequencer_runs = 0;
     int sequencer_stops = 0;
@@ -69,24 +77,31 @@ struct Frame_Rig
     Frame_Rig()
     {
         port.Set_Port("ttyVIRT0");
-        auto& h = frames.hooks;
-        h.Link_Open = [this]() { return link_open; };
-        h.Reply_Delay = [this]() { return reply_delay; };
-        h.Port_Name = [this]() { return QString("ttyVIRT0"); };
-        h.Port_Present = [this](const QString&) { return present; };
-        h.Sequencer_Stop = [this]() { ++sequencer_stops; };
-        h.Sequencer_Run = [this]() { ++sequencer_runs; };
-        h.Sequencer_Step_Back = [this](int n) { step_backs.push_back(n); };
-        h.Loader_Overdue = [this](quint8 c) { loader_overdue.push_back(c); };
-        h.Port_Lost = [this]() { ++ports_lost; };
-        h.Link_Quality_Answer = [this]() { ++quality_answers; };
-        h.Build_Identification = [this]() {
+        link_open = true;
+        reply_delay = 60;
+        settings.Port_Name = "ttyVIRT0";
+        frames.Port_Present = [this](const QString&) { return present; };
+        QObject::connect(&events, &Link_Events::Request_Finished, [this]() { ++sequencer_stops; });
+        QObject::connect(&events, &Link_Events::ECU_Answer, [this]() { ++sequencer_runs; });
+        QObject::connect(&events, &Link_Events::ECU_Answer_Overdue, [this](int n) { step_backs.push_back(n); });
+        QObject::connect(&events, &Link_Events::Loader_Answer_Overdue,
+                         [this](quint8 c) { loader_overdue.push_back(c); });
+        QObject::connect(&events, &Link_Events::Port_Lost, [this]() { ++ports_lost; });
+        QObject::connect(&events, &Link_Events::Answer_Accepted, [this]() { ++quality_answers; });
+        [[maybe_unused]] const bool owned = frames.Identification_Builder.Own([this]() {
             ++identification_builds;
             Prepare(Bytes({0x1D, 0x21, 0x21, 0x21}), 4);
-        };
+        });
         timer_sending.Set_Handler([this]() { frames.Timer_SendingTimer(); });
         port.On_Rx_Char = [this](int n) { frames.ComPortRxChar(n); };
         port.Port_Open();
+    }
+
+    // A hook that runs after every receive event, active from now on.
+    void Add_Receive_Hook(std::function<void()> hook)
+    {
+        [[maybe_unused]] const bool registered = frames.After_Receive.Register(Receive_Hook::Oscilloscope, std::move(hook));
+        frames.After_Receive.Set_Active(Receive_Hook::Oscilloscope, true);
     }
 
     // A request builder: fills Tx_Frame (without checksum) and finishes it.

@@ -1,4 +1,5 @@
-#include "app/Quorel_Context.h"
+#include "link/Quorel_Link_Services.h"
+#include "settings/Quorel_Settings.h"
 #include "link/Quorel_Link_Quality.h"
 #include "link/Quorel_Serial_Virtual.h"
 
@@ -14,24 +15,20 @@ struct Quality_Rig
 {
     QTemporaryDir dir;
     Virtual_Clock clock;
-    std::unique_ptr<Quorel_Context> context;
+    Virtual_Serial_Port line{clock};
+    Settings_Class settings{dir.path(), "QuorelGAS"};
+    Link_Services link{clock, line, settings};
+    Link_Services* context = &link;
     std::unique_ptr<Link_Quality> quality;
     int panel_updates = 0;
 
     explicit Quality_Rig(int reply_delay = 60)
     {
-        context = std::make_unique<Quorel_Context>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
-                                                   "QuorelGAS");
-        context->App_Settings.Reply_Delay = reply_delay;
-        quality = std::make_unique<Link_Quality>(*context);
-        QObject::connect(context.get(), &Quorel_Context::Panels_Updated, [this]() { ++panel_updates; });
+        settings.Reply_Delay = reply_delay;
+        quality = std::make_unique<Link_Quality>(link);
+        QObject::connect(&link.Events, &Link_Events::Panels_Changed, [this]() { ++panel_updates; });
     }
-    ~Quality_Rig()
-    {
-        quality.reset();
-        context.reset();
-    }
-    const Panel_State& Main() const { return context->Panel_ConnectStatus_PerCent; }
+    const Panel_State& Main() const { return link.Panel_ConnectStatus_PerCent; }
 };
 
 // The step condition: the budget left for the decay gives at least 60 ms a tick.

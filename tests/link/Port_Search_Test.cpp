@@ -50,9 +50,9 @@ TEST(Port_Search, NoPortWaitsEnumeratingThenTriesThePortThatAppears)
     const Quorel_Timer& timer = rig.search->Timer_Select_ComPort;
     EXPECT_TRUE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 100);
-    EXPECT_EQ(rig.context->Panel_PortStatus.caption, Text("No_Port"));
-    EXPECT_EQ(rig.context->Panel_PortStatus.background, Panel_Colours::Red);
-    EXPECT_FALSE(rig.context->Panel_ProtokolStatus.visible);
+    EXPECT_EQ(rig.link->Panel_PortStatus.caption, Text("No_Port"));
+    EXPECT_EQ(rig.link->Panel_PortStatus.background, Panel_Colours::Red);
+    EXPECT_FALSE(rig.link->Panel_ProtokolStatus.visible);
     EXPECT_TRUE(rig.Display().Shown);
     EXPECT_TRUE(rig.Display().Panel_Port_Search_Visible);
     EXPECT_FALSE(rig.Display().Panel_Port_Visible);
@@ -86,7 +86,7 @@ TEST(Port_Search, NoPortWaitsEnumeratingThenTriesThePortThatAppears)
     EXPECT_EQ(rig.port->Open_Count(), 0);
     rig.clock.Advance(1);
     EXPECT_EQ(rig.port->Port(), "ttyUSB0");
-    EXPECT_TRUE(rig.context->Link_Open);
+    EXPECT_TRUE(rig.link->Link_Open);
     EXPECT_FALSE(timer.Enabled());
     EXPECT_TRUE(rig.Display().Panel_Port_Visible);
     EXPECT_FALSE(rig.Display().Panel_Port_Search_Visible);
@@ -95,10 +95,10 @@ TEST(Port_Search, NoPortWaitsEnumeratingThenTriesThePortThatAppears)
     EXPECT_EQ(rig.Display().ProgressBar_Port_Max, 1);
     EXPECT_EQ(rig.Display().ProgressBar_Port_Position, 1);
     EXPECT_EQ(rig.Display().Image_Port_Wait_Frame, frame_found) << "no busy picture once ports exist";
-    EXPECT_EQ(rig.context->Panel_PortStatus.caption, "ttyUSB0");
-    EXPECT_EQ(rig.context->Panel_PortStatus.background, Panel_Colours::Lime);
+    EXPECT_EQ(rig.link->Panel_PortStatus.caption, "ttyUSB0");
+    EXPECT_EQ(rig.link->Panel_PortStatus.background, Panel_Colours::Lime);
     EXPECT_EQ(rig.edit_port_name, "ttyUSB0");
-    EXPECT_EQ(rig.context->App_Settings.Port_Name, "ttyUSB0");
+    EXPECT_EQ(rig.settings.Port_Name, "ttyUSB0");
 }
 
 TEST(Port_Search, TwoUnansweredTriesThenTheNextCandidateThenAFreshRound)
@@ -124,7 +124,7 @@ TEST(Port_Search, TwoUnansweredTriesThenTheNextCandidateThenAFreshRound)
     EXPECT_EQ(rig.Display().Panel_Port_Name, "ttyS1");
     EXPECT_EQ(rig.Display().ProgressBar_Port_Position, 2);
     EXPECT_EQ(rig.edit_port_name, "ttyS1");
-    EXPECT_TRUE(rig.context->Link_Open);
+    EXPECT_TRUE(rig.link->Link_Open);
 
     // ttyS1 unanswered as well: no candidate left, the search starts over
     // with a fresh enumeration a second later.
@@ -147,12 +147,12 @@ TEST(Port_Search, NoCandidateLeftRestartsInOneSecondWithEmptyPortPanel)
     Search_Rig rig;
     rig.ports = {"ttyS0"};
     rig.search->Start_Port_Search();
-    ASSERT_TRUE(rig.context->Link_Open);
-    ASSERT_EQ(rig.context->Panel_PortStatus.caption, "ttyS0");
+    ASSERT_TRUE(rig.link->Link_Open);
+    ASSERT_EQ(rig.link->Panel_PortStatus.caption, "ttyS0");
 
     rig.search->Try_Next_Candidate();
-    EXPECT_FALSE(rig.context->Link_Open);
-    EXPECT_TRUE(rig.context->Panel_PortStatus.caption.isEmpty());
+    EXPECT_FALSE(rig.link->Link_Open);
+    EXPECT_TRUE(rig.link->Panel_PortStatus.caption.isEmpty());
     EXPECT_EQ(rig.edit_port_name, QString());
     EXPECT_EQ(rig.search->Identification_Tries(), 0);
     EXPECT_TRUE(rig.search->Timer_Select_ComPort.Enabled());
@@ -169,7 +169,7 @@ TEST(Port_Search, NoCandidateLeftRestartsInOneSecondWithEmptyPortPanel)
 TEST(Port_Search, NewlyAppearedAdapterIsTriedFirstAndBetweenAllOthers)
 {
     Search_Rig rig;
-    rig.context->App_Settings.Preferred_Port = "ttyS1";
+    rig.settings.Preferred_Port = "ttyS1";
     rig.ports = {"ttyS0", "ttyS1"};
     rig.search->Start_Port_Search();
     EXPECT_EQ(rig.search->Candidates(), (QStringList{"ttyS1", "ttyS0"})) << "first search: the remembered port";
@@ -200,7 +200,7 @@ TEST(Port_Search, CandidateThatWillNotOpenDoesNotStopTheRound)
     rig.ports = {"ttyS0", "ttyS1"};
     rig.search->Start_Port_Search();
     EXPECT_EQ(rig.port->Port(), "ttyS1");
-    EXPECT_TRUE(rig.context->Link_Open);
+    EXPECT_TRUE(rig.link->Link_Open);
     EXPECT_FALSE(rig.port->Port_Error());
     EXPECT_EQ(rig.search->Candidate_Index(), 1);
     EXPECT_EQ(rig.Display().Label_Port_Number, "2");
@@ -213,7 +213,7 @@ TEST(Port_Search, ClosedWindowStopsTheSearchAndTheTryCount)
 {
     Search_Rig rig;
     int close_requests = 0;
-    rig.search->Close_Window = [&]() { ++close_requests; };
+    QObject::connect(rig.search.get(), &Port_Search::Close_Window, [&]() { ++close_requests; });
     rig.ports = {"ttyS0", "ttyS1"};
     rig.search->Start_Port_Search();
     ASSERT_TRUE(rig.search->Search_Window_Shown());

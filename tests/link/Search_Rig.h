@@ -2,9 +2,11 @@
 
 #include "Frame_Test_Support.h"
 
-#include "app/Quorel_Context.h"
 #include "link/Quorel_Command.h"
+#include "link/Quorel_Connect.h"
+#include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Port_Search.h"
+#include "settings/Quorel_Settings.h"
 
 #include <QTemporaryDir>
 
@@ -13,17 +15,20 @@
 
 namespace {
 
-// A context on a virtual line whose device the selected candidate opens, with
-// the machine's port list in `ports`, and the identification builder counting
-// its tries the way the link supervision wires it.
+// The link on a virtual line whose device the selected candidate opens,
+// with the machine's port list in `ports`, and the supervision counting the
+// identification tries through this search.
 struct Search_Rig
 {
     QTemporaryDir dir;
     Virtual_Clock clock;
-    Virtual_Serial_Port* port = nullptr;
-    std::unique_ptr<Quorel_Context> context;
+    Virtual_Serial_Port line{clock};
+    Virtual_Serial_Port* port = &line;
+    Settings_Class settings{dir.path(), "QuorelGAS"};
+    std::unique_ptr<Link_Services> link;
     std::unique_ptr<Scripted_Peer> peer;
     std::unique_ptr<Port_Search> search;
+    std::unique_ptr<Link_Supervisor> supervisor;
 
     QStringList ports;
     int enumerations = 0;
@@ -35,26 +40,21 @@ struct Search_Rig
 
     Search_Rig()
     {
-        auto line = std::make_unique<Virtual_Serial_Port>(clock);
-        port = line.get();
-        context = std::make_unique<Quorel_Context>(clock, std::move(line), dir.path(), "QuorelGAS");
-        context->App_Settings.Settings_Create();
+        settings.Settings_Create();
+        link = std::make_unique<Link_Services>(clock, line, settings);
         auto present = [this](const QString& name) { return ports.contains(name); };
-        context->Frames.hooks.Port_Present = present;
+        link->Frames.Port_Present = present;
         search = std::make_unique<Port_Search>(
-            *context,
+            *link,
             [this]() {
                 ++enumerations;
                 return ports;
             },
             present);
-        context->Frames.hooks.Build_Identification = [this]() {
-            search->Identification_Try();
-            Build_Identification(context->Frames);
-        };
+        supervisor = std::make_unique<Link_Supervisor>(*link, search.get());
         port->On_After_Open = [this]() {
-            context->Supervisor->ComPortAfterOpen();   // builds the first request, counting a try
-            if (context->Link_Open && !port->Port_Error())
+            supervisor->ComPortAfterOpen();   // builds the first request, counting a try
+            if (link->Link_Open && !port->Port_Error())
                 opened.append(port->Port());
         };
         peer = std::make_unique<Scripted_Peer>(clock, *port);
@@ -62,15 +62,19 @@ struct Search_Rig
             if (p.received.size() % 5 == 0)
                 frames_on.append(p.line.Port());
         };
-        search->Show_Button_Select_ComPort = [this](bool on) { button_select_shown = on; };
-        search->Set_Edit_Port_Name = [this](const QString& text) { edit_port_name = text; };
-        search->Enable_Button_Setup_Port = [this](bool on) { button_setup_enabled = on; };
+        QObject::connect(search.get(), &Port_Search::Button_Select_ComPort_Shown,
+                         [this](bool on) { button_select_shown = on; });
+        QObject::connect(search.get(), &Port_Search::Edit_Port_Name_Changed,
+                         [this](const QString& text) { edit_port_name = text; });
+        QObject::connect(search.get(), &Port_Search::Button_Setup_Port_Enabled,
+                         [this](bool on) { button_setup_enabled = on; });
     }
 
     ~Search_Rig()
     {
+        supervisor.reset();
         search.reset();
-        context.reset();
+        link.reset();
         peer.reset();
     }
 

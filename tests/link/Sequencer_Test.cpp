@@ -1,4 +1,5 @@
-#include "app/Quorel_Context.h"
+#include "link/Quorel_Link_Services.h"
+#include "settings/Quorel_Settings.h"
 #include "link/Quorel_Command.h"
 #include "link/Quorel_Sequencer.h"
 #include "link/Quorel_Serial_Virtual.h"
@@ -18,7 +19,9 @@ struct Seq_Rig
 {
     QTemporaryDir dir;
     Virtual_Clock clock;
-    std::unique_ptr<Quorel_Context> context;
+    Virtual_Serial_Port line{clock};
+    Settings_Class settings{dir.path(), "QuorelGAS"};
+    std::unique_ptr<Link_Services> context;
     Sequencer* seq = nullptr;
     Sim_Ecu_Config ecu;
     std::vector<int> requests;      // command byte of every finished request
@@ -27,14 +30,15 @@ struct Seq_Rig
 
     Seq_Rig()
     {
-        context = std::make_unique<Quorel_Context>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
-                                                   "QuorelGAS");
-        context->App_Settings.Settings_Create();
-        seq = context->Sequence.get();
+        settings.Settings_Create();
+        context = std::make_unique<Link_Services>(clock, line, settings);
+        seq = &context->Sequence;
         context->Frames.Sent_Frame[0] = 0x1D;   // as after an identification
-        seq->Show_Message = [this](int kind, const QString& text, int) { messages.push_back({kind, text}); };
-        for (int code : {51, 53, 54, 55, 56, 57, 71, 75, 74, 76, 77, 83, 196, 197})
-            seq->Command_Owners[code] = [this, code]() { owner_calls.push_back(code); };
+        QObject::connect(&context->Events, &Link_Events::Show_Message,
+                         [this](int kind, const QString& text, int) { messages.push_back({kind, text}); });
+        for (int code : {51, 53, 54, 55, 56, 57, 71, 75, 74, 76, 77, 83, 196})
+            EXPECT_TRUE(seq->Commands.Own(code, [this, code]() { owner_calls.push_back(code); }));
+        QObject::connect(&context->Events, &Link_Events::Configuration_Written, [this]() { owner_calls.push_back(197); });
     }
 
     int Last_Request() const { return requests.empty() ? 0 : requests.back(); }
@@ -208,7 +212,7 @@ TEST(Sequencer_Test, ScriptErrorIsShownOnceWithItsPositionAndCode)
 TEST(Sequencer_Test, RequestPostedWhileListTwoRunsIsTakenBackInPolling)
 {
     Seq_Rig rig;
-    rig.context->App_Settings.Save_Load_Data = true;
+    rig.settings.Save_Load_Data = true;
     rig.context->Identification.Version_Number = 419;   // has the service-time counter
     rig.seq->Build_List(0);
     rig.seq->Instruction_Pointer = 0;
@@ -231,7 +235,7 @@ TEST(Sequencer_Test, RequestPostedWhileListTwoRunsIsTakenBackInPolling)
 TEST(Sequencer_Test, OverdueLongWriteIsRebuiltOneEntryBack)
 {
     Seq_Rig rig;
-    rig.seq->Payload_Owners[0x3A] = []() { return QByteArray("AB12"); };
+    ASSERT_TRUE(rig.seq->Payloads.Own(0x3A, []() { return QByteArray("AB12"); }));
     rig.seq->Build_Entries({64, 26, 41, 5, 0});
     rig.seq->Instruction_Pointer = 0;
     rig.seq->Run_Sequencer();
@@ -296,13 +300,45 @@ TEST(Sequencer_Test, ListThatNeverSendsDoesNotHang)
 TEST(Sequencer_Test, UnownedEntriesAreObservableNoOps)
 {
     Seq_Rig rig;
-    rig.seq->Command_Owners.clear();
-    rig.seq->Condition_Owners.clear();
     rig.seq->Build_Entries({52, 70, 202, 1, 72, 31});
     rig.seq->Instruction_Pointer = 0;
     rig.seq->Run_Sequencer();
     EXPECT_EQ(rig.seq->Unowned_Calls, (std::vector<int>{52, 70, 202}));
     EXPECT_EQ(rig.context->Frames.Tx_Frame[1], 0x31);
+}
+
+TEST(Sequencer_Test, EachCodeHasOneOwner)
+{
+    Seq_Rig rig;
+    std::vector<int> calls;
+    // 51 is the rig's already: a second owner is refused and the first one stays.
+    EXPECT_FALSE(rig.seq->Commands.Own(51, [&]() { calls.push_back(2); }));
+    EXPECT_TRUE(rig.seq->Conditions.Own(203, [&]() { return true; }));
+    EXPECT_FALSE(rig.seq->Conditions.Own(203, [&]() { return false; }));
+    EXPECT_TRUE(rig.seq->Requests.Own(9, [&]() { calls.push_back(9); }));
+    EXPECT_FALSE(rig.seq->Requests.Own(9, [&]() { calls.push_back(-9); }));
+    EXPECT_TRUE(rig.seq->Payloads.Own(0x3A, []() { return QByteArray("AB"); }));
+    EXPECT_FALSE(rig.seq->Payloads.Own(0x3A, []() { return QByteArray("XY"); }));
+    EXPECT_TRUE(rig.seq->Prepare_All_Values.Own([]() { return 1; }));
+    EXPECT_FALSE(rig.seq->Prepare_All_Values.Own([]() { return 2; }));
+
+    rig.seq->Build_Entries({51, 203, 1, 72, 31});
+    rig.seq->Instruction_Pointer = 0;
+    rig.seq->Run_Sequencer();
+    EXPECT_EQ(rig.owner_calls, std::vector<int>{51});
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(rig.seq->Unowned_Calls, std::vector<int>{}) << "203 held: the first owner answered";
+    EXPECT_EQ(rig.seq->Prepare_All_Values(), 1);
+
+    rig.context->Pending_Request = 9;
+    rig.seq->Build_Entries({198, 72, 31});
+    rig.seq->Instruction_Pointer = 0;
+    rig.seq->Run_Sequencer();
+    EXPECT_EQ(calls, std::vector<int>{9});
+
+    // Released, the code takes a new owner.
+    rig.seq->Commands.Release(51);
+    EXPECT_TRUE(rig.seq->Commands.Own(51, [&]() { calls.push_back(51); }));
 }
 
 TEST(Sequencer_Test, SplitOfSixteenBitNumbers)

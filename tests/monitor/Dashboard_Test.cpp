@@ -1,5 +1,5 @@
 #include "core/Quorel_Clock.h"
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "link/Quorel_Sequencer.h"
 #include "link/Quorel_Serial_Virtual.h"
 #include "monitor/Quorel_Live_Decode.h"
@@ -18,15 +18,15 @@ struct Board_Rig
 {
     QTemporaryDir dir;
     Virtual_Clock clock;
-    std::unique_ptr<Quorel_Context> context;
+    std::unique_ptr<Quorel_Program> context;
 
     Board_Rig()
     {
-        context = std::make_unique<Quorel_Context>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
+        context = std::make_unique<Quorel_Program>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
                                                    "QuorelGAS");
     }
-    Live_Monitor& Monitor() { return *context->Monitor; }
-    Dashboard& Board() { return context->Monitor->Board; }
+    Live_Monitor& Monitor() { return context->Monitor; }
+    Dashboard& Board() { return context->Monitor.Board; }
     void Set_Injectors(int n)
     {
         context->Config_Data.Inject_Num = n;
@@ -75,15 +75,15 @@ TEST(Dashboard, Work_Mode_Sets_Panel_Buttons_And_Mimic)
     };
     for (const Case& c : cases) {
         Board_Rig rig;
-        rig.context->ECU_Connected = true;
-        rig.context->Live->Gas_Button_Down.fill(true);
+        rig.context->Link.ECU_Connected = true;
+        rig.context->Monitor.Live.Gas_Button_Down.fill(true);
         rig.context->Live_Data.Work_Mode = c.mode;
         rig.context->Live_Data.Gas_Mask = 0x05;
         rig.Board().Show_Work_Mode(c.mode);
         EXPECT_EQ(rig.Board().Work_Mode_Text(), c.text);
         EXPECT_EQ(rig.Board().Work_Mode_Colour(), c.colour);
         EXPECT_EQ(Shown_Leds(rig.Board()), c.leds) << c.mode;
-        EXPECT_EQ(rig.context->Timer_Led_Automat.Enabled(), c.blinking);
+        EXPECT_EQ(rig.context->Monitor.Timer_Led_Automat.Enabled(), c.blinking);
         EXPECT_EQ(rig.Down_Mask(), c.mode == 4 ? 0x05 : 0) << c.mode;
     }
 }
@@ -101,7 +101,7 @@ TEST(Dashboard, Automat_Blinks_Green5_Every_Half_Second)
     EXPECT_EQ(green5, (std::vector<bool>{true, false, true, false}));
     rig.context->Live_Data.Work_Mode = 1;
     rig.Board().Show_Work_Mode(1);
-    EXPECT_FALSE(rig.context->Timer_Led_Automat.Enabled());
+    EXPECT_FALSE(rig.context->Monitor.Timer_Led_Automat.Enabled());
 }
 
 TEST(Dashboard, Software_Level_Mode_Sets_The_Gas_Mimic)
@@ -172,7 +172,7 @@ TEST(Dashboard, Buttons_Beyond_The_Injectors_Stay_Disabled)
 TEST(Dashboard, Injector_Count_Change_Enables_By_Link_And_Engine)
 {
     Board_Rig rig;
-    rig.context->ECU_Connected = true;
+    rig.context->Link.ECU_Connected = true;
     rig.context->Live_Data.Status_Prev = 1;   // engine runs, pressure not normal
     rig.Set_Injectors(6);
     EXPECT_EQ(rig.Enabled(), (std::vector<bool>{true, true, false, false, false, false, false, false}));
@@ -187,49 +187,49 @@ TEST(Dashboard, Injector_Count_Change_Enables_By_Link_And_Engine)
 TEST(Dashboard, Star_Presses_The_Existing_Injectors_Only)
 {
     Board_Rig rig;
-    rig.context->ECU_Connected = true;
+    rig.context->Link.ECU_Connected = true;
     rig.Set_Injectors(4);
     rig.Board().Gas_All_Toggled(true);
     EXPECT_EQ(rig.Down_Mask(), 0x0F);
-    EXPECT_EQ(rig.context->Sequence->Forced_Injector_Mask, 0x0F);
-    EXPECT_EQ(rig.context->Pending_Request, 6);
+    EXPECT_EQ(rig.context->Link.Sequence.Forced_Injector_Mask, 0x0F);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 6);
     EXPECT_TRUE(rig.Board().All_Down());
 
     rig.Board().Gas_All_Toggled(false);
     EXPECT_EQ(rig.Down_Mask(), 0);
-    EXPECT_EQ(rig.context->Pending_Request, 7);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 7);
     EXPECT_FALSE(rig.Board().All_Down());
 }
 
 TEST(Dashboard, Single_Buttons_Force_And_Release)
 {
     Board_Rig rig;
-    rig.context->ECU_Connected = true;
+    rig.context->Link.ECU_Connected = true;
     rig.Board().Gas_Button_Toggled(2, true);
-    EXPECT_EQ(rig.context->Sequence->Forced_Injector_Mask, 0x04);
-    EXPECT_EQ(rig.context->Pending_Request, 6);
+    EXPECT_EQ(rig.context->Link.Sequence.Forced_Injector_Mask, 0x04);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 6);
     EXPECT_TRUE(rig.Board().All_Down());
     rig.Board().Gas_Button_Toggled(0, true);
-    EXPECT_EQ(rig.context->Sequence->Forced_Injector_Mask, 0x05);
+    EXPECT_EQ(rig.context->Link.Sequence.Forced_Injector_Mask, 0x05);
 
     // Without the link forcing posts nothing, but the release of the last
     // button still asks for forcing off.
-    rig.context->ECU_Connected = false;
-    rig.context->Pending_Request = 0;
+    rig.context->Link.ECU_Connected = false;
+    rig.context->Link.Pending_Request = 0;
     rig.Board().Gas_Button_Toggled(2, false);
-    EXPECT_EQ(rig.context->Pending_Request, 0);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 0);
     rig.Board().Gas_Button_Toggled(0, false);
-    EXPECT_EQ(rig.context->Pending_Request, 7);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 7);
     EXPECT_FALSE(rig.Board().All_Down());
 }
 
 TEST(Dashboard, Gas_Mask_Follows_The_Link)
 {
     Board_Rig rig;
-    rig.context->ECU_Connected = true;
+    rig.context->Link.ECU_Connected = true;
     rig.Board().Show_Gas_Mask(0x81);
     EXPECT_EQ(rig.Down_Mask(), 0x81);
-    rig.context->ECU_Connected = false;
+    rig.context->Link.ECU_Connected = false;
     rig.Board().Show_Gas_Mask(0x81);
     EXPECT_EQ(rig.Down_Mask(), 0);
 }
@@ -240,21 +240,21 @@ TEST(Dashboard, Requests_Wait_For_The_Link)
     rig.Board().Work_Mode_Click();
     rig.Monitor().Button_ERR_ClearClick();
     rig.Monitor().Button_ERR_Change_FreqClick();
-    EXPECT_EQ(rig.context->Pending_Request, 0);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 0);
     EXPECT_EQ(rig.Monitor().Messages.Count(), 0);
 
-    rig.context->ECU_Connected = true;
+    rig.context->Link.ECU_Connected = true;
     rig.Board().Work_Mode_Click();
-    EXPECT_EQ(rig.context->Pending_Request, 1);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 1);
     rig.Board().Pump_Run_Click();
-    EXPECT_EQ(rig.context->Pending_Request, 25);
-    EXPECT_EQ(rig.context->Sequence->Error_Clear_Bits, 0x08);
-    rig.context->Sequence->Error_Clear_Bits = 0;
+    EXPECT_EQ(rig.context->Link.Pending_Request, 25);
+    EXPECT_EQ(rig.context->Link.Sequence.Error_Clear_Bits, 0x08);
+    rig.context->Link.Sequence.Error_Clear_Bits = 0;
     rig.Monitor().Button_ERR_ClearClick();
-    EXPECT_EQ(rig.context->Pending_Request, 22);
-    EXPECT_EQ(rig.context->Sequence->Error_Clear_Bits, 0x04);
+    EXPECT_EQ(rig.context->Link.Pending_Request, 22);
+    EXPECT_EQ(rig.context->Link.Sequence.Error_Clear_Bits, 0x04);
     rig.Monitor().Button_ERR_Change_FreqClick();
-    EXPECT_EQ(rig.context->Sequence->Error_Clear_Bits, 0x14);
+    EXPECT_EQ(rig.context->Link.Sequence.Error_Clear_Bits, 0x14);
     ASSERT_EQ(rig.Monitor().Messages.Count(), 1);
     EXPECT_EQ(rig.Monitor().Messages.At(0).Text, "Data transmission");
     EXPECT_EQ(rig.Monitor().Messages.At(0).Colour, QColor(0, 255, 255));
@@ -267,14 +267,14 @@ TEST(Dashboard, Pump_Test_Start_And_Result)
     rig.context->Config_Data.MAP_Sensor_C1 = 6600;
     rig.context->Config_Data.MAP_Sensor_C2 = 307;
     rig.context->Config_Changed();
-    rig.context->Identification.Version_Number = 416;   // newer firmware: start pressure at 68..69
+    rig.context->Link.Identification.Version_Number = 416;   // newer firmware: start pressure at 68..69
     rig.context->Live_Data.Pump_Value = 30;
-    auto& rx = rig.context->Frames.Rx_Frame;
+    auto& rx = rig.context->Link.Frames.Rx_Frame;
     rx[68] = 0x00;
     rx[69] = 0x02;   // ADC 512: 2.50 V -> 16.19 bar
-    rig.context->Frames.Rx_Length = 71;
+    rig.context->Link.Frames.Rx_Length = 71;
     bool enabled = false;
-    rig.Board().Enable_ECU_Controls = [&](bool on) { enabled = on; };
+    QObject::connect(&rig.context->Link.Events, &Link_Events::ECU_Controls_Enabled, [&](bool on) { enabled = on; });
     rig.Board().Set_Gas_Buttons_Enabled(true);
 
     rig.Board().Pump_Test_Start();
@@ -462,7 +462,7 @@ namespace {
 TEST(Live_Monitor, Status_Bits_Set_The_Flags_The_Sequencer_Waits_For)
 {
     Board_Rig rig;
-    Sequencer& seq = *rig.context->Sequence;
+    Sequencer& seq = rig.context->Link.Sequence;
     rig.Monitor().Status.Status_Changed(0x0003 | 0x0008);
     EXPECT_TRUE(seq.Data_Saved_209);
     EXPECT_TRUE(seq.Data_Saved_211);
@@ -474,26 +474,37 @@ TEST(Live_Monitor, Status_Bits_Set_The_Flags_The_Sequencer_Waits_For)
 TEST(Live_Monitor, Sequencer_Status_Messages_Reach_The_List)
 {
     Board_Rig rig;
-    Sequencer& seq = *rig.context->Sequence;
-    ASSERT_TRUE(seq.Post_Status);
-    seq.Post_Status("Receiving data", 0x00FFFF);
-    seq.Post_Status("Service", 0xFF00FF);
+    Link_Events& events = rig.context->Link.Events;
+    Q_EMIT events.Post_Status("Receiving data", 0x00FFFF);
+    Q_EMIT events.Post_Status("Service", 0xFF00FF);
     ASSERT_EQ(rig.Monitor().Messages.Count(), 2);
     EXPECT_EQ(rig.Monitor().Messages.At(0).Colour, QColor(0, 255, 255));
     EXPECT_EQ(rig.Monitor().Messages.At(1).Colour, QColor(255, 0, 255));
-    seq.Drop_Status("Receiving data");
+    Q_EMIT events.Drop_Status("Receiving data");
     EXPECT_EQ(rig.Monitor().Messages.Count(), 1);
+}
+
+TEST(Live_Monitor, Lambda_Charts_Take_Samples_Only_With_The_Sensor_On)
+{
+    Board_Rig rig;
+    rig.Board().Set_Chart_Size(0, 150, 60);
+    rig.Monitor().Live.Decode_Live_Data({});
+    EXPECT_EQ(rig.Board().Chart(0).Index(), 0);
+    rig.context->Config_Data.Lambda_ON = true;
+    rig.context->Config_Changed();
+    rig.Monitor().Live.Decode_Live_Data({});
+    EXPECT_EQ(rig.Board().Chart(0).Index(), 1);
 }
 
 TEST(Live_Monitor, Status_Is_Handled_Only_While_The_Link_Is_Up)
 {
     Board_Rig rig;
-    Live_Consumers& consumers = rig.context->Live->Consumers;
-    consumers.On_Status(0);
+    Live_Decode_Steps& steps = rig.Monitor();
+    steps.Status_Read(0);
     EXPECT_EQ(rig.context->Live_Data.Status_Prev, 3);   // kept for the first real answer
     EXPECT_EQ(rig.Monitor().Messages.Count(), 0);
-    rig.context->ECU_Connected = true;
-    consumers.On_Status(0);
+    rig.context->Link.ECU_Connected = true;
+    steps.Status_Read(0);
     EXPECT_EQ(rig.Monitor().Messages.Count(), 2);   // engine off, low pressure
 }
 

@@ -33,7 +33,8 @@ struct Decode_Rig
     Quorel_Timer timer_cut_off{clock, "Timer_Cut_Off", 2000, true};
     Temperature_Table table;
     Live_Data_Record live;
-    Live_Decoder decoder{live, table, timer_cut_off};
+    Live_Settings settings;
+    Live_Decoder decoder{live, table, timer_cut_off, settings};
 
     Decode_Rig()
     {
@@ -294,63 +295,81 @@ TEST(Live_Decode, Changing_Times_Keep_The_Engine_Running)
     }
 }
 
-TEST(Live_Decode, Consumers_Get_Their_Values_Or_Are_Counted)
+// Records what the decoding's steps are handed, and counts them.
+struct Recording_Steps : Live_Decode_Steps
+{
+    Live_Data_Record& live;
+    explicit Recording_Steps(Live_Data_Record& l) : live(l) {}
+
+    std::vector<int> modes, pulses, status_seen;
+    int info = -1, level_mode = -1;
+    int errors = 0, injector_buttons = 0, gas_mean_buttons = 0, level_modes = 0;
+
+    void CPU_Freq_Read(int) override {}
+    void Work_Mode_Changed(int mode) override { modes.push_back(mode); }
+    void Injector_Buttons(int) override { ++injector_buttons; }
+    void Level_Mode_Read(int mode) override
+    {
+        ++level_modes;
+        level_mode = mode;
+    }
+    void Status_Read(int status) override
+    {
+        status_seen.push_back(live.Status_Prev);
+        live.Status_Prev = status;
+    }
+    void Errors_Read(int) override { ++errors; }
+    void Info_Read(int flags, int value) override { info = flags * 256 + value; }
+    void Short_Pulse_Check(int injector, int time) override { pulses.push_back(injector * 10000 + time); }
+    void Gas_Mean_Button() override { ++gas_mean_buttons; }
+};
+
+TEST(Live_Decode, Steps_Get_Their_Values_And_The_Sample_Is_Announced)
 {
     Decode_Rig rig;
-    auto& c = rig.decoder.Consumers;
-    std::vector<int> modes, pulses, status_seen;
-    int info = -1, rpm_dialog = -1, cal = -1;
-    c.On_Work_Mode = [&](int m) { modes.push_back(m); };
-    c.On_Short_Pulse_Check = [&](int inj, int t) { pulses.push_back(inj * 10000 + t); };
-    c.On_Status = [&](int s) {
-        status_seen.push_back(rig.live.Status_Prev);
-        rig.live.Status_Prev = s;
-    };
-    c.On_Info = [&](int f, int v) { info = f * 256 + v; };
-    c.On_RPM_Dialog = [&](int r) { rpm_dialog = r; };
-    c.On_Auto_Calibration_Sample = [&](int m) { cal = m; };
+    Recording_Steps steps(rig.live);
+    rig.decoder.Set_Steps(&steps);
+    int samples = 0, rpm_dialog = -1, cal = -1;
+    QObject::connect(&rig.decoder, &Live_Decoder::Live_Sample_Decoded, [&]() {
+        ++samples;
+        rpm_dialog = rig.live.RPM;
+        cal = rig.live.Petrol_Mean;
+    });
     rig.decoder.Config.Inject_Num = 3;
 
     rig.Decode(Answer().Mode(1).Word(4, 1).Byte(8, 2).Byte(9, 3).Word(44, 37500).Petrol(1, 40).Petrol(2, 60));
     rig.Decode(Answer().Mode(1).Word(4, 5));
     rig.Decode(Answer().Mode(9));   // stored, no display
     rig.Decode(Answer().Mode(4));
-    EXPECT_EQ(modes, (std::vector<int>{1, 4}));
+    EXPECT_EQ(steps.modes, (std::vector<int>{1, 4}));
     EXPECT_EQ(rig.live.Work_Mode, 4);
-    EXPECT_EQ(status_seen, (std::vector<int>{3, 1, 5, 0}));
-    EXPECT_EQ(std::vector<int>(pulses.begin(), pulses.begin() + 3), (std::vector<int>{10040, 20060, 30000}));
-    EXPECT_EQ(pulses.size(), 12u);
-    EXPECT_EQ(info, 0);
+    EXPECT_EQ(steps.status_seen, (std::vector<int>{3, 1, 5, 0}));
+    EXPECT_EQ(std::vector<int>(steps.pulses.begin(), steps.pulses.begin() + 3), (std::vector<int>{10040, 20060, 30000}));
+    EXPECT_EQ(steps.pulses.size(), 12u);
+    EXPECT_EQ(steps.info, 0);
     EXPECT_EQ(rpm_dialog, 0);
     EXPECT_EQ(cal, 0);
 
-    // Entries still empty count their calls; conditional ones are skipped.
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Page_Display], 4u);
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Error_Handling], 4u);
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Injector_Buttons], 1u);   // only on gas
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Gas_Mean_Button], 1u);
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Lambda_Charts], 0u);      // Lambda_ON off
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Level_Mode_Display], 0u); // not the software level
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Status_Handling], 0u);
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Work_Mode_Display], 0u);
+    // Every sample is announced once; the conditional steps are skipped.
+    EXPECT_EQ(samples, 4);
+    EXPECT_EQ(steps.errors, 4);
+    EXPECT_EQ(steps.injector_buttons, 1);   // only on gas
+    EXPECT_EQ(steps.gas_mean_buttons, 1);
+    EXPECT_EQ(steps.level_modes, 0);        // not the software level
 
-    rig.decoder.Config.Lambda_ON = true;
     rig.decoder.Config.Level_Type = "SOFTWARE";
-    int level_mode = -1;
-    c.On_Level_Mode = [&](int m) { level_mode = m; };
     rig.Decode(Answer().Byte(57, 0x83));
-    EXPECT_EQ(level_mode, 0x80);
+    EXPECT_EQ(steps.level_mode, 0x80);
     EXPECT_EQ(rig.live.Level, 0x300);
-    EXPECT_EQ(c.Unset_Calls[Live_Consumers::Lambda_Charts], 1u);
+    EXPECT_EQ(samples, 5);
 }
 
-TEST(Live_Decode, Unset_Status_Handling_Keeps_Status_Prev)
+TEST(Live_Decode, Without_Steps_Status_Prev_Follows_Status)
 {
     Decode_Rig rig;
     rig.Decode(Answer().Word(4, 0x0103));
     EXPECT_EQ(rig.live.Status, 0x0103);
     EXPECT_EQ(rig.live.Status_Prev, 0x0103);
-    EXPECT_EQ(rig.decoder.Consumers.Unset_Calls[Live_Consumers::Status_Handling], 1u);
 }
 
 TEST(Live_Decode, Short_Answer_Reads_Missing_Positions_As_Zero)

@@ -1,6 +1,6 @@
 #include "core/Quorel_Clock.h"
 #include "core/Quorel_Timer.h"
-#include "monitor/Quorel_Live_Data.h"
+#include "core/Quorel_Live_Data.h"
 #include "monitor/Quorel_Live_Inputs.h"
 #include "monitor/Quorel_Status_Handling.h"
 #include "monitor/Quorel_Status_Messages.h"
@@ -24,14 +24,16 @@ struct Status_Rig
 
     Status_Rig()
     {
-        auto& h = status.hooks;
-        h.Gas_Buttons_Enabled = [this](bool on) { calls.push_back(on ? "gas on" : "gas off"); };
-        h.Pump_Test_Start = [this]() { calls.push_back("pump start"); };
-        h.Pump_Test_Result = [this](bool passed) { calls.push_back(passed ? "pump passed" : "pump failed"); };
-        h.Pump_Label_Hide = [this]() { calls.push_back("label hide"); };
-        h.Pumping_Started = [this]() { calls.push_back("pumping"); };
-        h.Data_Saved = [this]() { calls.push_back("saved"); };
-        h.Threshold_Set = [this]() { calls.push_back("threshold"); };
+        Status_Handling* h = &status;
+        QObject::connect(h, &Status_Handling::Gas_Buttons_Enabled,
+                         [this](bool on) { calls.push_back(on ? "gas on" : "gas off"); });
+        QObject::connect(h, &Status_Handling::Pump_Test_Start, [this]() { calls.push_back("pump start"); });
+        QObject::connect(h, &Status_Handling::Pump_Test_Result,
+                         [this](bool passed) { calls.push_back(passed ? "pump passed" : "pump failed"); });
+        QObject::connect(h, &Status_Handling::Pump_Label_Hide, [this]() { calls.push_back("label hide"); });
+        QObject::connect(h, &Status_Handling::Pumping_Started, [this]() { calls.push_back("pumping"); });
+        QObject::connect(h, &Status_Handling::Data_Saved_Reported, [this]() { calls.push_back("saved"); });
+        QObject::connect(h, &Status_Handling::Threshold_Set, [this]() { calls.push_back("threshold"); });
     }
     QString Shown() const { return list.Shown().Visible ? list.Shown().Text : QStringLiteral("<hidden>"); }
     QStringList Listed() const
@@ -131,7 +133,7 @@ TEST(Status_Handling, The_Pump_Display_Is_Refreshed_On_Every_Word)
 {
     Status_Rig rig;
     std::vector<int> refreshed;
-    rig.status.hooks.Pump_Refresh = [&](int word) { refreshed.push_back(word); };
+    QObject::connect(&rig.status, &Status_Handling::Pump_Refresh, [&](int word) { refreshed.push_back(word); });
     rig.status.Status_Changed(3);
     rig.status.Status_Changed(3 | Status_Bit::Pump_Test_Running);
     rig.status.Status_Changed(3 | Status_Bit::Pump_Test_Running);
@@ -143,7 +145,7 @@ TEST(Status_Handling, Error_Word_Lists_Each_Set_Bit)
 {
     Status_Rig rig;
     int rebuilt = 0;
-    rig.status.hooks.Errors_Rebuilt = [&]() { ++rebuilt; };
+    QObject::connect(&rig.status, &Status_Handling::Errors_Rebuilt, [&]() { ++rebuilt; });
     EXPECT_EQ(rig.status.Error_Lines(), QStringList({"OK"}));   // from the start
 
     rig.status.Errors_Changed(0x000B);

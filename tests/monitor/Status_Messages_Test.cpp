@@ -17,7 +17,7 @@ struct Message_Rig
 
     Message_Rig()
     {
-        list.On_Shown_Changed = [this]() { ++changes; };
+        QObject::connect(&list, &QuorelMSG_Class::Shown_Changed, [this]() { ++changes; });
     }
     QString Shown() const { return list.Shown().Visible ? list.Shown().Text : QStringLiteral("<hidden>"); }
 };

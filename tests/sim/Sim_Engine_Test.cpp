@@ -47,7 +47,8 @@ struct Engine_Test : Sim_Line_Fixture
     Quorel_Timer timer_cut_off{clock, "Timer_Cut_Off", 2000, true};
     Temperature_Table table;
     Live_Data_Record live;
-    Live_Decoder decoder{live, table, timer_cut_off};
+    Live_Settings averaging;
+    Live_Decoder decoder{live, table, timer_cut_off, averaging};
 
     void SetUp() override
     {

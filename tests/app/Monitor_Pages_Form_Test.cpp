@@ -1,5 +1,5 @@
 #include "core/Quorel_Clock.h"
-#include "app/Quorel_Context.h"
+#include "app/Quorel_Program.h"
 #include "app/Quorel_Main_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "language/Quorel_Language_State.h"
@@ -61,7 +61,7 @@ protected:
     {
         context->ComPort->Set_Port(Line_Name);
         context->ComPort->Port_Open();
-        return clock.Advance_Until([this]() { return context->ECU_Connected; }, 10000) &&
+        return clock.Advance_Until([this]() { return context->Link.ECU_Connected; }, 10000) &&
                clock.Advance_Until([this]() { return Find<QPushButton>("Button_WorkMode")->isEnabled(); }, 10000) &&
                clock.Advance_Until([this]() { return context->Live_Data.RPM > 0; }, 10000);
     }
@@ -87,7 +87,7 @@ protected:
     Virtual_Clock& clock = rig.clock;
     Virtual_Serial_Port*& port = rig.port;
     std::unique_ptr<Ecu_Simulator>& ecu = rig.ecu;
-    std::unique_ptr<Quorel_Context>& context = rig.context;
+    std::unique_ptr<Quorel_Program>& context = rig.context;
     std::unique_ptr<TForm_QuorelGAS> window;
 };
 
@@ -136,11 +136,11 @@ TEST_F(Monitor_Pages, Read_On_Connection_Is_Noted_Then_Enables_The_ECU_Controls)
     context->ComPort->Set_Port(Line_Name);
     context->ComPort->Port_Open();
     ASSERT_TRUE(clock.Advance_Until(
-        [this]() { return context->Monitor->Messages.Contains(Text("Error_Receiv_Data_On")); }, 10000))
+        [this]() { return context->Monitor.Messages.Contains(Text("Error_Receiv_Data_On")); }, 10000))
         << "the read is noted while it runs";
     EXPECT_FALSE(Find<QPushButton>("Button_WorkMode")->isEnabled());
     ASSERT_TRUE(clock.Advance_Until(
-        [this]() { return !context->Monitor->Messages.Contains(Text("Error_Receiv_Data_On")); }, 10000));
+        [this]() { return !context->Monitor.Messages.Contains(Text("Error_Receiv_Data_On")); }, 10000));
     EXPECT_TRUE(Find<QPushButton>("Button_WorkMode")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("Button_ERR_Clear")->isEnabled());
     EXPECT_EQ(Find<QLabel>("Panel_ErrorStatus")->text(), Text("Error_Receiv_Data_Off"));
@@ -253,7 +253,7 @@ TEST_F(Monitor_Pages, Clock_Value_Frame_Is_Whole_And_Clear_Of_Its_Unit)
 
 TEST_F(Monitor_Pages, Injector_Rows_Fit_For_Every_Injector_Count)
 {
-    General_Tab_Form* general = window->General_Form();
+    General_Tab_Form* general = window->Page<General_Tab_Form>();
     for (int n : {2, 3, 4, 5, 6, 8}) {
         context->Config_Data.Inject_Num = n;
         context->Config_Changed();
@@ -277,7 +277,7 @@ TEST_F(Monitor_Pages, Live_Values_Reach_The_General_And_Errors_Pages)
     auto* rpm = Find<QLabel>("Panel_GEN_RPM");
     EXPECT_EQ(rpm->text(), QString::number(context->Live_Data.RPM));
     EXPECT_EQ(rpm->accessibleName(), rpm->text());
-    General_Tab_Form* general = window->General_Form();
+    General_Tab_Form* general = window->Page<General_Tab_Form>();
     ASSERT_EQ(general->Row_Count(), 4);
     EXPECT_NE(general->Petrol_Number(0)->Text(), "0.00");
     EXPECT_EQ(general->Petrol_Bar(0)->Value(), context->Live_Data.Petrol_Time[0]);
@@ -322,7 +322,7 @@ TEST_F(Monitor_Pages, An_ECU_Error_Is_Listed_And_Cleared_By_The_Service_Command)
         }
     }
     EXPECT_TRUE(sent);
-    EXPECT_EQ(context->Sequence->Error_Clear_Bits, 0);
+    EXPECT_EQ(context->Link.Sequence.Error_Clear_Bits, 0);
     // The history still tells what the ECU had reported.
     auto* history = Find<QPlainTextEdit>("Memo_ERR_History");
     EXPECT_EQ(history->toPlainText(), "Short circuit");
@@ -350,9 +350,9 @@ TEST_F(Monitor_Pages, Petrol_Bars_Scale_To_The_Calibration_Map)
     for (size_t k = 0; k < context->Calibration.Petrol_Time.size(); ++k)
         context->Calibration.Petrol_Time[k] = int(1500 * (k + 1));   // largest 13500
 
-    window->General_Form()->Update_General_Page();
-    EXPECT_EQ(window->General_Form()->Petrol_Bar(0)->Maximum(), 13500);
-    EXPECT_EQ(window->General_Form()->Gas_Bar(0)->Maximum(), 32000);
+    window->Page<General_Tab_Form>()->Update_General_Page();
+    EXPECT_EQ(window->Page<General_Tab_Form>()->Petrol_Bar(0)->Maximum(), 13500);
+    EXPECT_EQ(window->Page<General_Tab_Form>()->Gas_Bar(0)->Maximum(), 32000);
 }
 
 TEST_F(Monitor_Pages, Clock_Change_Shows_Progress_Then_The_New_Clock)
@@ -368,8 +368,8 @@ TEST_F(Monitor_Pages, Clock_Change_Shows_Progress_Then_The_New_Clock)
     EXPECT_EQ(mhz->accessibleName(), "8");
     // The ECU reports its data saved: the progress message gives way.
     ASSERT_TRUE(Advance_Until([&]() { return panel->text() == "Data saved in ECU"; }, 2000));
-    EXPECT_FALSE(context->Monitor->Messages.Contains("Data transmission"));
-    EXPECT_TRUE(context->Sequence->Data_Saved_209 || context->Sequence->Data_Saved_211);
+    EXPECT_FALSE(context->Monitor.Messages.Contains("Data transmission"));
+    EXPECT_TRUE(context->Link.Sequence.Data_Saved_209 || context->Link.Sequence.Data_Saved_211);
 }
 
 TEST_F(Monitor_Pages, Pump_Test_Runs_And_Reports_Its_Result)
@@ -403,8 +403,8 @@ TEST_F(Monitor_Pages, An_Ecu_Already_In_Automat_Shows_Its_Mode)
     auto* mode = Find<QLabel>("Panel_WorkMode");
     EXPECT_EQ(mode->text(), "Automat");
     EXPECT_EQ(mode->palette().color(QPalette::Window), QColor(0, 255, 255));
-    EXPECT_TRUE(context->Timer_Led_Automat.Enabled());
-    EXPECT_TRUE(context->Monitor->Board.Led_On(Dashboard::Yellow));
+    EXPECT_TRUE(context->Monitor.Timer_Led_Automat.Enabled());
+    EXPECT_TRUE(context->Monitor.Board.Led_On(Dashboard::Yellow));
 }
 
 TEST_F(Monitor_Pages, Every_Shown_Control_Names_What_It_Shows)
@@ -481,7 +481,7 @@ TEST_F(Monitor_Pages, Work_Mode_Button_And_Gas_Hot_Keys_Drive_The_ECU)
 
 TEST_F(Monitor_Pages, Status_Panel_Rotates_With_Its_Colours)
 {
-    QuorelMSG_Class& messages = context->Monitor->Messages;
+    QuorelMSG_Class& messages = context->Monitor.Messages;
     auto* panel = Find<QLabel>("Panel_ErrorStatus");
     messages.Post_Message("Engine off", QColor(255, 0, 0));
     messages.Flash_Message("Gas pump off", QColor(0, 255, 255));
@@ -541,17 +541,17 @@ TEST_F(Monitor_Pages, Lambda_Chart_Follows_The_Decoded_Lambda)
     context->Config_Data.Lambda_ON = true;
     context->Config_Changed();
     ASSERT_TRUE(Connect());
-    Strip_Chart_Widget* chart = window->General_Form()->Chart();
+    Strip_Chart_Widget* chart = window->Page<General_Tab_Form>()->Chart();
     const QString name = chart->accessibleName();
     EXPECT_EQ(name, Find<QLabel>("Panel_GEN_Lambda")->text());
-    EXPECT_GT(context->Monitor->Board.Chart(0).Index(), 0);
+    EXPECT_GT(context->Monitor.Board.Chart(0).Index(), 0);
 }
 
 TEST_F(Monitor_Pages, Mimic_Lamps_Repaint_Only_When_Their_Colour_Changes)
 {
     // The Configuration page places the mimic; here it goes onto the page by hand.
     const std::array<Led_Widget*, 7> leds = Build_Led_Mimic(Page(1), QPoint(10, 10), 20);
-    Dashboard& board = context->Monitor->Board;
+    Dashboard& board = context->Monitor.Board;
     context->Live_Data.Work_Mode = 4;
     board.Show_Work_Mode(4);
     EXPECT_EQ(leds[1]->Colour(), QColor(0, 255, 0));
@@ -573,7 +573,7 @@ TEST_F(Monitor_Pages, Injector_Rows_Follow_A_Rescaled_Panel)
 {
     window->showNormal();
     QApplication::processEvents();
-    General_Tab_Form* general = window->General_Form();
+    General_Tab_Form* general = window->Page<General_Tab_Form>();
     auto* panel = Find<QWidget>("Panel_GEN_Petrol_Injectors");
     ASSERT_FALSE(window->isMaximized());
     EXPECT_EQ(general->Petrol_Number(0)->Pixel_Size(), 28);   // four injectors
@@ -615,11 +615,11 @@ TEST(Monitor_Pages_Language, Shown_States_Follow_A_Language_Change)
     file.close();
     Virtual_Clock clock;
     auto port = std::make_unique<Virtual_Serial_Port>(clock);
-    Quorel_Context context(clock, std::move(port), dir.path(), "QuorelGAS");
+    Quorel_Program context(clock, std::move(port), dir.path(), "QuorelGAS");
     auto window = std::make_unique<TForm_QuorelGAS>(context);
     context.Live_Data.Work_Mode = 4;
-    context.Monitor->Board.Show_Work_Mode(4);
-    context.Monitor->Board.Show_Info(2, 12);
+    context.Monitor.Board.Show_Work_Mode(4);
+    context.Monitor.Board.Show_Info(2, 12);
     auto* combo = window->findChild<QComboBox*>("ComboBox_Language");
     ASSERT_NE(combo, nullptr);
     ASSERT_GE(combo->findText("Deutsch"), 0);

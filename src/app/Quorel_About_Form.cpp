@@ -1,0 +1,184 @@
+#include "app/Quorel_About_Form.h"
+
+#include "app/Quorel_Main_Form.h"
+#include "core/Quorel_Program_Info.h"
+#include "language/Quorel_Apply_Texts.h"
+#include "language/Quorel_Text.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+// A line of the About tab's key list: the label, the key's text where the
+// English table has none, and what the key does (none: the tab's caption).
+struct About_Line
+{
+    const char* name;
+    const char* key_text;
+    const char* action;
+};
+
+constexpr std::array<About_Line, 26> About_Hot_Key_Lines = {{
+    {"Label_About_F1", "\"F1\" key", nullptr},
+    {"Label_About_F2", "\"F2\" key", nullptr},
+    {"Label_About_F3", "\"F3\" key", nullptr},
+    {"Label_About_F4", "\"F4\" key", nullptr},
+    {"Label_About_F5", "\"F5\" key", nullptr},
+    {"Label_About_F6", "\"F6\" key", nullptr},
+    {"Label_About_F7", "\"F7\" key", nullptr},
+    {"Label_About_F8", "\"F8\" key", nullptr},
+    {"Label_About_F10", "\"F10\" key", "Exit"},
+    {"Label_About_Letter_F", "\"F\" key", "Full screen / normal"},
+    {"Label_About_Letter_H", "\"H\" key", "Help for the shown tab"},
+    {"Label_About_Letter_I", "\"I\" key", "Installation diagram"},
+    {"Label_About_Letter_R", "\"R\" key", "Read from the ECU"},
+    {"Label_About_Letter_T", "\"T\" key", "Write to the ECU"},
+    {"Label_About_Letter_L", "\"L\" key", "Load"},
+    {"Label_About_Letter_S", "\"S\" key", "Save, or Start/Stop"},
+    {"Label_About_Letter_D", "\"D\" key", "Default values"},
+    {"Label_About_Letter_Z", "\"Z\" key", "Gas on injector 1"},
+    {"Label_About_Letter_X", "\"X\" key", "Gas on injector 2"},
+    {"Label_About_Letter_C", "\"C\" key", "Gas on injector 3"},
+    {"Label_About_Letter_V", "\"V\" key", "Gas on injector 4"},
+    {"Label_About_Letter_B", "\"B\" key", "Gas on injector 5"},
+    {"Label_About_Letter_N", "\"N\" key", "Gas on injector 6"},
+    {"Label_About_Letter_M", "\"M\" key", "Gas on injector 7"},
+    {"Label_About_Letter_8", "\"<\" key", "Gas on injector 8"},
+    {"Label_About_Letter_A", "\"A\" key", "Gas on all injectors"},
+}};
+
+constexpr std::array<About_Line, 7> About_Point_Lines = {{
+    {"Label_About_Letter_012345678", "\"012345678\" key", "Select a point by its number"},
+    {"Label_About_Letter_P_1234567", "\"P\" key", "held + 1 ... 7: select several points"},
+    {"Label_About_Letter_O_1234567", "\"O\" key", "+ 1 ... 7: select points one after another"},
+    {"Label_About_Letter_Esc", "\"Esc\" key", "Release the selected point"},
+    {"Label_About_Arrow_Key", "Arrow keys", "Move the selected point"},
+    {"Label_About_Mouse_Left", "Left mouse button", "Select and drag a point"},
+    {"Label_About_Mouse_Right", "Right mouse button", "Release the point"},
+}};
+
+// Group boxes of the About tab with their English captions.
+constexpr std::array<std::pair<const char*, const char*>, 4> About_Boxes = {{
+    {"GroupBox_About_HotKey", "Hot keys"},
+    {"GroupBox_About_Select_CLB_Point", "Calibration points"},
+    {"GroupBox_About_Program", "Program"},
+    {"GroupBox_About_Work", "Work"},
+}};
+
+// The tabs the F keys select, in their order.
+constexpr std::array<const char*, 8> Tab_Names = {
+    "TabSheet_General", "TabSheet_Configuration", "TabSheet_Calibration", "TabSheet_Oscilloscope",
+    "TabSheet_AutoCalibration", "TabSheet_Errors", "TabSheet_Settings", "TabSheet_About"};
+
+QString Caption_Of(const char* key, const QString& fallback)
+{
+    const QString text = Text(QLatin1String(key));
+    return text.isEmpty() ? fallback : text;
+}
+
+QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(QString(caption).remove(QChar('&')));
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+About_Page::About_Page(QWidget* tab, TForm_QuorelGAS& window) : QObject(tab), tab_(tab)
+{
+    // The key list across the whole width, three columns: the tabs, then
+    // the commands, then the injectors; every line has room for its text.
+    auto* hot_keys = new QGroupBox(tab);
+    hot_keys->setObjectName(QStringLiteral("GroupBox_About_HotKey"));
+    hot_keys->setGeometry(8, 8, 752, 174);
+    constexpr int line_height = 14;
+    constexpr int column_lines = 9;
+    constexpr int column_width = 244;
+    for (int i = 0; i < int(About_Hot_Key_Lines.size()); ++i) {
+        const int column = i / column_lines;
+        const int y = 20 + (i % column_lines) * (line_height + 2);
+        Make_Label(hot_keys, About_Hot_Key_Lines[size_t(i)].name,
+                   QRect(10 + column * (column_width + 2), y, column_width - 4, line_height));
+    }
+
+    auto* clb = new QGroupBox(tab);
+    clb->setObjectName(QStringLiteral("GroupBox_About_Select_CLB_Point"));
+    clb->setGeometry(8, 190, 374, 140);
+    int y = 20;
+    for (const About_Line& line : About_Point_Lines) {
+        Make_Label(clb, line.name, QRect(10, y, 354, line_height));
+        y += line_height + 2;
+    }
+
+    auto* program = new QGroupBox(tab);
+    program->setObjectName(QStringLiteral("GroupBox_About_Program"));
+    program->setGeometry(390, 190, 180, 64);
+    Make_Label(program, "Label_About_Ver", QRect(10, 20, 160, 18));
+    Make_Label(program, "Label_About_Date", QRect(10, 40, 160, 18));
+
+    auto* work = new QGroupBox(tab);
+    work->setObjectName(QStringLiteral("GroupBox_About_Work"));
+    work->setGeometry(578, 190, 182, 64);
+    Make_Label(work, "Label_About_Work_Gas", QRect(10, 20, 162, 18));
+    Make_Label(work, "Label_About_Work_Petrol", QRect(10, 40, 162, 18));
+    work->hide();
+
+    Button_About_Diagram = Make_Button(tab, "Button_About_Diagram", QStringLiteral("\"I\" diagram"),
+                                       QRect(390, 266, 120, 28));
+    connect(Button_About_Diagram, &QPushButton::clicked, &window, &TForm_QuorelGAS::Button_About_DiagramClick);
+    Button_HEX_Loader = Make_Button(tab, "Button_HEX_Loader", Caption_Of("Button_HEX_Loader", QStringLiteral("Loader")),
+                                    QRect(516, 266, 120, 28));
+    connect(Button_HEX_Loader, &QPushButton::clicked, this, [&window]() { window.Actions.HEX_Loader.Run(); });
+    Button_About_Help = Make_Button(tab, "Button_About_Help", Caption_Of("Button_About_Help", QStringLiteral("Help")),
+                                    QRect(642, 266, 118, 28));
+    connect(Button_About_Help, &QPushButton::clicked, this, [&window]() {
+        if (!window.Actions.About_Help.Run())
+            window.Open_Help();
+    });
+
+    Apply_Texts();
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
+}
+
+About_Page::~About_Page() = default;
+
+void About_Page::Apply_Texts()
+{
+    auto control = [this](const char* name) { return tab_->findChild<QWidget*>(QLatin1String(name)); };
+    for (const auto& [name, english] : About_Boxes)
+        Set_Caption(control(name), Caption_Text(QLatin1String(name), QLatin1String(english)));
+    const auto line_text = [](const About_Line& line, const QString& action) {
+        return Caption_Text(QLatin1String(line.name), QLatin1String(line.key_text)) + QStringLiteral(" - ") + action;
+    };
+    for (size_t i = 0; i < About_Hot_Key_Lines.size(); ++i) {
+        const About_Line& line = About_Hot_Key_Lines[i];
+        const QString action = line.action ? QString::fromLatin1(line.action)
+                                           : Caption_Text(QLatin1String(Tab_Names[i]), QLatin1String(Tab_Names[i]));
+        Set_Caption(control(line.name), line_text(line, action));
+    }
+    for (const About_Line& line : About_Point_Lines)
+        Set_Caption(control(line.name), line_text(line, QString::fromLatin1(line.action)));
+    Set_Caption(control("Label_About_Ver"), Text("Version") + QChar(' ') + QLatin1String(Program_Info::Version));
+    Set_Caption(control("Label_About_Date"), Text("Date") + QChar(' ') + QLatin1String(Program_Info::Date));
+    Set_Caption(Button_About_Diagram, QStringLiteral("\"I\" ") + Text("Button_About_Diagram"));
+    Set_Hint(Button_About_Diagram, QStringLiteral("Button_About_Diagram_Hint"), QStringLiteral("\"I\" - "));
+    Set_Caption(Button_HEX_Loader, Caption_Text(QStringLiteral("Button_HEX_Loader"), QStringLiteral("Loader")));
+    Set_Caption(Button_About_Help, Caption_Text(QStringLiteral("Button_About_Help"), QStringLiteral("Help")));
+    Set_Hint(Button_About_Help, QStringLiteral("Button_About_Help_Hint"), QStringLiteral("\"H\" - "));
+}

@@ -1,0 +1,160 @@
+// The tabs of the main window and the dialogs with a window of their own:
+// each module's page, made on its tab and wired to the records and the
+// other modules it works with.
+
+#include "app/Quorel_About_Form.h"
+#include "app/Quorel_Main_Form.h"
+#include "app/Quorel_Program.h"
+#include "calibration/Quorel_Calibration_Form.h"
+#include "config/Quorel_CFG_Editor_Form.h"
+#include "config/Quorel_Config_Defaults.h"
+#include "files/Quorel_CFG_Dialog.h"
+#include "language/Quorel_Language_State.h"
+#include "link/Quorel_Message_Form.h"
+#include "link/Quorel_Port_Search_Form.h"
+#include "link/Quorel_Sequencer_Codes.h"
+#include "monitor/Quorel_Dashboard_Views_Form.h"
+#include "monitor/Quorel_Errors_Form.h"
+#include "monitor/Quorel_General_Form.h"
+#include "settings/Quorel_Settings_Form.h"
+#include "widgets/Quorel_Start_Stop_Form.h"
+
+namespace {
+
+// An entry point of a module owned for as long as the window lives.
+template <typename Signature, typename Function>
+void Own_While(TForm_QuorelGAS& window, Owner_Slot<Signature>& slot, Function fn, const char* what)
+{
+    Must_Own(slot.Own(std::move(fn)), what);
+    QObject::connect(&window, &QObject::destroyed, [&slot]() { slot.Release(); });
+}
+
+// The Load dialog of the configuration files: true when a file was chosen
+// (and is being loaded).
+bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
+{
+    const std::optional<Load_Choice> choice = Run_CFG_Load_Dialog(&window, program.App_Settings, window.CFG_Dialogs);
+    if (choice)
+        program.CFG_Files.Load_Chosen(choice->Load_Path);
+    return choice.has_value();
+}
+
+Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+{
+    auto* page = new General_Tab_Form(tab, program.Monitor, program.Live_Data, program.Link);
+    page->Window_Maximised = [&window]() { return window.Is_Maximised(); };
+    return page;
+}
+
+Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+{
+    auto* page = new Configuration_Tab_Form(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
+                                            program.Config_News);
+    QWidget* client = window.centralWidget();
+    page->Window_Enabled = [client]() { return client->isEnabled(); };
+    new Dashboard_Views(program.Monitor, *page, tab);
+
+    Link_Services& link = program.Link;
+    Configuration_Commands& commands = page->Commands;
+    Must_Own(commands.Receive.Own([&link]() {
+        if (link.ECU_Connected)
+            link.Pending_Request = Request::Read_Configuration;
+    }),
+             "configuration receive");
+    Must_Own(commands.Transmit.Own([&link]() {
+        if (link.ECU_Connected)
+            link.Pending_Request = Request::Write_Configuration;
+    }),
+             "configuration transmit");
+    Must_Own(commands.Save.Own([&program]() { program.CFG_Files.Save_Requested(); }), "configuration save");
+    Must_Own(commands.Load.Own([&program, &window]() { Load_Configuration_File(program, window); }),
+             "configuration load");
+    Must_Own(commands.Defaults.Own([&program]() {
+        Set_Config_Defaults(program.Config_Data, program.Link.ECU_Connected, program.App_Settings.Name_Block_PIC);
+        if (program.App_Settings.Save_Load_Data)
+            program.Calibration.Set_Default_Map();
+        program.Config_Changed();
+        if (program.App_Settings.Transmit_Now && program.Link.ECU_Connected)
+            program.Link.Pending_Request = Request::Write_Configuration;
+    }),
+             "configuration defaults");
+
+    // The configuration files ask the window for a name and for the tab shown.
+    CFG_Actions& files = program.CFG_Files;
+    Own_While(window, files.Choose_Save_Name,
+              [&program, &window]() {
+                  return Run_CFG_Save_Dialog(&window, program.App_Settings, window.CFG_Dialogs).has_value();
+              },
+              "save name");
+    Own_While(window, files.Visible_Tab,
+              [&window]() {
+                  switch (window.Current_Tab()) {
+                  case 1: return CFG_Load_Tab::Configuration;
+                  case 2: return CFG_Load_Tab::Calibration;
+                  default: return CFG_Load_Tab::Other;
+                  }
+              },
+              "visible tab");
+    return page;
+}
+
+Quorel_Page* Calibration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+{
+    Calibration_Actions& actions = program.CLB_Actions;
+    Own_While(window, actions.Save_Configuration, [&program]() { program.CFG_Files.Save_Requested(); },
+              "calibration save");
+    Own_While(window, actions.Load_Configuration,
+              [&program, &window]() { return Load_Configuration_File(program, window); }, "calibration load");
+    auto* page = new Calibration_Page(tab);
+    Page_Commands& commands = page->Commands;
+    Must_Own(commands.Defaults.Own([&actions]() { actions.Default(); }), "calibration defaults");
+    Must_Own(commands.Load.Own([&actions]() { actions.Load(); }), "calibration load key");
+    Must_Own(commands.Save.Own([&actions]() { actions.Save(); }), "calibration save key");
+    Must_Own(commands.Receive.Own([&actions]() { actions.Receive(); }), "calibration receive");
+    Must_Own(commands.Transmit.Own([&actions]() { actions.Transmit(); }), "calibration transmit");
+    return page;
+}
+
+Quorel_Page* Settings_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+{
+    auto* page = new Settings_Tab_Form(tab, program.App_Settings);
+    QObject::connect(page, &Settings_Tab_Form::Setup_Port_Clicked, &window, &TForm_QuorelGAS::Button_Setup_PortClick);
+    QObject::connect(page, &Settings_Tab_Form::Form_Style_Changed, &window, &TForm_QuorelGAS::Apply_Form_Style);
+    page->Set_Language_List(Language().Languages);
+    return page;
+}
+
+} // namespace
+
+std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
+{
+    Quorel_Program* p = &program;
+    TForm_QuorelGAS* w = &window;
+    return {
+        {"TabSheet_General", [p, w](QWidget* tab) { return General_Page(*p, *w, tab); }},
+        {"TabSheet_Configuration", [p, w](QWidget* tab) { return Configuration_Page(*p, *w, tab); }},
+        {"TabSheet_Calibration", [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
+        {"TabSheet_Oscilloscope",
+         [](QWidget* tab) {
+             return new Start_Stop_Page(tab, QStringLiteral("Button_OSC_StartStop"),
+                                        {QStringLiteral("Button_OSC_StartStop"), QStringLiteral("Button_OSC_Test_Drive")});
+         }},
+        {"TabSheet_AutoCalibration",
+         [](QWidget* tab) {
+             return new Start_Stop_Page(tab, QStringLiteral("Button_ACB_StartStop"), {QStringLiteral("Button_ACB_StartStop")});
+         }},
+        {"TabSheet_Errors", [p](QWidget* tab) { return new Errors_Tab_Form(tab, p->Monitor); }},
+        {"TabSheet_Settings", [p, w](QWidget* tab) { return Settings_Page(*p, *w, tab); }},
+        {"TabSheet_About", [w](QWidget* tab) { return new About_Page(tab, *w); }},
+    };
+}
+
+QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
+{
+    const QLatin1String which(name);
+    if (which == QLatin1String("TForm_Port"))
+        return new TForm_Port(program.Search, owner);
+    if (which == QLatin1String("TForm_MSG"))
+        return new TForm_MSG(program.Link.Messages, owner);
+    return nullptr;
+}

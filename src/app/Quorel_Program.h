@@ -1,0 +1,65 @@
+#pragma once
+
+#include "calibration/Quorel_Calibration_Actions.h"
+#include "calibration/Quorel_Calibration_Map.h"
+#include "config/Quorel_CFG_Editor.h"
+#include "config/Quorel_Config_Events.h"
+#include "config/Quorel_Configuration.h"
+#include "core/Quorel_Live_Data.h"
+#include "core/Quorel_Temperature_Table.h"
+#include "files/Quorel_CFG_Actions.h"
+#include "link/Quorel_Connect.h"
+#include "link/Quorel_Link_Quality.h"
+#include "link/Quorel_Link_Services.h"
+#include "link/Quorel_Port_Search.h"
+#include "link/Quorel_Serial.h"
+#include "monitor/Quorel_Live_Monitor.h"
+#include "settings/Quorel_Settings.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Quorel_Clock;
+
+// The program without its windows: the one place that creates the records
+// and the subsystems and wires them together. Nothing below this folder
+// sees it; each subsystem takes the few records and services it uses.
+// The main window and the tests make one.
+class Quorel_Program : public QObject
+{
+    Q_OBJECT
+public:
+    Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port> port, const QString& program_folder,
+                   const QString& program_name);
+    ~Quorel_Program() override;
+
+    Quorel_Clock& Clock;
+    Settings_Class App_Settings;
+    std::unique_ptr<Serial_Port> ComPort;
+
+    // The ECU's records.
+    Configuration_Class Config_Data;
+    Config_Events Config_News;
+    Calibration_Map Calibration;
+    Live_Data_Record Live_Data;
+    Temperature_Table Temperatures;
+
+    // The link and its supervision.
+    Link_Services Link;
+    Port_Search Search;
+    Link_Supervisor Supervisor;
+    Link_Quality Quality;
+
+    // Subsystems.
+    Live_Monitor Monitor;
+    CFG_Editor Editor;
+    CFG_Actions CFG_Files;
+    Calibration_Actions CLB_Actions;
+
+    // Config_Data changed as a whole: whoever shows it refreshes.
+    void Config_Changed() { Q_EMIT Config_News.Config_Changed(); }
+
+    QString Help_Folder() const;
+    QString Language_Folder() const;
+};

@@ -1,0 +1,41 @@
+#include "link/Quorel_Link_Services.h"
+
+#include "link/Quorel_Serial.h"
+#include "settings/Quorel_Settings.h"
+
+Link_Services::Link_Services(Quorel_Clock& clock, Serial_Port& port, Settings_Class& settings,
+                             QObject* events_parent)
+    : Clock(clock),
+      ComPort(port),
+      App_Settings(settings),
+      Events(events_parent),
+      Timer_Sending(clock, "Timer_Sending", 100, false, &Events),
+      Timer_Connect(clock, "Timer_Connect", 5000, false, &Events),
+      Timer_Check_Tx(clock, "Timer_Check_Tx", 500, false, &Events),
+      Timer_Connect_Stabil(clock, "Timer_Connect_Stabil", 1000, false, &Events),
+      Timer_Wait(clock, "Timer_Wait", 1000, false, &Events),
+      Frames(port, Timer_Sending, Timer_Connect, Events, *this, settings),
+      Panel_PortStatus{"Port close", Panel_Colours::Red, Panel_Colours::Black, true},
+      Panel_ConnectStatus{"Not connect", Panel_Colours::Red, Panel_Colours::Black, true},
+      Panel_ProtokolStatus{QString(), QColor(), Panel_Colours::Black, false},
+      Panel_ConnectStatus_PerCent{"0%", Panel_Colours::Red, Panel_Colours::White, true},
+      Messages(clock),
+      Sequence(*this)
+{
+    Timer_Sending.Set_Handler([this]() { Frames.Timer_SendingTimer(); });
+    // The wait of instruction 4 ends by itself.
+    Timer_Wait.Set_Handler([this]() { Timer_Wait.Set_Enabled(false); });
+    ComPort.On_Rx_Char = [this](int count) { Frames.ComPortRxChar(count); };
+    QObject::connect(&Events, &Link_Events::Protokol_Changed, &Events, [this]() {
+        Panel_ProtokolStatus.background = Frame_Exchange::Protokol_Color(Frames.Protokol());
+        Panels_Changed();
+    });
+    QObject::connect(&Events, &Link_Events::Show_Message, &Messages, &Message_Window::Show_Message);
+}
+
+Link_Services::~Link_Services()
+{
+    ComPort.On_Rx_Char = nullptr;
+    Timer_Sending.Set_Handler(nullptr);
+    Timer_Wait.Set_Handler(nullptr);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The codes of the instruction lists by name: the instructions and
+// conditions that modules own, the requests they post in Pending_Request,
+// and the blocks whose payload they give.
+
+namespace Instruction {
+// Requests
+inline constexpr int Identification = 21;
+inline constexpr int Next_Work_Mode = 22;
+inline constexpr int Gas_Forcing = 23;
+inline constexpr int Petrol_Mode = 24;
+inline constexpr int Automat_Mode = 25;
+inline constexpr int Announce_Length = 26;
+inline constexpr int Clear_Errors = 27;
+inline constexpr int Read_Identification = 30;
+inline constexpr int Read_Live_Data = 31;
+inline constexpr int Read_Password = 32;
+inline constexpr int Read_Service_Time = 33;
+inline constexpr int Read_Car_Number = 34;
+inline constexpr int Read_Map = 35;
+inline constexpr int Read_Configuration = 36;
+inline constexpr int Read_Correction = 37;
+inline constexpr int Write_Password = 39;
+inline constexpr int Write_Service_Time = 40;
+inline constexpr int Write_Car_Number = 41;
+inline constexpr int Write_Configuration = 42;
+inline constexpr int Write_Map = 43;
+inline constexpr int Write_Correction = 44;
+inline constexpr int Write_RPM_Sensitivity = 80;
+// Decoding the blocks read
+inline constexpr int Decode_Identification = 50;
+inline constexpr int Decode_Live_Data = 51;
+inline constexpr int Decode_Password = 52;
+inline constexpr int Decode_Service_Time = 53;
+inline constexpr int Decode_Car_Number = 54;
+inline constexpr int Decode_Map = 55;
+inline constexpr int Decode_Configuration = 56;
+inline constexpr int Decode_Correction = 57;
+inline constexpr int Decode_Password_Again = 76;
+// Steps owned by modules
+inline constexpr int Save_File = 70;
+inline constexpr int Declare_Connected = 71;
+inline constexpr int Car_Number_From_File = 73;
+inline constexpr int Receiving_Data = 74;
+inline constexpr int Data_Received = 75;
+inline constexpr int Save_After_Write = 77;
+inline constexpr int Loader_Entry = 83;
+inline constexpr int Store_Password = 86;
+inline constexpr int Injection_Type_Found = 87;
+inline constexpr int RPM_Dialog_First = 96;
+inline constexpr int RPM_Dialog_Last = 98;
+inline constexpr int RPM_Scaler_First = 99;
+inline constexpr int RPM_Scaler_Last = 109;
+inline constexpr int Restore_Indicators = 196;
+inline constexpr int After_Write = 197;
+inline constexpr int Dispatch_Request = 198;
+} // namespace Instruction
+
+namespace Condition {
+inline constexpr int Has_Service_Time = 201;
+inline constexpr int File_Name_Differs = 202;     // file name without extension is not the car number
+inline constexpr int Save_After_Write = 203;      // a file name is set and values were written this run
+inline constexpr int Has_Password = 204;
+inline constexpr int Correction_Changed = 205;    // testing clears the flag
+inline constexpr int ECU_Too_New = 206;
+inline constexpr int Save_Load_Data = 207;
+inline constexpr int No_Auto_Calibration = 208;
+inline constexpr int Data_Saved_Since_Clear = 209;
+inline constexpr int Wait_Over = 210;
+inline constexpr int Data_Saved_Since_89 = 211;
+inline constexpr int Sensitivity_Reported = 212;
+inline constexpr int RPM_Sensitivity_High = 213;
+inline constexpr int RPM_Scaler_First = 214;
+inline constexpr int RPM_Scaler_Last = 218;
+} // namespace Condition
+
+namespace Request {
+inline constexpr int Work_Mode = 1;
+inline constexpr int Write_Configuration = 2;
+inline constexpr int Read_Configuration = 3;
+inline constexpr int Write_Map = 4;
+inline constexpr int Read_Map = 5;
+inline constexpr int Gas_Forcing = 6;
+inline constexpr int Petrol_Mode = 7;
+inline constexpr int Load_File = 9;
+inline constexpr int Save_File = 11;
+inline constexpr int RPM_Sensitivity = 14;
+inline constexpr int Loader_Entry = 16;
+inline constexpr int Injection_Detection = 18;
+inline constexpr int Password_Write = 20;
+inline constexpr int Password_Factory_Reset = 21;
+inline constexpr int Service = 22;            // clear errors, change the clock, pump test
+inline constexpr int Service_Time_Write = 23;
+inline constexpr int Service_Time_Read = 24;
+inline constexpr int Pump_Test = 25;
+inline constexpr int RPM_Dialog_Start = 26;
+inline constexpr int RPM_Dialog_Stop = 27;
+inline constexpr int RPM_Scaler_Start = 28;
+inline constexpr int RPM_Scaler_Stop = 29;
+// A changed configuration parameter: its letter code 'A' .. 'u'.
+inline constexpr int First_Parameter = 'A';
+inline constexpr int Last_Parameter = 'u';
+} // namespace Request
+
+// Commands of the long writes, whose payload the owning module gives.
+namespace Written_Block {
+inline constexpr quint8 Password = 0x38;
+inline constexpr quint8 Service_Time = 0x39;
+inline constexpr quint8 Car_Number = 0x3A;
+inline constexpr quint8 Configuration_Values = 0x3B;
+inline constexpr quint8 Map = 0x3C;
+inline constexpr quint8 Correction = 0x3D;
+} // namespace Written_Block

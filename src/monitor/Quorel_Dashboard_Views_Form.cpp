@@ -1,0 +1,84 @@
+#include "monitor/Quorel_Dashboard_Views_Form.h"
+
+#include "config/Quorel_CFG_Editor_Form.h"
+#include "monitor/Quorel_Live_Monitor.h"
+#include "widgets/Quorel_Led_Widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+
+Dashboard_Views::Dashboard_Views(Live_Monitor& monitor, Configuration_Tab_Form& configuration,
+                                 QWidget* configuration_tab)
+    : QObject(configuration_tab), monitor_(monitor), tab_(configuration_tab)
+{
+    Dashboard* board = &monitor_.Board;
+    Configuration_Tab_Form* page = &configuration;
+    // The level section reads the sample before the page shows its own values.
+    connect(page, &Configuration_Tab_Form::Live_Shown, this, [this]() { monitor_.Board.Level_Display(); });
+    connect(board, &Dashboard::Level_Mode_Changed, this, [this, page]() {
+        const Dashboard& b = monitor_.Board;
+        page->Show_Level_Mode(b.Level_Mode(), b.Level_Mode_Text(), b.Level_Mode_Hint());
+    });
+    connect(board, &Dashboard::Level_Changed, this, &Dashboard_Views::Show_Level);
+    connect(board, &Dashboard::Leds_Changed, this, &Dashboard_Views::Show_Leds);
+    connect(board, &Dashboard::Pump_Changed, this, &Dashboard_Views::Show_Pump_Copies);
+    connect(&monitor_, &Live_Monitor::Threshold_Set, this, &Dashboard_Views::Mark_Threshold);
+}
+
+void Dashboard_Views::Show_Pump_Copies()
+{
+    if (!tab_)
+        return;
+    // The Configuration and Calibration pages carry copies of the panel.
+    const Dashboard::Pump_Display& pump = monitor_.Board.Pump();
+    for (const char* name : {"Panel_CFG_Pump_Status", "Panel_CLB_Pump_Status"})
+        if (auto* copy = tab_->window()->findChild<QLabel*>(QLatin1String(name))) {
+            copy->setText(pump.OK_Text);
+            copy->setAccessibleName(pump.OK_Text);
+            QPalette palette = copy->palette();
+            palette.setColor(QPalette::Window,
+                             pump.Panel_Colour.isValid() ? pump.Panel_Colour : palette.color(QPalette::Button));
+            palette.setColor(QPalette::WindowText, pump.Panel_Text_Colour);
+            copy->setPalette(palette);
+        }
+}
+
+void Dashboard_Views::Show_Leds()
+{
+    if (!tab_)
+        return;
+    const Dashboard& board = monitor_.Board;
+    for (int i = 0; i < Dashboard::Led_Count; ++i)
+        if (auto* led = tab_->findChild<Led_Widget*>(QLatin1String(Led_Names[size_t(i)])))
+            led->Set_Lit(board.Led_On(Dashboard::Led(i)),
+                         Dashboard::Led_Colour(Dashboard::Led(i), board.Led_On(Dashboard::Led(i))));
+}
+
+void Dashboard_Views::Show_Level()
+{
+    if (!tab_)
+        return;
+    const Dashboard::Level_View& view = monitor_.Board.Level();
+    if (auto* edit = tab_->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Level_Current")))
+        edit->setText(view.Current_Text);
+    if (auto* edit = tab_->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Level0")))
+        edit->setText(view.Level0_Text);
+    if (auto* image = tab_->findChild<QLabel*>(QStringLiteral("Image_CFG_Level_Sensor_Current"))) {
+        image->setVisible(view.Picture_Visible);
+        if (view.Picture_Visible)
+            image->setPixmap(QPixmap::fromImage(Dashboard::Level_Picture(image->size(), view.Level, view.Full_Scale,
+                                                                         image->palette().color(QPalette::Window))));
+    }
+}
+
+void Dashboard_Views::Mark_Threshold()
+{
+    if (!tab_)
+        return;
+    if (auto* edit = tab_->findChild<QWidget*>(QStringLiteral("Edit_CFG_RPM_Sensitiv"))) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, Status_Colours::Light_Green);
+        edit->setPalette(palette);
+    }
+}
