@@ -121,7 +121,7 @@ void CFG_Actions::Load_Chosen(const QString& path)
         return;
     }
     chosen_path_ = path;
-    link_.Pending_Request = 9;
+    link_.Pending_Request = Request::Load_File;
 }
 
 void CFG_Actions::Save_Requested()
@@ -129,7 +129,7 @@ void CFG_Actions::Save_Requested()
     if (Current_Stem().isEmpty() && (!Choose_Save_Name.Owned() || !Choose_Save_Name()))
         return;
     if (link_.ECU_Connected)
-        link_.Pending_Request = 11;
+        link_.Pending_Request = Request::Save_File;
     else
         Save();
 }

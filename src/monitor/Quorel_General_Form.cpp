@@ -312,10 +312,7 @@ void General_Tab_Form::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool g
                           : new Bar_Gauge_Widget(Petrol_Fore, White, monitor_.Board.Petrol_Bar_Max(), panel);
             row.number->Set_Text(Dashboard::Milliseconds(0));
             row.bar->Set_Value_Text(row.number->Text());
-            connect(row.number, &Value_Box_Widget::Pressed, this, [this, gas]() {
-                if (On_Open_Indicator)
-                    On_Open_Indicator(gas ? 3 : 2);
-            });
+            connect(row.number, &Value_Box_Widget::Pressed, this, [this, gas]() { Open_Indicator.Run(gas ? 3 : 2); });
             row.number->show();
             row.bar->show();
             rows.push_back(row);

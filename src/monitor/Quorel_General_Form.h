@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
 #include "widgets/Quorel_Page.h"
 
 #include <QWidget>
@@ -50,8 +51,9 @@ public:
     Bar_Gauge_Widget* Gas_Bar(int i) const { return gas_rows_[size_t(i)].bar; }
     Strip_Chart_Widget* Chart() const { return Image_GEN_Lambda; }
 
-    // Indicator windows 2 (petrol) and 3 (gas) open on a number press.
-    std::function<void(int window)> On_Open_Indicator;
+    // Indicator windows 2 (petrol) and 3 (gas) open on a number press; the
+    // indicator windows own it.
+    Owner_Slot<void(int window)> Open_Indicator;
     // Whether the main window is maximised (also when it fills the screen
     // itself); unset: the window's own state.
     std::function<bool()> Window_Maximised;
