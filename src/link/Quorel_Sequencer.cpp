@@ -271,6 +271,13 @@ void Sequencer::Long_Write(int code, quint8 command)
 
 void Sequencer::Command(int code)
 {
+    if (Request_Command(code) || Length_Command(code) || Step_Command(code))
+        return;
+    Script_Error(Instruction_Pointer - 1, code);
+}
+
+bool Sequencer::Request_Command(int code)
+{
     Frame_Exchange& frames = link_.Frames;
     const Identification_Class& id = link_.Identification;
     auto read = [&](int read_code, quint8 command, int rx_expected, const char* what) {
@@ -285,7 +292,7 @@ void Sequencer::Command(int code)
             frames.Identification_Builder();
         else
             Build_Identification(frames);
-        return;
+        return true;
     case 22: {
         quint8 mode = frames.Tx_Frame[3];
         switch (link_.Work_Mode) {
@@ -294,70 +301,67 @@ void Sequencer::Command(int code)
         case 4: mode = 1; break;
         }
         Build_Work_Mode(frames, 0, mode);
-        return;
+        return true;
     }
-    case 23: Build_Work_Mode(frames, quint8(Forced_Injector_Mask), 4); return;
-    case 24: Build_Work_Mode(frames, 0, Condition(208) ? 0x01 : 0x81); return;
-    case 25: Build_Work_Mode(frames, 0, 0x02); return;
+    case 23: Build_Work_Mode(frames, quint8(Forced_Injector_Mask), 4); return true;
+    case 24: Build_Work_Mode(frames, 0, Condition(208) ? 0x01 : 0x81); return true;
+    case 25: Build_Work_Mode(frames, 0, 0x02); return true;
     case 26:
         Q_EMIT link_.Events.Post_Status(Text("Error_Transmission"), Cyan);
         Build_Short_Write(frames, 0x23, Block_Length);
-        return;
+        return true;
     case 27: {
         Data_Saved_209 = false;
         const int bits = Error_Clear_Bits;
         Error_Clear_Bits = 0;
         Build_Short_Write(frames, 0x24, bits);
-        return;
+        return true;
     }
     case 30:
         if (frames.Rx_Frame[1] == 0x21)
             Identification_N = frames.Rx_Frame[2];
         read(30, 0x30, Identification_N + 3, "identification block");
-        return;
-    case 31: read(31, 0x31, id.Live_Data_Length + 3, "live-data block"); return;
-    case 32: read(32, 0x32, 67, "password block"); return;
-    case 33: read(33, 0x33, 11, "service-time block"); return;
-    case 34: read(34, 0x34, 11, "car-number block"); return;
-    case 35: read(35, 0x36, 6 * Map_Last_Point + 9, "calibration map"); return;
-    case 36: read(36, 0x35, id.Config_Length + 3, "configuration block"); return;
+        return true;
+    case 31: read(31, 0x31, id.Live_Data_Length + 3, "live-data block"); return true;
+    case 32: read(32, 0x32, 67, "password block"); return true;
+    case 33: read(33, 0x33, 11, "service-time block"); return true;
+    case 34: read(34, 0x34, 11, "car-number block"); return true;
+    case 35: read(35, 0x36, 6 * Map_Last_Point + 9, "calibration map"); return true;
+    case 36: read(36, 0x35, id.Config_Length + 3, "configuration block"); return true;
     case 37: {
         const int w4 = id.W[3], w7 = id.W[6], w12 = id.W[11];
         const bool sane = w4 >= 0 && w7 >= 0 && w12 >= 0 && w4 + 1 >= 1 && w7 + w12 + 2 >= 1;
         read(37, 0x37, sane ? Correction_Block_Length(w4, w7, w12) : -1, "correction-factor block");
-        return;
+        return true;
     }
-    case 39: Long_Write(code, 0x38); return;
-    case 40: Long_Write(code, 0x39); return;
-    case 41: Long_Write(code, 0x3A); return;
-    case 42: Long_Write(code, 0x3B); return;
-    case 43: Long_Write(code, 0x3C); return;
-    case 44: Long_Write(code, 0x3D); return;
-    case 50:
-    {
-        link_.Identification = Decode_Identification(frames.Rx_Frame.data(), frames.Rx_Length, link_.App_Settings);
-        // A different ECU gets its own reports of refused blocks.
-        const Identification_Class& now = link_.Identification;
-        const QString signature = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                                      .arg(now.Program_Name, now.Program_Version)
-                                      .arg(now.Live_Data_Length)
-                                      .arg(now.Config_Length)
-                                      .arg(now.W[3])
-                                      .arg(now.W[6])
-                                      .arg(now.W[11]);
-        if (signature != identification_signature_) {
-            identification_signature_ = signature;
-            refused_.clear();
-        }
+    case 39: Long_Write(code, 0x38); return true;
+    case 40: Long_Write(code, 0x39); return true;
+    case 41: Long_Write(code, 0x3A); return true;
+    case 42: Long_Write(code, 0x3B); return true;
+    case 43: Long_Write(code, 0x3C); return true;
+    case 44: Long_Write(code, 0x3D); return true;
+    case 80: {
+        int value = RPM_Sensitivity_Code & 0xFFFF;
+        if (RPM_Measuring)
+            value |= 0x8000;
+        Build_Short_Write(frames, 0x46, value);
+        return true;
     }
-        Q_EMIT link_.Events.Identified();
-        return;
+    }
+    return false;
+}
+
+bool Sequencer::Length_Command(int code)
+{
+    Frame_Exchange& frames = link_.Frames;
+    const Identification_Class& id = link_.Identification;
+    switch (code) {
     case 60:
     case 63:
-    case 64: Block_Length = 11; return;
-    case 61: Block_Length = id.Live_Data_Length + 3; return;
-    case 62: Block_Length = 67; return;
-    case 65: Block_Length = 6 * Map_Last_Point + 9; return;
+    case 64: Block_Length = 11; return true;
+    case 61: Block_Length = id.Live_Data_Length + 3; return true;
+    case 62: Block_Length = 67; return true;
+    case 65: Block_Length = 6 * Map_Last_Point + 9; return true;
     case 66:
         if (Prepare_All_Values.Owned()) {
             Block_Length = Prepare_All_Values() * 3 + 3;
@@ -365,30 +369,14 @@ void Sequencer::Command(int code)
             Block_Length = 3;   // an empty list: nothing stale is announced
             Unowned_Calls.push_back(code);
         }
-        return;
+        return true;
     case 67: {
         const int w4 = id.W[3], w7 = id.W[6], w12 = id.W[11];
         Block_Length = Correction_Block_Length(w4, w7, w12);
-        return;
+        return true;
     }
-    case 72: frames.Tx_Length = 5; return;
-    case 80: {
-        int value = RPM_Sensitivity_Code & 0xFFFF;
-        if (RPM_Measuring)
-            value |= 0x8000;
-        Build_Short_Write(frames, 0x46, value);
-        return;
-    }
-    case 81:
-    case 82: return;
-    case 83:
-        Sequencer_Stop = true;
-        Owner(code);
-        return;
-    case 85: Error_Clear_Bits &= ~1; return;
-    case 88: link_.Enable_ECU_Controls(false); return;
-    case 89: Data_Saved_211 = false; return;
-    case 90: frames.Rx_Expected = 3; return;
+    case 72: frames.Tx_Length = 5; return true;
+    case 90: frames.Rx_Expected = 3; return true;
     case 91:
         if (Prepare_Parameter_Values.Owned()) {
             prepared_entries_ = Prepare_Parameter_Values(link_.Pending_Request);
@@ -396,29 +384,66 @@ void Sequencer::Command(int code)
             prepared_entries_ = 0;
             Unowned_Calls.push_back(code);
         }
-        return;
-    case 92: Block_Length = prepared_entries_ * 3 + 3; return;
-    case 93: link_.Pending_Request = 0; return;
+        return true;
+    case 92: Block_Length = prepared_entries_ * 3 + 3; return true;
+    }
+    return false;
+}
+
+bool Sequencer::Step_Command(int code)
+{
+    switch (code) {
+    case 50: Identification_Read(); return true;
+    case 81:
+    case 82: return true;
+    case 83:
+        Sequencer_Stop = true;
+        Owner(code);
+        return true;
+    case 85: Error_Clear_Bits &= ~1; return true;
+    case 88: link_.Enable_ECU_Controls(false); return true;
+    case 89: Data_Saved_211 = false; return true;
+    case 93: link_.Pending_Request = 0; return true;
     case 94:
         Sensitivity_Reported_212 = false;
         Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
-        return;
-    case 95: link_.Pending_Request = 70; return;
-    case 198: Dispatch_Pending_Request(); return;
+        return true;
+    case 95: link_.Pending_Request = 'F'; return true;   // write the RPM sensitivity
+    case 198: Dispatch_Pending_Request(); return true;
     case 51: case 52: case 53: case 54: case 55: case 56: case 57:
     case 70: case 71: case 73: case 74: case 75: case 76: case 77: case 86: case 87:
     case 96: case 97: case 98: case 99: case 100: case 101: case 102: case 103: case 104:
     case 105: case 106: case 107: case 108: case 109: case 196:
         Owner(code);
-        return;
+        return true;
     case 197:
         // After a configuration write: the transmission note leaves the
         // status line; the cut-off watch and the auto-calibration follow.
         Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
         Q_EMIT link_.Events.Configuration_Written();
-        return;
+        return true;
     }
-    Script_Error(Instruction_Pointer - 1, code);
+    return false;
+}
+
+void Sequencer::Identification_Read()
+{
+    const Frame_Exchange& frames = link_.Frames;
+    link_.Identification = Decode_Identification(frames.Rx_Frame.data(), frames.Rx_Length, link_.App_Settings);
+    // A different ECU gets its own reports of refused blocks.
+    const Identification_Class& now = link_.Identification;
+    const QString signature = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                                  .arg(now.Program_Name, now.Program_Version)
+                                  .arg(now.Live_Data_Length)
+                                  .arg(now.Config_Length)
+                                  .arg(now.W[3])
+                                  .arg(now.W[6])
+                                  .arg(now.W[11]);
+    if (signature != identification_signature_) {
+        identification_signature_ = signature;
+        refused_.clear();
+    }
+    Q_EMIT link_.Events.Identified();
 }
 
 bool Sequencer::Condition(int code)

@@ -75,6 +75,12 @@ private:
     void Execute(qint32 entry, int index);
     bool Control(qint32 entry, int index);
     void Command(int code);
+    // The parts of Command: building requests, setting lengths, the other
+    // steps. Each says whether the code was its own.
+    bool Request_Command(int code);
+    bool Length_Command(int code);
+    bool Step_Command(int code);
+    void Identification_Read();
     bool Condition(int code);
     void Show_Message(int kind, const QString& text, int colour);
     void Dispatch_Pending_Request();

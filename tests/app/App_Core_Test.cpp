@@ -8,24 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "File_Test_Support.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray Read_All(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write_File(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-}
 
 bool Process_Until(const std::function<bool()>& done, int limit_ms = 3000)
 {

@@ -6,25 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "File_Test_Support.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-QByteArray Read_All(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Write_All(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QString System_Text(int error)
 {
@@ -65,7 +54,7 @@ TEST_F(Atomic_Save_Files, WritesExactlyTheBytesAndLeavesNothingElse)
         SCOPED_TRACE(c.name);
         const QString path = Path(c.name);
         if (!c.old_bytes.isEmpty())
-            Write_All(path, c.old_bytes);
+            Write_File(path, c.old_bytes);
         const Atomic_Save_Result result = Atomic_Save(path, c.new_bytes);
         EXPECT_TRUE(result.Ok) << result.Error.toStdString();
         EXPECT_TRUE(result.Error.isEmpty());
@@ -87,7 +76,7 @@ TEST_F(Atomic_Save_Files, MissingFolderFailsWithTheSystemsTextAndCreatesNothing)
 TEST_F(Atomic_Save_Files, ParentThatIsAFileFailsAndStaysAsItWas)
 {
     // Root may write anywhere, but not below a regular file.
-    Write_All(Path("plain"), "keep me");
+    Write_File(Path("plain"), "keep me");
     const Atomic_Save_Result result = Atomic_Save(Path("plain/a.cfg"), "x");
     EXPECT_FALSE(result.Ok);
     EXPECT_TRUE(result.Error.contains(System_Text(ENOTDIR), Qt::CaseInsensitive)) << result.Error.toStdString();
@@ -98,7 +87,7 @@ TEST_F(Atomic_Save_Files, ParentThatIsAFileFailsAndStaysAsItWas)
 TEST_F(Atomic_Save_Files, FolderInThePlaceOfTheFileIsNotReplaced)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("a.ini"));
-    Write_All(Path("a.ini/inside"), "x");
+    Write_File(Path("a.ini/inside"), "x");
     const Atomic_Save_Result result = Atomic_Save(Path("a.ini"), "new");
     EXPECT_FALSE(result.Ok);
     EXPECT_FALSE(result.Error.isEmpty());
@@ -114,7 +103,7 @@ TEST_F(Atomic_Save_Files, ShortWriteKeepsTheOldFileWhole)
         SCOPED_TRACE(size);
         const QString path = Path("car.cfg");
         const QByteArray old_bytes = "Car_Num AB123 {}\r\n";
-        Write_All(path, old_bytes);
+        Write_File(path, old_bytes);
         Atomic_Save_Result result;
         {
             File_Size_Limit limit(1024);

@@ -5,22 +5,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "File_Test_Support.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Read_All(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write_File(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-}
 
 class Jpeg_Test : public ::testing::Test
 {

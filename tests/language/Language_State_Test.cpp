@@ -1,6 +1,8 @@
 #include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
 
+#include "Language_Fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -8,39 +10,6 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
-
-namespace {
-
-class Language_Fixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Reset_Language_State();
-        ASSERT_TRUE(program_.isValid());
-        ASSERT_TRUE(QDir(program_.path()).mkdir(QStringLiteral("Language")));
-        Set_Program_Folder(program_.path());
-    }
-    void TearDown() override { Reset_Language_State(); }
-
-    QString Folder() const { return program_.path() + QStringLiteral("/Language"); }
-
-    void Write(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(Folder() + QLatin1Char('/') + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    void Use(const QString& language)
-    {
-        Language().Language_Name = language;
-    }
-
-    QTemporaryDir program_;
-};
-
-} // namespace
 
 TEST_F(Language_Fixture, Folder_Is_Program_Folder_Language)
 {

@@ -6,19 +6,11 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "Message_Fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Message_Test : ::testing::Test
-{
-    Virtual_Clock clock;
-    Message_Window model{clock};
-    QLocale saved_locale;
-
-    void SetUp() override { QLocale::setDefault(QLocale::c()); }
-    void TearDown() override { QLocale::setDefault(saved_locale); }
-};
 
 TEST_F(Message_Test, FormShowsWhatTheModelAsks)
 {

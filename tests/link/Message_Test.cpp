@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include "Message_Fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,16 +19,6 @@ struct Counter
         QObject::connect(model, signal, [this]() { ++n; });
     }
     int count() const { return n; }
-};
-
-struct Message_Test : ::testing::Test
-{
-    Virtual_Clock clock;
-    Message_Window model{clock};
-    QLocale saved_locale;
-
-    void SetUp() override { QLocale::setDefault(QLocale::c()); }
-    void TearDown() override { QLocale::setDefault(saved_locale); }
 };
 
 TEST_F(Message_Test, ShownAbout100MsLaterNeverInsideTheRequest)

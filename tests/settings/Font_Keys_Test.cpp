@@ -3,44 +3,9 @@
 #include "settings/Quorel_Font_Keys.h"
 #include "settings/Quorel_Ini.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "Language_Fixture.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-class Language_Fixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        Reset_Language_State();
-        ASSERT_TRUE(program_.isValid());
-        ASSERT_TRUE(QDir(program_.path()).mkdir(QStringLiteral("Language")));
-        Set_Program_Folder(program_.path());
-    }
-    void TearDown() override { Reset_Language_State(); }
-
-    QString Folder() const { return program_.path() + QStringLiteral("/Language"); }
-
-    void Write(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(Folder() + QLatin1Char('/') + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    void Use(const QString& language)
-    {
-        Language().Language_Name = language;
-    }
-
-    QTemporaryDir program_;
-};
-
-} // namespace
 
 TEST_F(Language_Fixture, Font_Keys_Per_Language)
 {
