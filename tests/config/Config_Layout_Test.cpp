@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 
+#include "Falling_Table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,21 +32,6 @@ Configuration_Class Defaults()
     return config;
 }
 
-// 150.0 °C at code 0, 0.3 °C less per code.
-Temperature_Table Falling_Table()
-{
-    QByteArray bytes;
-    for (int i = 0; i < Temperature_Table::Record_Count; ++i) {
-        const qint16 value = qint16(1500 - 3 * i);
-        bytes.append(char(value & 0xFF));
-        bytes.append(char((value >> 8) & 0xFF));
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Temperature_Table table;
-    table.Load(buffer);
-    return table;
-}
 
 // The slot as the ECU gives it back: a 16-bit value low byte first, flags
 // and two 8-bit values in their written order.
