@@ -1,5 +1,7 @@
 #include "config/Quorel_CFG_Editor_Form.h"
 
+#include "config/Quorel_CFG_Form_Parts.h"
+
 #include "config/Quorel_Car_Num_File.h"
 #include "config/Quorel_Config_Events.h"
 #include "core/Quorel_Live_Data.h"
@@ -38,15 +40,13 @@
 #include <array>
 #include <cmath>
 
+using namespace CFG_Form_Parts;
+
 namespace {
 
 using C = Configuration_Class;
 
-constexpr int Row_Height = 22;
-constexpr int Row_Pitch = 24;
-constexpr int Group_Top = 20;
 constexpr QRect Options_List_Rect(4, 4, 150, 16 * 20 + 6);
-constexpr QRect Options_Area_Rect(158, 4, 510, 340);
 constexpr QRect Help_Rect(158, 348, 510, 70);
 constexpr int Button_Column_X = 674;
 constexpr int Button_Column_Width = 92;
@@ -92,23 +92,6 @@ constexpr Main_Button Main_Buttons[5] = {
     {"Button_CFG_Default", "Default", "Default"},
 };
 
-QString Decimal_Text(double value, int decimals, bool shortest)
-{
-    return QLocale::system().toString(value, 'f', shortest ? QLocale::FloatingPointShortest : decimals);
-}
-
-std::optional<double> Parse_Decimal(QString text)
-{
-    text = text.trimmed();
-    bool ok = false;
-    double value = QLocale::system().toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(QString(text).replace(QChar(','), QChar('.')), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // 16000 / period in kHz with up to 4 significant digits and 2 decimals; 0
 // for a period of 0.
 QString Frequency_Text(int period)
@@ -141,6 +124,23 @@ QString Polarity_Picture(bool positive)
 }
 
 }   // namespace
+
+QString CFG_Form_Parts::Decimal_Text(double value, int decimals, bool shortest)
+{
+    return QLocale::system().toString(value, 'f', shortest ? QLocale::FloatingPointShortest : decimals);
+}
+
+std::optional<double> CFG_Form_Parts::Parse_Decimal(QString text)
+{
+    text = text.trimmed();
+    bool ok = false;
+    double value = QLocale::system().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(QString(text).replace(QChar(','), QChar('.')), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 // ---------------------------------------------------------------- spin box
 
@@ -180,35 +180,6 @@ QValidator::State CFG_Spin_Box::validate(QString& input, int& pos) const
 }
 
 // ---------------------------------------------------------------- form
-
-struct Configuration_Tab_Form::Row
-{
-    QLabel* Label = nullptr;
-    // Captions the label takes for other firmware versions: the caption
-    // column is wide enough for each of them.
-    QStringList Other_Captions;
-    QString Label_Fallback;
-    QString Hint;
-    std::vector<QWidget*> Controls;
-    int Slot = 0;
-};
-
-struct Configuration_Tab_Form::Group
-{
-    QGroupBox* Box = nullptr;
-    QString Fallback;
-    int Option_Row = 0;
-    std::vector<Row> Rows;
-    int Slots = 0;
-};
-
-struct Configuration_Tab_Form::Bound
-{
-    QWidget* Widget = nullptr;
-    int Code = 0;
-    bool CFG_Enabling::*Rule = nullptr;
-    std::function<void(bool shortest)> Show;
-};
 
 Configuration_Tab_Form::Configuration_Tab_Form(QWidget* page, CFG_Editor& editor, Link_Services& link,
                                                Configuration_Class& config, const Live_Data_Record& live_data,
@@ -548,15 +519,6 @@ void Configuration_Tab_Form::Bind(QWidget* widget, int code, bool CFG_Enabling::
     bound.Rule = rule;
     bound_.push_back(std::move(bound));
 }
-
-// A control the row table leaves to the tab (kind Form), or a control of the
-// table that the tab finishes by hand: Make gets the control the table made
-// (nullptr for kind Form) and returns the control the row shows.
-struct Configuration_Tab_Form::Special
-{
-    QByteArray Name;
-    std::function<QWidget*(const CFG_Control& control, QWidget* made)> Make;
-};
 
 void Configuration_Tab_Form::Build_Groups()
 {
@@ -984,169 +946,6 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
         return press_bar_;
     });
     return specials;
-}
-
-QWidget* Configuration_Tab_Form::Build_Client_Groups()
-{
-    // 14 car, dates and service time
-    auto* car_page = new QWidget(options_area_);
-    car_page->setObjectName(QStringLiteral("Panel_CFG_Car"));
-    car_page->setGeometry(0, 0, Options_Area_Rect.width(), Options_Area_Rect.height());
-    Group* car = nullptr;
-    Group* dates = nullptr;
-    Group* service = nullptr;
-    Group* owner = nullptr;
-    {
-        Group& g = New_Group(13, "GroupBox_CFG_Car");
-        car = &g;
-        g.Box->setParent(car_page);
-        car_num_ = Text_Box("Edit_CFG_Car_Num", nullptr, 80);
-        car_num_->setMaxLength(Car_Num_Max_Length);
-        file_status_ = new QLabel(page_);
-        file_status_->setObjectName(QStringLiteral("Label_CFG_File_Status"));
-        file_status_->resize(80, Row_Height);
-        connect(car_num_, &QLineEdit::textEdited, this, [this](const QString& text) {
-            const QString cut = editor_.Edit_Car_Num(text);
-            if (cut != text)
-                car_num_->setText(cut);
-            car_num_->setAccessibleName(car_num_->text());
-            Refresh_File_Status();
-            Refresh_Car_Enabled();
-        });
-        Add_Row(g, "Label_CFG_Car_Num", "Car_Num_Hint", {car_num_, file_status_});
-        QLineEdit* model = Text_Box("Edit_CFG_Car_Model", &C::Car_Model, 140);
-        QLineEdit* engine = Text_Box("Edit_CFG_Car_Engine", &C::Car_Engine, 140);
-        Add_Row(g, "Label_CFG_Car_Model", "Car_Model_Hint", {model});
-        Add_Row(g, "Label_CFG_Car_Engine", "Car_Engine_Hint", {engine});
-        Add_Row(g, "Label_CFG_Car_Injectors", "Car_Injectors_Hint", {});
-        car_dependent_ = {model, engine};
-    }
-    {
-        Group& g = New_Group(13, "GroupBox_CFG_Car_Date");
-        dates = &g;
-        g.Box->setParent(car_page);
-        Add_Row(g, "Label_CFG_Car_Date_Current", "Car_Date_Save_Hint", {});
-        date_today_ = g.Rows.back().Label;
-        Add_Row(g, "Label_CFG_Car_Date_Save", "Car_Date_Save_Hint", {});
-        date_save_ = g.Rows.back().Label;
-        QLineEdit* mounting = Text_Box("Edit_CFG_Car_Date_Mounting_set", &C::Date_Mounting, 90);
-        Add_Row(g, "Label_CFG_Car_Date_Mounting", "Car_Date_Mounting_Hint", {mounting});
-        QPushButton* password = Button("Button_CFG_Car_Password", "Password", 90);
-        connect(password, &QPushButton::clicked, this, [this]() { Commands.Password.Run(); });
-        Add_Row(g, "Label_CFG_Car_Password_Row", "Car_Password_Hint", {password}, " ");
-        car_dependent_.push_back(mounting);
-    }
-    {
-        Group& g = New_Group(13, "GroupBox_CFG_Service_Time");
-        service = &g;
-        g.Box->setParent(car_page);
-        st_set_ = Int_Spin("UpDown_CFG_ST_Set", nullptr);
-        st_set_->setRange(0, 32000);
-        st_speed_ = Int_Spin("UpDown_CFG_ST_Speed", nullptr);
-        st_speed_->setRange(0, 200);
-        st_mileage_ = Int_Spin("UpDown_CFG_ST_Mileage", nullptr, 1, 0, false, 80);
-        st_mileage_->setRange(0, 32000 * 200);
-        st_mileage_->setSingleStep(100);
-        st_mileage_->Format = {};
-        st_mileage_->Parse = {};
-        connect(st_set_, &QSpinBox::valueChanged, this, [this](int value) {
-            editor_.Edit_ST_Set(value);
-            After_Edit(st_set_);
-        });
-        connect(st_speed_, &QSpinBox::valueChanged, this, [this](int value) {
-            editor_.Edit_ST_Speed(value);
-            After_Edit(st_speed_);
-        });
-        connect(st_mileage_, &QSpinBox::valueChanged, this, [this](int value) {
-            editor_.Edit_ST_Mileage(value);
-            After_Edit(st_mileage_);
-        });
-        Bind(st_set_, 0);
-        bound_.back().Show = [this](bool) {
-            const QSignalBlocker speed(st_speed_), mileage(st_mileage_), block(st_block_);
-            st_set_->setValue(config_.ST_Set);
-            st_speed_->setValue(config_.ST_Speed);
-            st_mileage_->setValue(editor_.ST_Mileage());
-            st_block_->setChecked(config_.ST_Block_Gas);
-            st_remains_->setText(Caption_Text(QStringLiteral("Label_CFG_ST_Remains"), QStringLiteral("Remains")) +
-                                 QChar(' ') +
-                                 QLocale::system().toString(config_.ST_Remains / 60.0, 'f', 2));
-        };
-        Bind(st_speed_, 0);
-        Bind(st_mileage_, 0);
-        Add_Row(g, "Label_CFG_ST_Set", "ST_Hour_Hint", {st_set_});
-        Add_Row(g, "Label_CFG_ST_Speed", "ST_Calc_Hint", {st_speed_});
-        Add_Row(g, "Label_CFG_ST_Mileage", "ST_Calc_Hint", {st_mileage_});
-        Add_Row(g, "Label_CFG_ST_Remains", "ST_Remains_Hint", {});
-        st_remains_ = g.Rows.back().Label;
-        st_block_ = new QCheckBox(page_);
-        st_block_->setObjectName(QStringLiteral("CheckBox_CFG_ST_Block_Gas"));
-        st_block_->resize(22, Row_Height);
-        connect(st_block_, &QCheckBox::clicked, this, [this](bool on) {
-            editor_.Edit_ST_Block_Gas(on);
-            After_Edit(st_block_);
-        });
-        Add_Row(g, "Label_CFG_ST_Block_Gas", "ST_Block_Hint", {st_block_});
-        QPushButton* set = Button("Button_CFG_ST_Set", "Set", 50);
-        QPushButton* clear = Button("Button_CFG_ST_Clr", "Clear", 50);
-        QPushButton* refresh = Button("Button_CFG_ST_Refresh", "Refresh", 50);
-        connect(set, &QPushButton::clicked, this, [this, set]() {
-            editor_.ST_Set();
-            After_Edit(set);
-        });
-        connect(clear, &QPushButton::clicked, this, [this, clear]() {
-            editor_.ST_Clear();
-            After_Edit(clear);
-        });
-        connect(refresh, &QPushButton::clicked, this, [this]() { editor_.ST_Refresh(); });
-        Add_Row(g, "Label_CFG_ST_Buttons", "ST_Set_Hint", {set}, " ");
-        Add_Row(g, "Label_CFG_ST_Buttons_Clr", "ST_Clr_Hint", {clear}, " ");
-        Add_Row(g, "Label_CFG_ST_Buttons_Refresh", "ST_Refresh_Hint", {refresh}, " ");
-    }
-    // 15 owner, 16 comments
-    {
-        Group& g = New_Group(14, "GroupBox_CFG_Owner");
-        owner = &g;
-        QLineEdit* name = Text_Box("Edit_CFG_Owner_Name", &C::User_Name, 300);
-        QLineEdit* phone = Text_Box("Edit_CFG_Owner_Phone", &C::User_Phone, 200);
-        QLineEdit* address = Text_Box("Edit_CFG_Owner_Address", &C::User_Address, 300);
-        Add_Row(g, "Label_CFG_Owner_Name", "Owner_Name_Hint", {name});
-        Add_Row(g, "Label_CFG_Owner_Phone", "Owner_Phone_Hint", {phone});
-        Add_Row(g, "Label_CFG_Owner_Address", "Owner_Address_Hint", {address});
-        car_dependent_.insert(car_dependent_.end(), {name, phone, address});
-    }
-    {
-        Group& g = New_Group(15, "GroupBox_CFG_Comments");
-        comments_ = new QPlainTextEdit(g.Box);
-        comments_->setObjectName(QStringLiteral("Memo_CFG_Comments"));
-        comments_->setGeometry(8, Group_Top, 460, 250);
-        comments_->setProperty("cfg_hint", QStringLiteral("Comments_Hint"));
-        comments_->installEventFilter(this);
-        connect(comments_, &QPlainTextEdit::textChanged, this, [this]() {
-            config_.Car_Comments = Comments_Stored(comments_->toPlainText());
-        });
-        Bind(comments_, 0);
-        bound_.back().Show = [this](bool) { comments_->setPlainText(Comments_Shown(config_.Car_Comments)); };
-        QPushButton* clear = new QPushButton(g.Box);
-        clear->setObjectName(QStringLiteral("Button_CFG_Comments_Clr"));
-        clear->setText(Caption_Text(clear->objectName(), QStringLiteral("Clear")));
-        clear->setProperty("cfg_hint", QStringLiteral("Comments_Clr_Hint"));
-        clear->installEventFilter(this);
-        const QFontMetrics metrics(clear->font());
-        clear->setGeometry(8, Group_Top + 256, metrics.horizontalAdvance(clear->text()) + 16, 26);
-        connect(clear, &QPushButton::clicked, this, [this]() { comments_->clear(); });
-        g.Box->setGeometry(15, 10, 480, Group_Top + 290);
-        car_dependent_.insert(car_dependent_.end(), {comments_, clear});
-    }
-
-    Layout_Group(*owner, options_area_);
-    // The car over the whole width (its injector line grows with the type),
-    // dates and service time side by side below.
-    Layout_Group(*car, car_page, QPoint(0, 0));
-    car->Box->resize(car_page->width(), car->Box->height());
-    Layout_Group(*dates, car_page, QPoint(0, car->Box->height() + 4));
-    Layout_Group(*service, car_page, QPoint(dates->Box->width() + 4, car->Box->height() + 4));
-    return car_page;
 }
 
 // ---------------------------------------------------------------- option list
