@@ -54,36 +54,48 @@ QString Polarity_Picture(bool positive)
 std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Controls()
 {
     std::vector<Special> specials;
-    auto add = [&specials](const char* name, std::function<QWidget*(const CFG_Control&, QWidget*)> make) {
-        specials.push_back({QByteArray(name), std::move(make)});
-    };
-    // Buttons whose click the main window handles.
-    auto hand_over = [this](QPushButton* button, Owner_Slot<void()> Configuration_Commands::*action) {
-        connect(button, &QPushButton::clicked, this, [this, action]() { (Commands.*action).Run(); });
-        return button;
-    };
+    Add_RPM_Source_Specials(specials);
+    Add_Petrol_Gas_Specials(specials);
+    Add_Temporary_Switching_Specials(specials);
+    Add_Gas_Injector_Specials(specials);
+    Add_Petrol_Injection_Specials(specials);
+    Add_Gas_Pump_Specials(specials);
+    Add_Level_Sensor_Specials(specials);
+    Add_Level_Lamp_Specials(specials);
+    Add_Pressure_Sensor_Specials(specials);
+    return specials;
+}
 
-    // RPM source
-    add("Button_CFG_RPM_set", [this, hand_over](const CFG_Control& c, QWidget*) {
+QPushButton* Configuration_Tab_Form::Hand_Over(QPushButton* button, Owner_Slot<void()> Configuration_Commands::*action)
+{
+    connect(button, &QPushButton::clicked, this, [this, action]() { (Commands.*action).Run(); });
+    return button;
+}
+
+void Configuration_Tab_Form::Add_RPM_Source_Specials(std::vector<Special>& specials)
+{
+    specials.push_back({"Button_CFG_RPM_set", [this](const CFG_Control& c, QWidget*) {
         rpm_set_ = Button(c.Name, "Set", 50);
-        return hand_over(rpm_set_, &Configuration_Commands::RPM_Diagnostics);
-    });
-    add("Button_CFG_RPM_Scaler", [this, hand_over](const CFG_Control& c, QWidget*) {
-        return hand_over(Button(c.Name, "Scaler", 60), &Configuration_Commands::RPM_Scaler);
-    });
+        return Hand_Over(rpm_set_, &Configuration_Commands::RPM_Diagnostics);
+    }});
+    specials.push_back({"Button_CFG_RPM_Scaler", [this](const CFG_Control& c, QWidget*) {
+        return Hand_Over(Button(c.Name, "Scaler", 60), &Configuration_Commands::RPM_Scaler);
+    }});
+}
 
-    // Petrol -> gas
-    add("Button_CFG_PG_PrimingTime", [this, hand_over](const CFG_Control& c, QWidget*) {
-        return hand_over(Button(c.Name, "...", 30), &Configuration_Commands::Priming_Table);
-    });
-    add("Edit_CFG_PG_GAS_Accident_Cnt", [this](const CFG_Control& c, QWidget*) {
+void Configuration_Tab_Form::Add_Petrol_Gas_Specials(std::vector<Special>& specials)
+{
+    specials.push_back({"Button_CFG_PG_PrimingTime", [this](const CFG_Control& c, QWidget*) {
+        return Hand_Over(Button(c.Name, "...", 30), &Configuration_Commands::Priming_Table);
+    }});
+    specials.push_back({"Edit_CFG_PG_GAS_Accident_Cnt", [this](const CFG_Control& c, QWidget*) {
         accident_count_ = new QLineEdit(page_);
         accident_count_->setObjectName(QLatin1String(c.Name));
         accident_count_->setReadOnly(true);
         accident_count_->resize(50, Row_Height);
         return accident_count_;
-    });
-    add("Button_CFG_PG_GAS_Accident_Clr", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"Button_CFG_PG_GAS_Accident_Clr", [this](const CFG_Control& c, QWidget*) {
         QPushButton* clear = Button(c.Name, "Clear");
         connect(clear, &QPushButton::clicked, this, [this]() {
             if (!link_.ECU_Connected)
@@ -93,10 +105,13 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
             Update_Accessible();
         });
         return clear;
-    });
+    }});
+}
 
-    // Temporary switching: the member follows the version.
-    add("UpDown_CFG_GPG_2Fuel_Temp", [this](const CFG_Control& c, QWidget*) {
+// Temporary switching: the member follows the version.
+void Configuration_Tab_Form::Add_Temporary_Switching_Specials(std::vector<Special>& specials)
+{
+    specials.push_back({"UpDown_CFG_GPG_2Fuel_Temp", [this](const CFG_Control& c, QWidget*) {
         two_fuel_temperature_ = Int_Spin(c.Name, nullptr);
         connect(two_fuel_temperature_, &QSpinBox::valueChanged, this, [this](int value) {
             editor_.Edit_Int(Two_Fuel_Temperature_Field(config_.Version_Number), value);
@@ -108,10 +123,12 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                 config_.*Two_Fuel_Temperature_Field(config_.Version_Number));
         };
         return two_fuel_temperature_;
-    });
+    }});
+}
 
-    // Gas injectors
-    add("UpDown_CFG_Inject_Num", [this](const CFG_Control&, QWidget* made) {
+void Configuration_Tab_Form::Add_Gas_Injector_Specials(std::vector<Special>& specials)
+{
+    specials.push_back({"UpDown_CFG_Inject_Num", [this](const CFG_Control&, QWidget* made) {
         inject_num_ = static_cast<CFG_Spin_Box*>(made);
         inject_num_->Step = [this](int value, int steps) {
             const Configuration_Class& config = config_;
@@ -120,8 +137,8 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
             return value;
         };
         return made;
-    });
-    add("UpDown_CFG_Inject_Duty", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"UpDown_CFG_Inject_Duty", [this](const CFG_Control& c, QWidget*) {
         inject_duty_ = Int_Spin(c.Name, nullptr);
         inject_duty_->setRange(0, 100);
         connect(inject_duty_, &QSpinBox::valueChanged, this, [this](int percent) {
@@ -134,8 +151,8 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                 Inject_Duty_Percent(config_.Inject_Duty, config_.Inject_Period));
         };
         return inject_duty_;
-    });
-    add("UpDown_CFG_Inject_Period", [this](const CFG_Control&, QWidget* made) {
+    }});
+    specials.push_back({"UpDown_CFG_Inject_Period", [this](const CFG_Control&, QWidget* made) {
         // Typing a frequency sets the period; Up raises the frequency.
         inject_period_ = static_cast<CFG_Spin_Box*>(made);
         inject_period_->Format = [](int value, bool) { return Frequency_Text(value); };
@@ -149,8 +166,8 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
         };
         inject_period_->Step = [](int value, int steps) { return std::clamp(value - steps, 1, 32000); };
         return made;
-    });
-    add("UpDown_CFG_Inject_Delay", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"UpDown_CFG_Inject_Delay", [this](const CFG_Control& c, QWidget*) {
         inject_delay_ = Int_Spin(c.Name, nullptr, c.Divisor, c.Decimals);
         inject_delay_->setRange(200, 32000);
         inject_delay_->setSingleStep(100);
@@ -164,13 +181,16 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
             inject_delay_->setValue(Inject_Delay_Shown(config_));
         };
         return inject_delay_;
-    });
+    }});
+}
 
-    // Petrol injection: the polarity boxes of which exactly one is ticked,
-    // with the pulse drawn beside them, and the three injection modes.
+// Petrol injection: the polarity boxes of which exactly one is ticked,
+// with the pulse drawn beside them, and the three injection modes.
+void Configuration_Tab_Form::Add_Petrol_Injection_Specials(std::vector<Special>& specials)
+{
     for (QCheckBox** box : {&polarity_plus_, &polarity_minus_}) {
         const bool positive = box == &polarity_plus_;
-        add(positive ? "CheckBox_CFG_Polarity_Pulse_Plus" : "CheckBox_CFG_Polarity_Pulse_Minus",
+        specials.push_back({positive ? "CheckBox_CFG_Polarity_Pulse_Plus" : "CheckBox_CFG_Polarity_Pulse_Minus",
             [this, box, positive](const CFG_Control& c, QWidget*) {
                 *box = new QCheckBox(positive ? QStringLiteral("+") : QStringLiteral("-"), page_);
                 (*box)->setObjectName(QLatin1String(c.Name));
@@ -188,18 +208,18 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                         polarity_picture_->setText(Polarity_Picture(on));
                     };
                 return *box;
-            });
+            }});
     }
-    add("Label_CFG_Polarity_Picture", [this](const CFG_Control& c, QWidget*) {
+    specials.push_back({"Label_CFG_Polarity_Picture", [this](const CFG_Control& c, QWidget*) {
         polarity_picture_ = new QLabel(page_);
         polarity_picture_->setObjectName(QLatin1String(c.Name));
         polarity_picture_->resize(80, Row_Height);
         return polarity_picture_;
-    });
+    }});
     const char* radio_names[3] = {"RadioButton_CFG_SequentInjection", "RadioButton_CFG_NoSequentInjection",
                                   "RadioButton_CFG_MonoInjection"};
     for (int i = 0; i < 3; ++i)
-        add(radio_names[i], [this, i](const CFG_Control& c, QWidget*) {
+        specials.push_back({radio_names[i], [this, i](const CFG_Control& c, QWidget*) {
             auto* radio = new QRadioButton(page_);
             radio->setObjectName(QLatin1String(c.Name));
             radio->resize(22, Row_Height);
@@ -216,35 +236,41 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                         mode_radios_[k]->setChecked(k == mode);
                 };
             return radio;
-        });
-    add("Button_Inject_Detect", [this, hand_over](const CFG_Control& c, QWidget*) {
-        return hand_over(Button(c.Name, "Detect", 80), &Configuration_Commands::Inject_Detect);
-    });
+        }});
+    specials.push_back({"Button_Inject_Detect", [this](const CFG_Control& c, QWidget*) {
+        return Hand_Over(Button(c.Name, "Detect", 80), &Configuration_Commands::Inject_Detect);
+    }});
+}
 
-    // Gas pump: the General tab's pump gauge follows the pump time.
-    add("UpDown_CFG_Pump_Time", [this](const CFG_Control&, QWidget* made) {
+// Gas pump: the General tab's pump gauge follows the pump time.
+void Configuration_Tab_Form::Add_Gas_Pump_Specials(std::vector<Special>& specials)
+{
+    specials.push_back({"UpDown_CFG_Pump_Time", [this](const CFG_Control&, QWidget* made) {
         connect(static_cast<QSpinBox*>(made), &QSpinBox::valueChanged, this, [this]() {
             Commands.Pump_Time_Changed.Run(config_.Pump_Time);
         });
         return made;
-    });
+    }});
+}
 
-    // Level sensor
-    add("Label_CFG_Level_Mode", [this](const CFG_Control& c, QWidget*) {
+// Level sensor: the mode, the reference and its buttons.
+void Configuration_Tab_Form::Add_Level_Sensor_Specials(std::vector<Special>& specials)
+{
+    specials.push_back({"Label_CFG_Level_Mode", [this](const CFG_Control& c, QWidget*) {
         level_mode_ = new QLabel(page_);
         level_mode_->setObjectName(QLatin1String(c.Name));
         level_mode_->resize(100, Row_Height);
         return level_mode_;
-    });
-    add("Label_CFG_Level_90_ON", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"Label_CFG_Level_90_ON", [this](const CFG_Control& c, QWidget*) {
         auto* low_label = new QLabel(page_);
         low_label->setObjectName(QLatin1String(c.Name));
         low_label->setProperty("cfg_fallback", QStringLiteral("Level 90"));
         low_label->setText(Caption_Text(low_label->objectName(), QStringLiteral("Level 90")));
         low_label->resize(QFontMetrics(low_label->font()).horizontalAdvance(low_label->text()) + 8, Row_Height);
         return low_label;
-    });
-    add("UpDown_CFG_Level_Etalon", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"UpDown_CFG_Level_Etalon", [this](const CFG_Control& c, QWidget*) {
         level_reference_ = Int_Spin(c.Name, nullptr, c.Divisor, c.Decimals);
         level_reference_->setRange(0, Level_Reference_Max);
         connect(level_reference_, &QSpinBox::valueChanged, this, [this](int reference) {
@@ -256,22 +282,28 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
             level_reference_->setValue(Level_Reference_Of(config_.GF_ETALON));
         };
         return level_reference_;
-    });
-    add("Button_CFG_LevelSensor_Set", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"Button_CFG_LevelSensor_Set", [this](const CFG_Control& c, QWidget*) {
         level_set_ = Button(c.Name, "Set", 50);
         connect(level_set_, &QPushButton::clicked, this, [this]() { editor_.Level_Reference_Set(); });
         return level_set_;
-    });
-    add("Button_CFG_LevelSensor_Clr", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"Button_CFG_LevelSensor_Clr", [this](const CFG_Control& c, QWidget*) {
         QPushButton* clear = Button(c.Name, "Clear", 50);
         connect(clear, &QPushButton::clicked, this, [this, clear]() {
             editor_.Level_Reference_Clear();
             After_Edit(clear);
         });
         return clear;
-    });
+    }});
+}
+
+// Level sensor: the five thresholds with their volts, the lamp mimic and
+// the sensor picture.
+void Configuration_Tab_Form::Add_Level_Lamp_Specials(std::vector<Special>& specials)
+{
     for (int k = 0; k < 5; ++k) {
-        add(QByteArray("TrackBar_CFG_Level" + QByteArray::number(k + 1)).constData(),
+        specials.push_back({"TrackBar_CFG_Level" + QByteArray::number(k + 1),
             [this, k](const CFG_Control& c, QWidget*) {
                 const Int_Field_Description* field = Find_Int_Field(c.Number);
                 auto* slider = new QSlider(Qt::Horizontal, page_);
@@ -290,37 +322,40 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                     level_volts_[k]->setText(Level_Volt_Text(k));
                 };
                 return slider;
-            });
-        add(QByteArray("Label_CFG_Level" + QByteArray::number(k + 1) + "_Volt").constData(),
+            }});
+        specials.push_back({"Label_CFG_Level" + QByteArray::number(k + 1) + "_Volt",
             [this, k](const CFG_Control& c, QWidget*) {
                 level_volts_[k] = new QLabel(page_);
                 level_volts_[k]->setObjectName(QLatin1String(c.Name));
                 level_volts_[k]->resize(40, Row_Height);
                 return level_volts_[k];
-            });
+            }});
     }
-    add("Panel_CFG_Led_Mimic", [this](const CFG_Control& c, QWidget*) {
+    specials.push_back({"Panel_CFG_Led_Mimic", [this](const CFG_Control& c, QWidget*) {
         auto* mimic = new QWidget(page_);
         mimic->setObjectName(QLatin1String(c.Name));
         constexpr int Lamp_Size = 14;
         mimic->resize(7 * (Lamp_Size + 4), Row_Height);
         Build_Led_Mimic(mimic, QPoint(0, (Row_Height - Lamp_Size) / 2), Lamp_Size);
         return mimic;
-    });
-    add("Image_CFG_Level_Sensor_Current", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"Image_CFG_Level_Sensor_Current", [this](const CFG_Control& c, QWidget*) {
         auto* picture = new QLabel(page_);
         picture->setObjectName(QLatin1String(c.Name));
         picture->setAutoFillBackground(true);
         picture->resize(60, Row_Height);
         picture->hide();
         return picture;
-    });
+    }});
+}
 
-    // Pressure sensor: absolute or relative copies the type's offset into
-    // C2; C1 and C2 show their effect on the sensor output at once.
+// Pressure sensor: absolute or relative copies the type's offset into
+// C2; C1 and C2 show their effect on the sensor output at once.
+void Configuration_Tab_Form::Add_Pressure_Sensor_Specials(std::vector<Special>& specials)
+{
     for (QRadioButton** radio : {&press_absolute_, &press_relative_}) {
         const bool absolute = radio == &press_absolute_;
-        add(absolute ? "RadioButton_CFG_Press_Absolute" : "RadioButton_CFG_Press_Relative",
+        specials.push_back({absolute ? "RadioButton_CFG_Press_Absolute" : "RadioButton_CFG_Press_Relative",
             [this, radio, absolute](const CFG_Control& c, QWidget*) {
                 *radio = new QRadioButton(page_);
                 (*radio)->setObjectName(QLatin1String(c.Name));
@@ -336,17 +371,17 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
                         press_relative_->setChecked(!config_.MAP_Sensor_C2_Absolute);
                     };
                 return *radio;
-            });
+            }});
     }
-    add("Edit_CFG_Press_Volt", [this](const CFG_Control&, QWidget* made) {
+    specials.push_back({"Edit_CFG_Press_Volt", [this](const CFG_Control&, QWidget* made) {
         press_volt_ = static_cast<QLineEdit*>(made);
         return made;
-    });
-    add("UpDown_CFG_MAP_Sensor_C1", [this](const CFG_Control&, QWidget* made) {
+    }});
+    specials.push_back({"UpDown_CFG_MAP_Sensor_C1", [this](const CFG_Control&, QWidget* made) {
         connect(static_cast<QSpinBox*>(made), &QSpinBox::valueChanged, this, [this]() { Show_Live_Values(); });
         return made;
-    });
-    add("UpDown_CFG_MAP_Sensor_C2", [this](const CFG_Control&, QWidget* made) {
+    }});
+    specials.push_back({"UpDown_CFG_MAP_Sensor_C2", [this](const CFG_Control&, QWidget* made) {
         // Subtracted: shown negative, typed either way.
         auto* c2 = static_cast<CFG_Spin_Box*>(made);
         c2->Format = [](int value, bool shortest) { return Decimal_Text(-value / 1000.0, 3, shortest); };
@@ -358,13 +393,12 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
         };
         connect(c2, &QSpinBox::valueChanged, this, [this]() { Show_Live_Values(); });
         return made;
-    });
-    add("Edit_CFG_Press_Bar", [this](const CFG_Control& c, QWidget*) {
+    }});
+    specials.push_back({"Edit_CFG_Press_Bar", [this](const CFG_Control& c, QWidget*) {
         press_bar_ = new QLineEdit(page_);
         press_bar_->setObjectName(QLatin1String(c.Name));
         press_bar_->setReadOnly(true);
         press_bar_->resize(70, Row_Height);
         return press_bar_;
-    });
-    return specials;
+    }});
 }
