@@ -138,6 +138,12 @@ private:
     QLineEdit* Display_Box(const CFG_Control& control);
     // Car, dates and service time (their page is returned), owner, comments.
     QWidget* Build_Client_Groups();
+    // The groups on the car's page (car_page), then the owner and the comments.
+    Group& Build_Car_Group(QWidget* car_page);
+    Group& Build_Dates_Group(QWidget* car_page);
+    Group& Build_Service_Time_Group(QWidget* car_page);
+    Group& Build_Owner_Group();
+    void Build_Comments_Group();
     Group& New_Group(int option_row, const char* name);
     // fallback: the caption when the language has no text for the label.
     void Add_Row(Group& group, const char* label, const char* hint, std::vector<QWidget*> controls,
