@@ -15,10 +15,6 @@
 #include <optional>
 #include <vector>
 
-class QGroupBox;
-class QLabel;
-class QWidget;
-
 namespace CFG_Form_Parts
 {
 
@@ -28,7 +24,8 @@ constexpr int Group_Top = 20;
 constexpr QRect Options_Area_Rect(158, 4, 510, 340);
 
 QString Decimal_Text(double value, int decimals, bool shortest);
-// The system's decimal form, or the C form with a point or a comma.
+// Typed text as a finite number: the system's form, or the C form with a
+// point or a comma.
 std::optional<double> Parse_Decimal(QString text);
 
 } // namespace CFG_Form_Parts
