@@ -123,9 +123,27 @@ private:
     void Build_Groups();
     QWidget* Make_Control(const CFG_Control& control, const std::vector<Special>& specials);
     std::vector<Special> Special_Controls();
+    // The special controls of one option group each, in the rows' order.
+    void Add_RPM_Source_Specials(std::vector<Special>& specials);
+    void Add_Petrol_Gas_Specials(std::vector<Special>& specials);
+    void Add_Temporary_Switching_Specials(std::vector<Special>& specials);
+    void Add_Gas_Injector_Specials(std::vector<Special>& specials);
+    void Add_Petrol_Injection_Specials(std::vector<Special>& specials);
+    void Add_Gas_Pump_Specials(std::vector<Special>& specials);
+    void Add_Level_Sensor_Specials(std::vector<Special>& specials);
+    void Add_Level_Lamp_Specials(std::vector<Special>& specials);
+    void Add_Pressure_Sensor_Specials(std::vector<Special>& specials);
+    // A button whose click runs one of the Commands.
+    QPushButton* Hand_Over(QPushButton* button, Owner_Slot<void()> Configuration_Commands::*action);
     QLineEdit* Display_Box(const CFG_Control& control);
     // Car, dates and service time (their page is returned), owner, comments.
     QWidget* Build_Client_Groups();
+    // The groups on the car's page (car_page), then the owner and the comments.
+    Group& Build_Car_Group(QWidget* car_page);
+    Group& Build_Dates_Group(QWidget* car_page);
+    Group& Build_Service_Time_Group(QWidget* car_page);
+    Group& Build_Owner_Group();
+    void Build_Comments_Group();
     Group& New_Group(int option_row, const char* name);
     // fallback: the caption when the language has no text for the label.
     void Add_Row(Group& group, const char* label, const char* hint, std::vector<QWidget*> controls,

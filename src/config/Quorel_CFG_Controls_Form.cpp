@@ -1,0 +1,396 @@
+#include "config/Quorel_CFG_Form_Parts.h"
+
+#include "config/Quorel_CFG_Rows.h"
+#include "config/Quorel_Config_Fields.h"
+#include "language/Quorel_Apply_Texts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace CFG_Form_Parts;
+
+using C = Configuration_Class;
+
+QString CFG_Form_Parts::Decimal_Text(double value, int decimals, bool shortest)
+{
+    return QLocale::system().toString(value, 'f', shortest ? QLocale::FloatingPointShortest : decimals);
+}
+
+std::optional<double> CFG_Form_Parts::Parse_Decimal(QString text)
+{
+    text = text.trimmed();
+    bool ok = false;
+    double value = QLocale::system().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(QString(text).replace(QChar(','), QChar('.')), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// ---------------------------------------------------------------- spin box
+
+CFG_Spin_Box::CFG_Spin_Box(QWidget* parent) : QSpinBox(parent)
+{
+    setKeyboardTracking(false);
+    setAccelerated(true);
+}
+
+void CFG_Spin_Box::stepBy(int steps)
+{
+    if (!Step)
+        return QSpinBox::stepBy(steps);
+    const int next = std::clamp(Step(value(), steps), minimum(), maximum());
+    if (next != value())
+        setValue(next);
+}
+
+QString CFG_Spin_Box::textFromValue(int value) const
+{
+    return Format ? Format(value, Shortest) : QSpinBox::textFromValue(value);
+}
+
+int CFG_Spin_Box::valueFromText(const QString& text) const
+{
+    if (!Parse)
+        return QSpinBox::valueFromText(text);
+    const std::optional<int> parsed = Parse(text);
+    return std::clamp(parsed ? *parsed : value(), minimum(), maximum());
+}
+
+QValidator::State CFG_Spin_Box::validate(QString& input, int& pos) const
+{
+    if (!Parse)
+        return QSpinBox::validate(input, pos);
+    return Parse(input) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+// ---------------------------------------------------------------- groups and rows
+
+Configuration_Tab_Form::Group& Configuration_Tab_Form::New_Group(int option_row, const char* name)
+{
+    auto group = std::make_unique<Group>();
+    group->Box = new QGroupBox(options_area_);
+    group->Box->setObjectName(QLatin1String(name));
+    group->Box->setTitle(Caption_Text(QLatin1String(name), QLatin1String(name)));
+    group->Option_Row = option_row;
+    groups_.push_back(std::move(group));
+    return *groups_.back();
+}
+
+void Configuration_Tab_Form::Add_Row(Group& group, const char* label, const char* hint, std::vector<QWidget*> controls,
+                                     const char* fallback, int same_slot_as)
+{
+    Row row;
+    row.Label = new QLabel(group.Box);
+    row.Label->setObjectName(QLatin1String(label));
+    row.Label_Fallback = QLatin1String(fallback ? fallback : label);
+    row.Label->setText(Caption_Text(row.Label->objectName(), row.Label_Fallback));
+    row.Hint = QLatin1String(hint);
+    row.Label->setProperty("cfg_hint", row.Hint);
+    row.Label->installEventFilter(this);
+    for (QWidget* control : controls) {
+        control->setParent(group.Box);
+        control->setProperty("cfg_hint", row.Hint);
+        control->setProperty("cfg_label", QVariant::fromValue<QObject*>(row.Label));
+        control->installEventFilter(this);
+        Set_Hint(control, row.Hint);
+    }
+    row.Controls = std::move(controls);
+    row.Slot = same_slot_as >= 0 ? group.Rows[size_t(same_slot_as)].Slot : group.Slots++;
+    group.Rows.push_back(std::move(row));
+}
+
+void Configuration_Tab_Form::Layout_Group(Group& group, QWidget* area, QPoint at)
+{
+    const QFontMetrics metrics(group.Box->font());
+    int label_width = 0;
+    for (const Row& row : group.Rows) {
+        label_width = std::max(label_width, metrics.horizontalAdvance(row.Label->text()) + 8);
+        for (const QString& caption : row.Other_Captions)
+            label_width = std::max(label_width, metrics.horizontalAdvance(caption) + 8);
+    }
+    int width = metrics.horizontalAdvance(group.Box->title()) + 24;
+    for (Row& row : group.Rows) {
+        const int y = Group_Top + row.Slot * Row_Pitch;
+        row.Label->setGeometry(8, y, label_width, Row_Height);
+        // A row without a caption starts its controls at the left edge.
+        int x = row.Label->text().trimmed().isEmpty() ? 8 : 8 + label_width + 4;
+        for (QWidget* control : row.Controls) {
+            int w = control->width();
+            if (auto* button = qobject_cast<QPushButton*>(control))
+                w = std::max(w, metrics.horizontalAdvance(button->text()) + 16);
+            control->setGeometry(x, y, w, Row_Height);
+            x += w + 4;
+        }
+        width = std::max(width, x + 4);
+    }
+    const int height = Group_Top + group.Slots * Row_Pitch + 4;
+    if (at.x() < 0)
+        at = QPoint(std::max(0, (area->width() - width) / 2), std::max(0, (area->height() - height) / 2));
+    group.Box->setGeometry(at.x(), at.y(), width, height);
+}
+
+// ---------------------------------------------------------------- controls
+
+CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configuration_Class::*member, int divisor,
+                                               int decimals, bool whole_tenths, int width)
+{
+    auto* spin = new CFG_Spin_Box(page_);
+    spin->setObjectName(QLatin1String(name));
+    spin->resize(width, Row_Height);
+    const Int_Field_Description* field = member ? Find_Int_Field(member) : nullptr;
+    if (field) {
+        spin->setRange(field->Min, field->Max);
+        spin->setSingleStep(std::max(1, field->Step));
+        // A step that grows above a value (the RPM threshold).
+        if (field->Step_Above != 0)
+            spin->Step = [field](int value, int steps) {
+                for (; steps > 0; --steps)
+                    value = Step_Up(*field, value);
+                for (; steps < 0; ++steps)
+                    value = Step_Down(*field, value);
+                return value;
+            };
+    }
+    if (divisor != 1 || decimals != 0 || whole_tenths) {
+        spin->Format = [divisor, decimals, whole_tenths](int value, bool shortest) {
+            const int shown = whole_tenths ? value / 10 * 10 : value;
+            return Decimal_Text(double(shown) / divisor, decimals, shortest);
+        };
+        spin->Parse = [divisor](const QString& text) -> std::optional<int> {
+            const std::optional<double> value = Parse_Decimal(text);
+            if (!value)
+                return std::nullopt;
+            return int(std::clamp(std::llround(*value * divisor), -(1LL << 30), 1LL << 30));
+        };
+    }
+    if (member) {
+        connect(spin, &QSpinBox::valueChanged, this, [this, spin, member](int value) {
+            editor_.Edit_Int(member, value);
+            After_Edit(spin);
+        });
+        Bind(spin, Parameter_Code_Of(member));
+        bound_.back().Show = [this, spin, member](bool shortest) {
+            spin->Shortest = shortest;
+            spin->setValue(config_.*member);
+        };
+    }
+    return spin;
+}
+
+QCheckBox* Configuration_Tab_Form::Flag_Box(const char* name, bool Configuration_Class::*member)
+{
+    auto* box = new QCheckBox(page_);
+    box->setObjectName(QLatin1String(name));
+    box->resize(22, Row_Height);
+    connect(box, &QCheckBox::clicked, this, [this, box, member](bool on) {
+        editor_.Edit_Flag(member, on);
+        if (member == &C::Petrol_Pass_ON)
+            Commands.Pairs_In_Parallel.Run(on);
+        After_Edit(box);
+    });
+    Bind(box, Parameter_Code_Of(member));
+    bound_.back().Show = [this, box, member](bool) { box->setChecked(config_.*member); };
+    return box;
+}
+
+QComboBox* Configuration_Tab_Form::List_Box(const char* name, Option_List list, int width)
+{
+    auto* combo = new QComboBox(page_);
+    combo->setObjectName(QLatin1String(name));
+    combo->resize(width, Row_Height);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(Option_Texts(list));
+    QString Configuration_Class::*member = nullptr;
+    int code = 0;
+    switch (list) {
+    case Option_List::RPM_Divider: member = &C::RPM_Divider; code = '^'; break;
+    case Option_List::Inject_Type: member = &C::Inject_Type; code = 'e'; break;
+    case Option_List::Pump_Type: member = &C::Pump_Type; code = 'g'; break;
+    case Option_List::Level_Type: member = &C::Level_Type; code = '^'; break;
+    case Option_List::MAP_Sensor_Type: member = &C::MAP_Sensor_Type; code = 'h'; break;
+    case Option_List::Lambda_Type: member = &C::Lambda_Type; code = 'h'; break;
+    }
+    auto show = [this, combo, member](bool) {
+        const QString& stored = config_.*member;
+        const int index = combo->findText(stored, Qt::MatchExactly);
+        combo->setCurrentIndex(index);
+        combo->setEditText(stored);
+    };
+    auto take = [this, combo, list, member, show](const QString& text) {
+        if (text == config_.*member)
+            return;
+        if (!editor_.Edit_List(list, text)) {
+            const QSignalBlocker blocker(combo);
+            show(false);
+            return;
+        }
+        After_Edit(combo);
+    };
+    connect(combo, &QComboBox::activated, this, [combo, take](int index) { take(combo->itemText(index)); });
+    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [combo, take]() { take(combo->currentText()); });
+    Bind(combo, code);
+    bound_.back().Show = show;
+    return combo;
+}
+
+QPushButton* Configuration_Tab_Form::Button(const char* name, const char* fallback, int width)
+{
+    auto* button = new QPushButton(page_);
+    button->setObjectName(QLatin1String(name));
+    button->setText(Caption_Text(button->objectName(), QLatin1String(fallback)));
+    button->setProperty("cfg_fallback", QLatin1String(fallback));
+    const QFontMetrics metrics(button->font());
+    button->resize(std::max(width, metrics.horizontalAdvance(button->text()) + 16), Row_Height);
+    return button;
+}
+
+QLineEdit* Configuration_Tab_Form::Text_Box(const char* name, QString Configuration_Class::*member, int width)
+{
+    auto* edit = new QLineEdit(page_);
+    edit->setObjectName(QLatin1String(name));
+    edit->resize(width, Row_Height);
+    if (member) {
+        connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& text) {
+            config_.*member = text;
+        });
+        Bind(edit, 0);
+        bound_.back().Show = [this, edit, member](bool) { edit->setText(config_.*member); };
+    }
+    text_order_.push_back(edit);
+    edit->installEventFilter(this);
+    return edit;
+}
+
+void Configuration_Tab_Form::Bind(QWidget* widget, int code, bool CFG_Enabling::*rule)
+{
+    Bound bound;
+    bound.Widget = widget;
+    bound.Code = code;
+    bound.Rule = rule;
+    bound_.push_back(std::move(bound));
+}
+
+// ---------------------------------------------------------------- option rows from the row table
+
+void Configuration_Tab_Form::Build_Groups()
+{
+    // Option rows 1 to 10 from the row table.
+    const std::vector<Special> specials = Special_Controls();
+    for (const CFG_Group& table_group : CFG_Groups()) {
+        Group& g = New_Group(table_group.Option_Row, table_group.Name);
+        int sensor_row = -1;
+        for (const CFG_Row& row : table_group.Rows) {
+            const auto count = size_t(std::count_if(row.Controls.begin(), row.Controls.end(), [](const CFG_Control& c) {
+                return c.Kind != CFG_Control_Kind::None;
+            }));
+            std::vector<QWidget*> controls(count);
+            for (size_t i = 0; i < count; ++i) {
+                const size_t k = row.Value_First && i < 2 ? 1 - i : i;
+                controls[k] = Make_Control(row.Controls[k], specials);
+            }
+            const bool software = row.Level == CFG_Row_Level::Software;
+            Add_Row(g, row.Label, row.Hint, controls, row.Fallback, software ? sensor_row : -1);
+            Row& added = g.Rows.back();
+            if (row.Other_Caption)
+                added.Other_Captions = {
+                    Caption_Text(QLatin1String(row.Other_Caption), QLatin1String(row.Other_Caption))};
+            std::vector<QWidget*> shown = {added.Label};
+            shown.insert(shown.end(), controls.begin(), controls.end());
+            if (row.Level == CFG_Row_Level::Sensor) {
+                sensor_row = int(g.Rows.size()) - 1;
+                level_sensor_row_ = shown;
+            }
+            if (software)
+                level_software_row_ = shown;
+        }
+        Layout_Group(g, options_area_);
+    }
+    for (const Special& special : specials)
+        Q_ASSERT_X(page_->findChild<QWidget*>(QLatin1String(special.Name)), "Build_Groups", special.Name.constData());
+    press_init_label_ = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_GP_PressInit"));
+    two_fuel_temperature_label_ = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_GPG_2Fuel_Temp"));
+
+    // Rows 14 to 16.
+    QWidget* car_page = Build_Client_Groups();
+
+    // Rows 11 to 13: the correction grids' area.
+    auto* factors = new QFrame(options_area_);
+    factors->setObjectName(QStringLiteral("Panel_CFG_Factors"));
+    factors->setFrameShape(QFrame::StyledPanel);
+    factors->setGeometry(0, 0, Options_Area_Rect.width(), Options_Area_Rect.height());
+    factors_range_ = new QLabel(factors);
+    factors_range_->setObjectName(QStringLiteral("Label_CFG_Factors"));
+    factors_range_->setGeometry(8, 8, 200, Row_Height);
+
+    option_pages_.assign(Option_Rows, nullptr);
+    for (auto& group : groups_)
+        if (group->Box->parentWidget() == options_area_)
+            option_pages_[size_t(group->Option_Row)] = group->Box;
+    option_pages_[13] = car_page;
+    for (int row = 10; row <= 12; ++row)
+        option_pages_[size_t(row)] = factors;
+    for (QWidget* widget : option_pages_)
+        widget->hide();
+    text_order_.erase(std::remove(text_order_.begin(), text_order_.end(),
+                                  page_->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"))),
+                      text_order_.end());
+}
+
+QWidget* Configuration_Tab_Form::Make_Control(const CFG_Control& control, const std::vector<Special>& specials)
+{
+    using K = CFG_Control_Kind;
+    QWidget* made = nullptr;
+    switch (control.Kind) {
+    case K::Number:
+        made = Int_Spin(control.Name, control.Number, control.Divisor, control.Decimals, control.Whole_Tenths,
+                        control.Width > 0 ? control.Width : 70);
+        break;
+    case K::Flag: made = Flag_Box(control.Name, control.Flag); break;
+    case K::List: made = List_Box(control.Name, control.List, control.Width > 0 ? control.Width : 190); break;
+    case K::Display: made = Display_Box(control); break;
+    case K::Form:
+    case K::None: break;
+    }
+    const auto special = std::find_if(specials.begin(), specials.end(),
+                                      [&control](const Special& s) { return s.Name == control.Name; });
+    if (special != specials.end())
+        made = special->Make(control, made);
+    Q_ASSERT_X(made, "Make_Control", control.Name);
+    if (control.Rule) {
+        const auto bound =
+            std::find_if(bound_.begin(), bound_.end(), [made](const Bound& b) { return b.Widget == made; });
+        if (bound != bound_.end())
+            bound->Rule = control.Rule;
+        else
+            Bind(made, 0, control.Rule);
+    }
+    return made;
+}
+
+QLineEdit* Configuration_Tab_Form::Display_Box(const CFG_Control& control)
+{
+    auto* box = new QLineEdit(page_);
+    box->setObjectName(QLatin1String(control.Name));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->resize(control.Width > 0 ? control.Width : 70, Row_Height);
+    connect(box, &QLineEdit::textChanged, box, [box](const QString& text) { box->setAccessibleName(text); });
+    if (int Configuration_Class::*member = control.Number) {
+        Bind(box, 0);
+        bound_.back().Show = [this, box, member](bool) { box->setText(QString::number(config_.*member)); };
+    }
+    return box;
+}

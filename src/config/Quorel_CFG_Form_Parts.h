@@ -1,0 +1,69 @@
+#pragma once
+
+// What the source files of the Configuration tab share: the group geometry,
+// the decimal texts of the spin boxes and the tab's private records.
+// Included by those files only.
+
+#include "config/Quorel_CFG_Editor_Form.h"
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace CFG_Form_Parts
+{
+
+constexpr int Row_Height = 22;
+constexpr int Row_Pitch = 24;
+constexpr int Group_Top = 20;
+constexpr QRect Options_Area_Rect(158, 4, 510, 340);
+
+QString Decimal_Text(double value, int decimals, bool shortest);
+// Typed text as a finite number: the system's form, or the C form with a
+// point or a comma.
+std::optional<double> Parse_Decimal(QString text);
+
+} // namespace CFG_Form_Parts
+
+struct Configuration_Tab_Form::Row
+{
+    QLabel* Label = nullptr;
+    // Captions the label takes for other firmware versions: the caption
+    // column is wide enough for each of them.
+    QStringList Other_Captions;
+    QString Label_Fallback;
+    QString Hint;
+    std::vector<QWidget*> Controls;
+    int Slot = 0;
+};
+
+struct Configuration_Tab_Form::Group
+{
+    QGroupBox* Box = nullptr;
+    QString Fallback;
+    int Option_Row = 0;
+    std::vector<Row> Rows;
+    int Slots = 0;
+};
+
+struct Configuration_Tab_Form::Bound
+{
+    QWidget* Widget = nullptr;
+    int Code = 0;
+    bool CFG_Enabling::*Rule = nullptr;
+    std::function<void(bool shortest)> Show;
+};
+
+// A control the row table leaves to the tab (kind Form), or a control of the
+// table that the tab finishes by hand: Make gets the control the table made
+// (nullptr for kind Form) and returns the control the row shows.
+struct Configuration_Tab_Form::Special
+{
+    QByteArray Name;
+    std::function<QWidget*(const CFG_Control& control, QWidget* made)> Make;
+};
