@@ -30,11 +30,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -44,23 +41,6 @@
 namespace {
 
 constexpr const char* Diagram_Filter = "Scheme (Diagram) files (*.ipg)|*.jpg|All files (*.*)|*.*";
-
-// Z X C V B N M , : the injector buttons 1 .. 8.
-int Injector_Key(int key)
-{
-    switch (key) {
-    case Qt::Key_Z: return 0;
-    case Qt::Key_X: return 1;
-    case Qt::Key_C: return 2;
-    case Qt::Key_V: return 3;
-    case Qt::Key_B: return 4;
-    case Qt::Key_N: return 5;
-    case Qt::Key_M: return 6;
-    case Qt::Key_Comma:
-    case Qt::Key_Less: return 7;
-    default: return -1;
-    }
-}
 
 QString Caption_Of(const char* key, const QString& fallback)
 {
@@ -114,49 +94,7 @@ void Paint_Panel(QLabel* panel, const Panel_State& state)
 
 } // namespace
 
-// The application's style with the check marks, radio marks, slider handles
-// and scroll bars grown by the window's content scale, so a maximised window
-// is not drawn with the marks of the designed size.
-class Scaled_Style : public QProxyStyle
-{
-public:
-    int Factor = TForm_QuorelGAS::Scale_One;
 
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-    {
-        const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        switch (metric) {
-        case PM_IndicatorWidth:
-        case PM_IndicatorHeight:
-        case PM_ExclusiveIndicatorWidth:
-        case PM_ExclusiveIndicatorHeight:
-        case PM_SliderThickness:
-        case PM_SliderLength:
-        case PM_SliderControlThickness:
-        case PM_ScrollBarExtent:
-        case PM_ScrollBarSliderMin:
-            return value * Factor / TForm_QuorelGAS::Scale_One;
-        default:
-            return value;
-        }
-    }
-};
-
-namespace {
-
-bool Is_Text_Input(const QWidget* widget)
-{
-    if (!widget)
-        return false;
-    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return !edit->isReadOnly();
-    if (auto* combo = qobject_cast<const QComboBox*>(widget))
-        return combo->isEditable();
-    return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QTextEdit*>(widget)
-           || qobject_cast<const QPlainTextEdit*>(widget);
-}
-
-} // namespace
 
 TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
     : QMainWindow(parent), Timer_Resize(program.Clock, "Timer_Resize", 10, false, this), program_(program)
@@ -181,8 +119,7 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
 
 TForm_QuorelGAS::~TForm_QuorelGAS()
 {
-    if (scaled_style_)
-        scaled_style_->deleteLater();
+    Drop_Scaled_Style();
     Exit_Sequence();
     texts_listener_.reset();
     Language().Load_Font_Keys = nullptr;
@@ -572,164 +509,6 @@ void TForm_QuorelGAS::changeEvent(QEvent* event)
         FormCanResize();
 }
 
-void TForm_QuorelGAS::FormCanResize()
-{
-    if (!created_)
-        return;   // the creation's own size and state changes are taken up when shown
-    resize_idle_checks_ = 0;
-    Timer_Resize.Set_Enabled(true);
-}
-
-void TForm_QuorelGAS::Timer_ResizeTimer()
-{
-    // The timer waits for the size to change; give up after half a second of
-    // no change rather than polling forever.
-    constexpr int Idle_Check_Limit = 50;
-    if (frameGeometry().size() == remembered_outer_) {
-        if (++resize_idle_checks_ >= Idle_Check_Limit)
-            Timer_Resize.Set_Enabled(false);
-        return;
-    }
-    Timer_Resize.Set_Enabled(false);
-    if (Is_Maximised()) {
-        const QSize client = centralWidget()->size();
-        int factor = client.height() * Scale_One / Designed_Client_Height;
-        const int panel_width = Designed_Client_Width * factor / Scale_One;
-        if (panel_width > 0 && panel_width >= client.width())
-            factor = factor * (client.width() * Scale_One / panel_width) / Scale_One;
-        Rescale(factor);
-        program_.App_Settings.Full_Screen = true;
-    } else {
-        Rescale(Scale_One);
-        resize(Designed_Client_Width, Designed_Client_Height);
-        program_.App_Settings.Full_Screen = false;
-    }
-    Place_Logo();
-    remembered_outer_ = frameGeometry().size();
-}
-
-void TForm_QuorelGAS::Rescale(int factor)
-{
-    // Every control is scaled from its designed geometry and font, so going
-    // back to the factor one gives exactly the designed layout.
-    QList<QWidget*> widgets = Panel_QuorelGAS->findChildren<QWidget*>();
-    widgets.prepend(Panel_QuorelGAS);
-    for (QWidget* widget : widgets) {
-        const QString name = widget->objectName();
-        QWidget* parent = widget->parentWidget();
-        const bool placed = !name.isEmpty() && !name.startsWith(QLatin1String("qt_"))
-                            && !qobject_cast<QStackedWidget*>(parent) && !(parent && parent->layout());
-        const bool own_font = widget == Panel_QuorelGAS || widget->testAttribute(Qt::WA_SetFont);
-        // A stale entry (its widget gone, the address reused) is replaced.
-        auto found = designed_.find(widget);
-        if (found == designed_.end() || found->widget != widget) {
-            if (!placed && !own_font)
-                continue;
-            Designed d;
-            d.widget = widget;
-            d.geometry = placed ? widget->geometry() : QRect();
-            if (own_font) {
-                d.point_size = widget->font().pointSizeF();
-                d.pixel_size = widget->font().pixelSize();
-            }
-            designed_.insert(widget, d);
-        }
-    }
-    if (factor != scale_) {
-        if (!scaled_style_) {
-            // Owned by the application: a widget still uses its style while
-            // it is destroyed, after this window's members are gone.
-            scaled_style_ = new Scaled_Style;
-            scaled_style_->setParent(qApp);
-        }
-        scaled_style_->Factor = factor;
-        for (QWidget* widget : widgets) {
-            if (widget->style() == scaled_style_) {
-                scaled_style_->unpolish(widget);
-                scaled_style_->polish(widget);
-            } else {
-                widget->setStyle(scaled_style_);
-            }
-            widget->updateGeometry();
-            widget->update();
-        }
-    }
-    // Recorded before anything changes: a font of its own that takes its
-    // size from the parent would otherwise be recorded already scaled.
-    for (QWidget* widget : widgets) {
-        const auto found = designed_.find(widget);
-        if (found == designed_.end() || found->widget != widget)
-            continue;
-        const Designed& d = *found;
-        if (d.geometry.isValid()) {
-            const QRect& g = d.geometry;
-            const int left = g.left() * factor / Scale_One;
-            const int top = g.top() * factor / Scale_One;
-            const int right = (g.left() + g.width()) * factor / Scale_One;
-            const int bottom = (g.top() + g.height()) * factor / Scale_One;
-            widget->setGeometry(left, top, right - left, bottom - top);
-        }
-        if (d.point_size > 0 || d.pixel_size > 0) {
-            QFont font = widget->font();
-            if (d.point_size > 0)
-                font.setPointSizeF(d.point_size * factor / Scale_One);
-            else
-                font.setPixelSize(qMax(1, d.pixel_size * factor / Scale_One));
-            widget->setFont(font);
-        }
-    }
-    scale_ = factor;
-}
-
-void TForm_QuorelGAS::Place_Logo()
-{
-    if (!Panel_LOGO || !Panel_LOGO->isVisibleTo(Panel_QuorelGAS) || logo_picture_.isNull())
-        return;
-    const bool maximised = Is_Maximised();
-    const int width = qMax(1, logo_designed_size_.width() * scale_ / Scale_One);
-    const int height = qMax(1, logo_designed_size_.height() * scale_ / Scale_One);
-    const QRect page = PageControl_QuorelGAS->geometry();
-    const int top = page.top() + (maximised ? 0 : logo_top_offset_);
-    const int right_edge = page.left() + page.width() - 1;   // one pixel left of the page control's edge
-    Panel_LOGO->setGeometry(right_edge - width, top, width, height);
-    Panel_LOGO->setPixmap(QPixmap::fromImage(logo_picture_.scaled(
-        width, height, logo_keep_proportion_ ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    Panel_LOGO->raise();
-}
-
-void TForm_QuorelGAS::Toggle_Maximised()
-{
-    if (Is_Maximised()) {
-        const bool filled = screen_filled_;
-        screen_filled_ = false;
-        showNormal();
-        if (filled && normal_geometry_.isValid())
-            setGeometry(normal_geometry_);
-        return;
-    }
-    normal_geometry_ = geometry();
-    showMaximized();
-    Fill_Screen_If_Unmanaged();
-}
-
-void TForm_QuorelGAS::Fill_Screen_If_Unmanaged()
-{
-    // Without a window manager the state changes but the size does not:
-    // the window then fills the screen's working area itself.
-    QTimer::singleShot(Maximise_Check_Ms, this, [this]() {
-        if (!isMaximized() || geometry().size() != normal_geometry_.size() || !screen())
-            return;
-        screen_filled_ = true;
-        setWindowState(Qt::WindowNoState);
-        setGeometry(screen()->availableGeometry());
-    });
-}
-
-bool TForm_QuorelGAS::Is_Maximised() const
-{
-    return screen_filled_ || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-}
-
 // ---------------------------------------------------------------- panels and controls
 
 void TForm_QuorelGAS::Paint_Panels()
@@ -839,122 +618,6 @@ void TForm_QuorelGAS::Button_About_DiagramClick()
                                             Qt_File_Filter(QLatin1String(Diagram_Filter)));
     if (!chosen.isEmpty())
         Open_Document(chosen);
-}
-
-// ---------------------------------------------------------------- keys
-
-bool TForm_QuorelGAS::Keys_Blocked() const
-{
-    if (!PageControl_QuorelGAS->isEnabled())
-        return true;
-    for (const Page_Entry& entry : pages_)
-        if (entry.page->Keys_Blocked())
-            return true;
-    return false;
-}
-
-bool TForm_QuorelGAS::FormKeyDown(QKeyEvent* event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    if (Keys_Blocked())
-        return false;
-    const int key = event->key();
-    const bool repeat = event->isAutoRepeat();
-    // A number typed into a box counts before the key acts on the
-    // configuration: T sends, S saves what the box shows.
-    if (key == Qt::Key_T || key == Qt::Key_S || key == Qt::Key_R || key == Qt::Key_L || key == Qt::Key_D
-        || (key >= Qt::Key_F1 && key <= Qt::Key_F10))
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()))
-            spin->interpretText();
-    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-    if (repeat && !arrow)
-        return true;   // held keys act once
-
-    const Hot_Key page_key{key, bool(event->modifiers() & Qt::KeypadModifier), repeat};
-    // The visible page first, then the window's own keys, then the keys that
-    // a page takes whichever tab is shown.
-    const int tab = Current_Tab();
-    if (tab >= 0 && tab < int(pages_.size()) && pages_[size_t(tab)].page->Page_Key(page_key))
-        return true;
-    if (Window_Key(page_key, event))
-        return true;
-    for (const Page_Entry& entry : pages_)
-        if (entry.page->Window_Key(page_key))
-            return true;
-    return false;
-}
-
-bool TForm_QuorelGAS::Window_Key(const Hot_Key& key, QKeyEvent* event)
-{
-    if (key.Key >= Qt::Key_F1 && key.Key < Qt::Key_F1 + int(pages_.size())) {
-        Select_Tab(key.Key - Qt::Key_F1);
-        return true;
-    }
-    if (key.Key == Qt::Key_F10) {
-        close();
-        return true;
-    }
-    if (const int injector = Injector_Key(key.Key); injector >= 0) {
-        if (Button_Gas_Fors[injector]->isEnabled())
-            Button_Gas_Fors[injector]->click();
-        return true;
-    }
-    if (key.Key == Qt::Key_A || (key.Key == Qt::Key_Asterisk && key.Keypad)) {
-        if (Button_Gas_Fors_All->isEnabled())
-            Button_Gas_Fors_All->click();
-        return true;
-    }
-    (void)event;
-    switch (key.Key) {
-    case Qt::Key_F: Toggle_Maximised(); return true;
-    case Qt::Key_H: Open_Help(); return true;
-    case Qt::Key_I: Button_About_DiagramClick(); return true;
-    default: return false;
-    }
-}
-
-void TForm_QuorelGAS::FormKeyUp(QKeyEvent* event)
-{
-    if (event->isAutoRepeat())
-        return;
-    const Hot_Key key{event->key(), bool(event->modifiers() & Qt::KeypadModifier), false};
-    for (const Page_Entry& entry : pages_)
-        entry.page->Key_Released(key);
-}
-
-bool TForm_QuorelGAS::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Panel_ConnectStatus && event->type() == QEvent::MouseButtonPress) {
-        Actions.HEX_Loader.Run();
-        return true;
-    }
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return QMainWindow::eventFilter(watched, event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    // A key event travels up the parents when a control ignores it; act
-    // only once, on the widget it was sent to first.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (event == last_key_event_ && type == last_key_type_ && key->key() == last_key_code_
-        && key->timestamp() == last_key_time_ && last_key_receiver_ && widget->isAncestorOf(last_key_receiver_))
-        return false;
-    last_key_event_ = event;
-    last_key_type_ = type;
-    last_key_code_ = key->key();
-    last_key_time_ = key->timestamp();
-    last_key_receiver_ = widget;
-    if (type == QEvent::KeyRelease) {
-        FormKeyUp(key);
-        return false;
-    }
-    if (!FormKeyDown(key))
-        return false;
-    // Letters and digits still reach a text input, as typed characters.
-    const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint();
-    return !(printable && Is_Text_Input(QApplication::focusWidget()));
 }
 
 // ---------------------------------------------------------------- exit

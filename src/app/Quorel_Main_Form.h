@@ -165,8 +165,9 @@ private:
     void Paint_Panels();
     void Select_Tab(int index);
     bool Keys_Blocked() const;
-    bool Window_Key(const Hot_Key& key, QKeyEvent* event);
+    bool Window_Key(const Hot_Key& key);
     void Rescale(int factor);
+    void Drop_Scaled_Style();
     void Place_Logo();
     void Open_Document(const QString& path);
     QWidget* Control(const QString& name) const;
