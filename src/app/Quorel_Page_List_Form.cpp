@@ -16,8 +16,11 @@
 #include "monitor/Quorel_Dashboard_Views_Form.h"
 #include "monitor/Quorel_Errors_Form.h"
 #include "monitor/Quorel_General_Form.h"
+#include "monitor/Quorel_Strip_Chart_Widget.h"
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -105,7 +108,18 @@ Quorel_Page* Calibration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, Q
               "calibration save");
     Own_While(window, actions.Load_Configuration,
               [&program, &window]() { return Load_Configuration_File(program, window); }, "calibration load");
-    auto* page = new Calibration_Page(tab);
+    auto* page = new Calibration_Page(tab, program.Live_Data);
+    Must_Own(page->Lambda_On.Own([&program]() { return program.Config_Data.Lambda_ON; }), "calibration lambda");
+    Must_Own(page->ECU_Name.Own([&program]() { return program.Config_Data.Program_Name; }), "calibration ECU name");
+    // The lambda chart of this page is the live monitor's second one.
+    auto* chart = new Strip_Chart_Widget(program.Monitor.Board.Chart(1), page);
+    chart->setObjectName(QStringLiteral("Image_CLB_Lambda"));
+    chart->setGeometry(Calibration_Page::Lambda_Chart_Rect);
+    program.Monitor.Board.Set_Chart_Size(1, chart->width(), chart->height());
+    QObject::connect(&program.Monitor.Board, &Dashboard::Charts_Changed, chart, [chart, &program]() {
+        chart->Chart_Changed(QLocale().toString(program.Live_Data.Lambda / 100.0, 'f', 2));
+    });
+    chart->installEventFilter(page);
     Page_Commands& commands = page->Commands;
     Must_Own(commands.Defaults.Own([&actions]() { actions.Default(); }), "calibration defaults");
     Must_Own(commands.Load.Own([&actions]() { actions.Load(); }), "calibration load key");

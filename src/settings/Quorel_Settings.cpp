@@ -93,6 +93,7 @@ void Settings_Class::Settings_Defaults()
     PRESS_Averaging = false;
     GEN_Averaging = true;
     GEN_Averaging_Num = GEN_Averaging_Num_Default;
+    CLB_View_Grid = true;
 }
 
 bool Settings_Class::Settings_Read()
@@ -147,6 +148,7 @@ void Settings_Class::Read_From(const Ini_File& ini)
     Read_Bool(ini, "GEN_Averaging", GEN_Averaging);
     Read_Int(ini, "GEN_Averaging_Num", GEN_Averaging_Num, GEN_Averaging_Num_Min, GEN_Averaging_Num_Max);
     Read_Int(ini, "PID_Averaging_Num", PID_Averaging_Num);
+    Read_Bool(ini, "CLB_View_Grid", CLB_View_Grid);
 }
 
 QString Settings_Class::Remark(const QString& key) const
@@ -206,6 +208,7 @@ bool Settings_Class::Write(bool with_file_keys)
     set_bool(QStringLiteral("GEN_Averaging"), GEN_Averaging);
     set_int(QStringLiteral("GEN_Averaging_Num"), GEN_Averaging_Num);
     set_int(QStringLiteral("PID_Averaging_Num"), PID_Averaging_Num);
+    set_bool(QStringLiteral("CLB_View_Grid"), CLB_View_Grid);
 
     if (!ini.Ini_Save(File_Path()))
         return false;

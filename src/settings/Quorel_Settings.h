@@ -60,6 +60,9 @@ public:
     // what the file holds, also through "Default".
     int PID_Averaging_Num = 0;
 
+    // Calibration graph: the dotted grid shown.
+    bool CLB_View_Grid = true;
+
     // Branding, edited by hand only
     QString Title_Text;
     int Logo_Top = 2;

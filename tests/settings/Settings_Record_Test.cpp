@@ -206,7 +206,8 @@ TEST_F(Settings_Fixture, ExitWriteOrderAndSaveAddsTheFileKeysFirst)
                                  "SAVE_LOAD_DATA",  "POSITION_TOP",  "POSITION_LEFT",     "FULL_SCREEN",
                                  "TRANSMIT_NOW",    "FORM_STYLE",    "SHOW_HINT",         "HINT_LENGTH",
                                  "LANGUAGE",        "ENGLISH_MENU",  "PAGE_NUMBER",       "CHECKPASSWORD",
-                                 "PRESS_AVERAGING", "GEN_AVERAGING", "GEN_AVERAGING_NUM", "PID_AVERAGING_NUM"};
+                                 "PRESS_AVERAGING", "GEN_AVERAGING", "GEN_AVERAGING_NUM", "PID_AVERAGING_NUM",
+                                 "CLB_VIEW_GRID"};
     EXPECT_EQ(Keys(), exit_order);
 
     QFile::remove(settings.File_Path());
@@ -223,6 +224,7 @@ TEST_F(Settings_Fixture, ExitWriteOrderAndSaveAddsTheFileKeysFirst)
     EXPECT_TRUE(text.contains("\r\nPRESS_Averaging              False {}\r\n"));
     EXPECT_TRUE(text.contains("\r\nGEN_Averaging                True {}\r\n"));
     EXPECT_TRUE(text.contains("\r\nGEN_Averaging_Num            20 {}\r\n"));
+    EXPECT_TRUE(text.contains("\r\nCLB_View_Grid                True {}\r\n"));
 }
 
 TEST_F(Settings_Fixture, WrittenFileReadsBackIdentically)
@@ -249,6 +251,7 @@ TEST_F(Settings_Fixture, WrittenFileReadsBackIdentically)
     settings.GEN_Averaging = false;
     settings.GEN_Averaging_Num = 7;
     settings.PID_Averaging_Num = 42;
+    settings.CLB_View_Grid = false;
     ASSERT_TRUE(settings.Settings_Save());
 
     Settings_Class back(dir.path(), "QuorelGAS");
@@ -275,6 +278,7 @@ TEST_F(Settings_Fixture, WrittenFileReadsBackIdentically)
     EXPECT_EQ(back.GEN_Averaging, settings.GEN_Averaging);
     EXPECT_EQ(back.GEN_Averaging_Num, settings.GEN_Averaging_Num);
     EXPECT_EQ(back.PID_Averaging_Num, settings.PID_Averaging_Num);
+    EXPECT_EQ(back.CLB_View_Grid, settings.CLB_View_Grid);
 }
 
 TEST_F(Settings_Fixture, EnglishMenuWritesEnglishRemarksButTheRealLanguage)
