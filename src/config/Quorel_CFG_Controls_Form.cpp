@@ -331,9 +331,14 @@ void Configuration_Tab_Form::Build_Groups()
     factors->setObjectName(QStringLiteral("Panel_CFG_Factors"));
     factors->setFrameShape(QFrame::StyledPanel);
     factors->setGeometry(0, 0, Options_Area_Rect.width(), Options_Area_Rect.height());
-    factors_range_ = new QLabel(factors);
+    // The range of the grid shown, above its value box.
+    factors_range_ = new QLabel(page_);
     factors_range_->setObjectName(QStringLiteral("Label_CFG_Factors"));
-    factors_range_->setGeometry(8, 8, 200, Row_Height);
+    factors_range_->setGeometry(Factor_Controls_Rect().left(), Factor_Controls_Rect().top(),
+                                Factor_Controls_Rect().width(), Row_Height);
+    factors_range_->setAlignment(Qt::AlignCenter);
+    Set_Caption(factors_range_, Caption_Text(QStringLiteral("Range"), QStringLiteral("Range")));
+    factors_range_->hide();
 
     option_pages_.assign(Option_Rows, nullptr);
     for (auto& group : groups_)

@@ -147,8 +147,17 @@ bool Configuration_Tab_Form::Page_Key(const Hot_Key& key)
     }
 }
 
+QRect Configuration_Tab_Form::Option_List_Rect() { return Options_List_Rect; }
+QRect Configuration_Tab_Form::Option_Area_Rect() { return Options_Area_Rect; }
+QRect Configuration_Tab_Form::Factor_Controls_Rect()
+{
+    return QRect(Button_Column_X, 4 + 5 * 34 + 6, Button_Column_Width, 130);
+}
+
 bool Configuration_Tab_Form::Keys_Blocked() const
 {
+    if (Grid_Editing.Owned() && Grid_Editing())
+        return true;
     for (const QWidget* w = QApplication::focusWidget(); w && w != page_; w = w->parentWidget())
         for (const char* name : Key_Blocking_Edits)
             if (w->objectName() == QLatin1String(name))
@@ -241,10 +250,12 @@ void Configuration_Tab_Form::Select_Option(int row)
     option_pages_[size_t(row)]->show();
     if (row >= 10 && row <= 12)
         Set_Caption(factors_range_, QLatin1String(Factor_Range_Texts[row - 10]));
+    factors_range_->setVisible(row >= 10 && row <= 12);
     for (QWidget* widget : client_widgets_)
         widget->setVisible(row >= 13);
     const QSignalBlocker blocker(option_list_);
     option_list_->setCurrentRow(row);
+    Q_EMIT Option_Chosen(row);
 }
 
 void Configuration_Tab_Form::Option_Scroll(int step) { Select_Option(selected_ + step); }

@@ -104,9 +104,20 @@ public:
     // Whether the main window takes input; unset: it does.
     std::function<bool()> Window_Enabled;
 
+    // Where the correction grids of rows 11 to 13 go: they lie over the
+    // option list and the option area (designed positions), with their value
+    // box and buttons under the button column.
+    static QRect Option_List_Rect();
+    static QRect Option_Area_Rect();
+    static QRect Factor_Controls_Rect();
+    // The installer is editing a correction grid: the hot keys rest.
+    Owner_Slot<bool()> Grid_Editing;
+
 Q_SIGNALS:
     // A live sample is about to be shown: the level display goes first.
     void Live_Shown();
+    // A row of the option list (0-based) was chosen.
+    void Option_Chosen(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
