@@ -74,6 +74,8 @@ int main(int argc, char** argv)
     std::unique_ptr<Sim_Pty_Server> demo_server;
     if (parser.isSet(demo_option)) {
         demo_ecu = std::make_unique<Ecu_Simulator>(clock);
+        // Speed, load, pressure and voltage travel, so the live markers move.
+        demo_ecu->Set_Drive_Cycle(true);
         demo_server = std::make_unique<Sim_Pty_Server>(*demo_ecu, clock);
         if (demo_server->Start()) {
             // The demo's device is not kept as the user's port.

@@ -67,6 +67,11 @@ int main(int argc, char** argv)
         {"answer-every", "Answer only every n-th request.", "n"},
         {"vanish-after", "The device vanishes after s seconds...", "s"},
         {"vanish-for", "...and comes back after s seconds as a new device (default 5).", "s"},
+        {"drive-cycle", QString("Drive the engine through a slow cycle of %1 s instead of idling: speed from idle "
+                                "to %2 rpm and back, petrol time about 2 to 14 ms, rail pressure and supply voltage "
+                                "following.")
+                            .arg(Sim_Engine::Drive_Cycle_Ms / 1000)
+                            .arg(Sim_Engine::Top_Rpm)},
     });
     // Its --version chooses the firmware profile.
     if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
@@ -119,6 +124,7 @@ int main(int argc, char** argv)
     Real_Clock clock;
     Ecu_Simulator ecu(clock, config);
     ecu.Set_Faults(faults);
+    ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));
     Sim_Pty_Server server(ecu, clock);
     if (!server.Start()) {
         std::fprintf(stderr, "QuorelSim: cannot create a pseudo-terminal: %s\n", qPrintable(server.Error_Text()));

@@ -26,6 +26,12 @@ void Ecu_Simulator::Set_Config(const Sim_Ecu_Config& config)
 
 Ecu_Simulator::~Ecu_Simulator() { Cancel_Pending(); }
 
+void Ecu_Simulator::Set_Drive_Cycle(bool on)
+{
+    engine_.Advance_To(clock_.Now_Ms(), store_);
+    engine_.Set_Drive_Cycle(on);
+}
+
 void Ecu_Simulator::Cancel_Pending()
 {
     for (auto handle : pending_)

@@ -58,6 +58,8 @@ public:
     quint8 Work_Mode() const { return engine_.Selected_Mode(); }
     // The engine behind the live data.
     Sim_Engine& Engine() { return engine_; }
+    // Starts the engine's drive cycle at idle now, or lets it idle again.
+    void Set_Drive_Cycle(bool on);
     const Sim_Engine& Engine() const { return engine_; }
     int Announced_Length() const { return announced_length_; }
     quint16 Error_Clear_Bits() const { return error_clear_bits_; }

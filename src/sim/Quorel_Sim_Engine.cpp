@@ -12,6 +12,9 @@ constexpr double Cold_Enrichment = 0.18;
 constexpr double Idle_Rpm = 800.0;
 constexpr double Cold_Idle_Extra_Rpm = 40.0;
 constexpr double Battery_V = 14.0;
+// Drive cycle: the alternator adds up to this at top speed; the cooling fan,
+// running twice a cycle, draws up to Fan_Drop_V.
+constexpr double Alternator_Rise_V = 0.4, Fan_Drop_V = 1.0;
 // Narrow-band lambda sensor: switches about every 0.6 s around 0.45 V.
 constexpr double Lambda_Period_S = 1.2;
 // How far each cylinder's injector sits from the mean.
@@ -36,6 +39,13 @@ quint16 Parameter(const Sim_Ecu_Store& store, char code, quint16 fallback)
 
 // 128 travels for 0 in the switch-over timing bytes.
 int Zero128(int byte) { return byte == 128 ? 0 : byte; }
+
+// Angle of the drive cycle, 0 .. 2 pi, at a time since its start.
+double Cycle_Angle(qint64 since_ms)
+{
+    constexpr qint64 period = Sim_Engine::Drive_Cycle_Ms;
+    return 2.0 * std::numbers::pi * double(since_ms % period) / double(period);
+}
 }
 
 Sim_Engine::Sim_Engine(qint64 start_ms, quint32 seed) : start_ms_(start_ms), now_ms_(start_ms), rng_(seed) {}
@@ -61,6 +71,41 @@ double Sim_Engine::Noise()
     return double(rng_ >> 8) / double(1u << 23) - 1.0;
 }
 
+void Sim_Engine::Set_Drive_Cycle(bool on)
+{
+    if (on != Drive_Cycle())
+        cycle_start_ms_ = on ? now_ms_ : -1;
+}
+
+double Sim_Engine::Speed_Share() const
+{
+    if (!Drive_Cycle())
+        return 0.0;
+    return (1.0 - std::cos(Cycle_Angle(now_ms_ - cycle_start_ms_))) / 2.0;
+}
+
+double Sim_Engine::Load() const
+{
+    if (!Drive_Cycle())
+        return 1.0;
+    // 1 + rise * speed + lead * sin(angle) is one sine wave from Load_Min to
+    // Load_Max, 1 at idle, running ahead of the speed.
+    constexpr double middle = (Load_Max + Load_Min) / 2.0, swing = (Load_Max - Load_Min) / 2.0;
+    constexpr double rise = 2.0 * (middle - 1.0);
+    const double lead = std::sqrt(swing * swing - (middle - 1.0) * (middle - 1.0));
+    return 1.0 + rise * Speed_Share() + lead * std::sin(Cycle_Angle(now_ms_ - cycle_start_ms_));
+}
+
+double Sim_Engine::Rail_Pressure_Now() const { return Rail_Pressure + Rail_Rise_Per_Load * (Load() - 1.0); }
+
+double Sim_Engine::Supply_Volts() const
+{
+    if (!Drive_Cycle())
+        return Battery_V;
+    const double fan = std::sin(Cycle_Angle(now_ms_ - cycle_start_ms_));
+    return Battery_V + Alternator_Rise_V * Speed_Share() - Fan_Drop_V * fan * fan;
+}
+
 double Sim_Engine::Temperature_C() const
 {
     const double t = double(Run_Time_Ms()) / 1000.0;
@@ -71,7 +116,7 @@ double Sim_Engine::Base_Petrol_Time(int injector) const
 {
     const double span = Warm_Temperature_C - std::min(Ambient_C, Warm_Temperature_C - 1.0);
     const double cold = qBound(0.0, (Warm_Temperature_C - Temperature_C()) / span, 1.0);
-    return Warm_Idle_Us * (1.0 + Cold_Enrichment * cold) * (1.0 + Injector_Spread[size_t(injector)]);
+    return Warm_Idle_Us * Load() * (1.0 + Cold_Enrichment * cold) * (1.0 + Injector_Spread[size_t(injector)]);
 }
 
 double Sim_Engine::True_Gas_Factor(double petrol_us) const
@@ -108,7 +153,7 @@ void Sim_Engine::Service(quint16 bits, const Sim_Ecu_Store& store)
     if ((bits & 0x08) && !Pump_Test_Running()) {
         pump_test_start_ms_ = now_ms_;
         pump_test_tenths_ = Read_Settings(store).Pump_Time_Tenths;
-        pump_start_pressure_ = Rail_Pressure;
+        pump_start_pressure_ = int(std::lround(Rail_Pressure_Now()));
     }
     if (bits & 0x10)
         clock_8mhz_ = !clock_8mhz_;
@@ -346,15 +391,17 @@ QByteArray Sim_Engine::Live_Data(const Sim_Ecu_Store& store, int length)
     }
 
     const double cold = qBound(0.0, (Warm_Temperature_C - Temperature_C()) / Warm_Temperature_C, 1.0);
-    const double rpm = Idle_Rpm + Cold_Idle_Extra_Rpm * cold + 10.0 * wobble + 5.0 * Noise();
+    const double rpm = Idle_Rpm + Cold_Idle_Extra_Rpm * cold + (Top_Rpm - Idle_Rpm) * Speed_Share() + 10.0 * wobble
+                       + 5.0 * Noise();
     put(44, int(std::lround(30'000'000.0 / rpm)));
     // supply: 0.02 V per converter count
-    put(46, int(std::lround((Battery_V + 0.05 * Noise()) * 50.0)));
+    put(46, int(std::lround((Supply_Volts() + 0.05 * Noise()) * 50.0)));
     // lambda in volts, leaning towards rich while the gas mixture is rich
     const double swing = std::tanh(3.0 * std::sin(2.0 * std::numbers::pi * seconds / Lambda_Period_S));
     const double lambda_v = qBound(0.02, 0.45 + 0.35 * swing + 3.0 * mixture_error_, 0.95);
     put(48, int(std::lround(lambda_v * 1023.0 / 5.0)));
-    put(52, Pressure_Code(Rail_Pressure + int(std::lround(2.0 * Noise())), settings.C1, settings.C2));
+    const int rail = int(std::lround(Rail_Pressure_Now()));
+    put(52, Pressure_Code(rail + int(std::lround(2.0 * Noise())), settings.C1, settings.C2));
     put(54, Temperature_Code(Temperature_C()));
     put(56, Level_Code());
     if (settings.Software_Level) {
@@ -363,7 +410,7 @@ QByteArray Sim_Engine::Live_Data(const Sim_Ecu_Store& store, int length)
         put(64, int(counter >> 16));
         put(66, int(counter & 0xFFFF));
     }
-    put(60, Pressure_Code(Rail_Pressure + int(std::lround(6.0 * Noise())), settings.C1, settings.C2));
+    put(60, Pressure_Code(rail + int(std::lround(6.0 * Noise())), settings.C1, settings.C2));
     put_byte(62, on_gas ? quint8(factor) : 0);
     if (Pump_Test_Running())
         put_byte(63, quint8(std::clamp<qint64>((Pump_Test_End_Ms() - now_ms_ + 99) / 100, 0, 255)));

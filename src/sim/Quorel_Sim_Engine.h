@@ -7,10 +7,10 @@
 
 #include <array>
 
-// A small petrol engine at idle behind the simulated ECU: speed, injection
-// times, battery, lambda, gas pressure, a warming reducer, and the work
-// mode with its switch-over. It moves only when told the time, so it runs
-// on whatever clock the simulator is given.
+// A small petrol engine behind the simulated ECU: speed, injection times,
+// battery, lambda, gas pressure, a warming reducer, and the work mode with
+// its switch-over. It idles unless its drive cycle is on. It moves only
+// when told the time, so it runs on whatever clock the simulator is given.
 //
 // On gas the car's own closed-loop petrol controller sees the mixture the
 // gas injectors deliver and trims the petrol time by the ratio between the
@@ -29,8 +29,24 @@ public:
     static constexpr double Trim_Tau_S = 1.5;
     // Range the car's fuel trim can reach.
     static constexpr double Trim_Min = 0.5, Trim_Max = 2.0;
-    // Gauge pressure of the reducer over the manifold, 0.01 bar.
+    // Gauge pressure of the reducer over the manifold at idle, 0.01 bar.
     static constexpr int Rail_Pressure = 110;
+
+    // The drive cycle: one slow, smooth period from idle up to Top_Rpm and
+    // back. The throttle leads the speed: the load, and with it the petrol
+    // time, peaks while the engine speeds up and sinks below idle on the
+    // overrun. The rail pressure rises with the load, and the supply
+    // voltage moves with the alternator's speed and the cooling fan.
+    static constexpr qint64 Drive_Cycle_Ms = 80'000;
+    static constexpr double Top_Rpm = 4000.0;
+    // Petrol time over the idle time: 1 at idle, from Load_Min to Load_Max;
+    // a warm engine's 2.85 ms idle time becomes 2.0 .. 14 ms.
+    static constexpr double Load_Min = 0.7, Load_Max = 4.9;
+    // Rail pressure rise per unit of load above idle, 0.01 bar: about
+    // 0.5 bar on the overrun up to 9.3 bar at full load, so the live
+    // pressure reaches into the correction tables' pressure columns
+    // (5.00 bar on in 1.25 bar steps by default).
+    static constexpr double Rail_Rise_Per_Load = 210.0;
 
     explicit Sim_Engine(qint64 start_ms, quint32 seed = 0x5EED1234u);
 
@@ -106,6 +122,18 @@ public:
     double True_Gas_Factor(double petrol_us) const;
     void Set_True_Gas_Factor(double factor) { fixed_true_factor_ = factor; }
 
+    // Off: the engine idles. Switched on, the cycle starts at idle from the
+    // engine's present time, so nothing jumps; switched off, it idles again.
+    void Set_Drive_Cycle(bool on);
+    bool Drive_Cycle() const { return cycle_start_ms_ >= 0; }
+    // Where the cycle stands: speed share 0 (idle) .. 1 (Top_Rpm), the load
+    // (petrol time over the idle time), the rail pressure (0.01 bar) and the
+    // supply voltage (V) before sensor noise. Idle values when it is off.
+    double Speed_Share() const;
+    double Load() const;
+    double Rail_Pressure_Now() const;
+    double Supply_Volts() const;
+
     double Temperature_C() const;
     // The car's fuel trim: 1.0 on petrol.
     double Petrol_Trim() const { return trim_; }
@@ -167,4 +195,5 @@ private:
     double mixture_error_ = 0.0;
     double fixed_true_factor_ = 0.0;
     int injectors_ = 4;
+    qint64 cycle_start_ms_ = -1;
 };

@@ -170,7 +170,8 @@ TEST(QuorelSim_Tool, HelpListsTheOptions)
     EXPECT_EQ(sim.exitCode(), 0);
     const QString out = QString::fromLocal8Bit(sim.readAllStandardOutput());
     for (const char* option : {"--model", "--firmware", "--id-code", "--latency", "--no-w13", "--silence",
-                               "--bad-checksum", "--wrong-echo", "--version", "--too-new", "--password", "--car", "4.15", "8.20"})
+                               "--bad-checksum", "--wrong-echo", "--version", "--too-new", "--password", "--car", "4.15", "8.20",
+                               "--drive-cycle"})
         EXPECT_TRUE(out.contains(option)) << option;
 }
 
@@ -241,12 +242,13 @@ TEST(QuorelSim_Tool, RejectsAnUnknownProfileAndOverlongTexts)
         {{"--version", "5.00"}, "--version"},
         {{"--password", "123456789"}, "--password"},
         {{"--car", "ABCDEFGHI"}, "--car"},
+        {{"--drive-cycle=fast"}, "--drive-cycle"},   // a switch takes no value
     };
     for (const auto& c : cases) {
         QProcess sim;
         sim.start(sim_binary, c.args);
         ASSERT_TRUE(sim.waitForFinished(10000));
-        EXPECT_NE(sim.exitCode(), 0) << c.named;
+        EXPECT_EQ(sim.exitCode(), 2) << c.named;
         EXPECT_TRUE(sim.readAllStandardError().contains(c.named)) << c.named;
     }
 }
