@@ -139,7 +139,8 @@ void CFG_Actions::Read_Grids(const CFG_Load_Result& result)
 {
     if (!result.Found || !result.Grids_In_Scope)
         return;
-    const QStringList named = grids_.Read_File_Keys([&result](const QString& key) { return result.File.Ini_Read_Text(key); });
+    const QStringList named =
+        grids_.Read_File_Keys([&result](const QString& key) { return result.File.Ini_Read_Text(key); });
     if (!named.isEmpty())
         Report(Grid_Cells_Message(named));
 }

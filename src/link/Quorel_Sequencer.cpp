@@ -319,7 +319,8 @@ bool Sequencer::Request_Command(int code)
             // A length refused where it was set: nothing is announced, and
             // the long write after the announcement is skipped.
             const int next = Instruction_Pointer;
-            if (next >= 0 && next < List_Size && Instruction_List[size_t(next)] >= 39 && Instruction_List[size_t(next)] <= 44)
+            const qint32 entry = next >= 0 && next < List_Size ? Instruction_List[size_t(next)] : 0;
+            if (entry >= 39 && entry <= 44)
                 ++Instruction_Pointer;
             return true;
         }

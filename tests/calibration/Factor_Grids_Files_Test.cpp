@@ -81,15 +81,17 @@ TEST(Factor_Grids_Files, Save_And_Load_Keep_Every_Cell_Text)
     const CFG_Load_Result result =
         Load_CFG_File(path, config_loaded, map_loaded, CFG_Load_Scope::Everything, false, Models);
     ASSERT_TRUE(result.Grids_In_Scope);
-    EXPECT_TRUE(loaded.Read_File_Keys([&result](const QString& key) { return result.File.Ini_Read_Text(key); }).isEmpty());
+    const auto lookup = [&result](const QString& key) { return result.File.Ini_Read_Text(key); };
+    EXPECT_TRUE(loaded.Read_File_Keys(lookup).isEmpty());
     EXPECT_EQ(loaded.File_Keys(), grids.File_Keys());
     EXPECT_TRUE(loaded.Factors_Changed);
     // the texts alone: 151 was saved as "1.18" and goes out as 152
     EXPECT_EQ(quint8(loaded.Encode_Factors()[0]), 152);
 
     // only loads with the configuration read the grids
-    for (const auto& [scope, in_scope] : {std::pair{CFG_Load_Scope::Everything, true}, std::pair{CFG_Load_Scope::Configuration, true},
-                                          std::pair{CFG_Load_Scope::Calibration, false}, std::pair{CFG_Load_Scope::Nothing, false}})
+    for (const auto& [scope, in_scope] :
+         {std::pair{CFG_Load_Scope::Everything, true}, std::pair{CFG_Load_Scope::Configuration, true},
+          std::pair{CFG_Load_Scope::Calibration, false}, std::pair{CFG_Load_Scope::Nothing, false}})
         EXPECT_EQ(Load_CFG_File(path, config_loaded, map_loaded, scope, false, Models).Grids_In_Scope, in_scope);
 }
 
@@ -113,12 +115,14 @@ TEST(Factor_Grids_Files, Program_Files_Save_And_Load_The_Grids)
     EXPECT_EQ(File_Value(rig.dir.path() + "/Config/Temp.cfg", "Cor_Factor_2_3"), "0.50");
     EXPECT_EQ(File_Value(rig.dir.path() + "/Config/Temp.cfg", "OffSet_Petrol_21_12"), "0.36");
 
-    Write_File(path, "Cor_Factor_1_1 7 {}\r\nCor_Factor_2_1 0.8 {}\r\nOffSet_Gas_3_2 x {}\r\nOffSet_Petrol_21_5 0.9 {}\r\n");
+    Write_File(path, "Cor_Factor_1_1 7 {}\r\nCor_Factor_2_1 0.8 {}\r\n"
+                     "OffSet_Gas_3_2 x {}\r\nOffSet_Petrol_21_5 0.9 {}\r\n");
     grids.Set_All_Default_Factors();
     grids.Factors_Changed = false;
     program.App_Settings.Save_Load_Data = false;
     int tab = 2;   // Calibration
-    ASSERT_TRUE(program.CFG_Files.Visible_Tab.Own([&tab]() { return tab == 1 ? CFG_Load_Tab::Configuration : CFG_Load_Tab::Calibration; }));
+    ASSERT_TRUE(program.CFG_Files.Visible_Tab.Own(
+        [&tab]() { return tab == 1 ? CFG_Load_Tab::Configuration : CFG_Load_Tab::Calibration; }));
     ASSERT_TRUE(program.CFG_Files.Load(path));
     EXPECT_EQ(grids.Cell(PF, 2, 1), "1,25") << "the Calibration tab reads no grids";
     EXPECT_FALSE(grids.Factors_Changed);

@@ -49,7 +49,9 @@ struct Grid_News
     explicit Grid_News(Factor_Grids& grids)
     {
         QObject::connect(&grids, &Factor_Grids::Edited,
-                         [this](const QString& what, const Grid_Snapshot& before) { edits.emplace_back(what, before); });
+                         [this](const QString& what, const Grid_Snapshot& before) {
+                             edits.emplace_back(what, before);
+                         });
         QObject::connect(&grids, &Factor_Grids::Grids_Built, [this]() { ++built; });
         QObject::connect(&grids, &Factor_Grids::Cells_Changed, [this]() { ++cells; });
         QObject::connect(&grids, &Factor_Grids::Live_Cells_Moved, [this]() { ++moved; });
@@ -180,7 +182,14 @@ TEST(Factor_Grids, Value_Rules)
     for (const char* text : {"abc", "1.2.3", "-", "1e3", "+1"})
         EXPECT_FALSE(Factor_Grids::Parse(text)) << text;
 
-    struct Clamp_Case { Grid_Kind kind; const char* text; const char* previous; const char* separator; const char* result; };
+    struct Clamp_Case
+    {
+        Grid_Kind kind;
+        const char* text;
+        const char* previous;
+        const char* separator;
+        const char* result;
+    };
     const Clamp_Case clamps[] = {
         {PF, "3", "1.00", ".", "1.99"},      {PF, "0", "1.00", ".", "0.01"},       {GO, "3", "0.00", ".", "2.55"},
         {PO, "2.551", "0.00", ".", "2.55"},  {PF, "1,355", "1.00", ".", "1.36"},   {PF, "0.014", "1.00", ".", "0.01"},
@@ -195,7 +204,8 @@ TEST(Factor_Grids, Value_Rules)
         {PF, "1.00", 128}, {PF, "1.35", 173}, {PF, "1,35", 173},  {PF, "1.99", 255},         {PF, "0.01", 2},
         {PF, "0", 0},      {PF, "", 0},       {PF, "5", 255},     {PF, "1.0000000001", 129}, {PF, "-1", 0},
         {PF, "1.18", 152}, {GO, "0.29", 29},  {GO, "0.57", 57},   {GO, "2.55", 255},         {GO, "2.559", 255},
-        {GO, "9", 255},    {GO, "1.005", 100}, {GO, "", 0},       {PO, "0.01", 1},           {PO, "99999999999999", 255},
+        {GO, "9", 255},    {GO, "1.005", 100}, {GO, "", 0},       {PO, "0.01", 1},
+        {PO, "99999999999999", 255},
     };
     for (const Encode_Case& e : encodes)
         EXPECT_EQ(Factor_Grids::Encode_Cell(e.kind, e.text), e.byte) << int(e.kind) << " " << e.text;
@@ -397,7 +407,8 @@ TEST(Factor_Grids, File_Keys_In_File_Order)
     const auto keys = grids.File_Keys();
     ASSERT_EQ(keys.size(), 732u);
     struct Key { size_t at; const char* key; const char* value; };
-    for (const Key k : {Key{0, "Cor_Factor_1_1", "1,35"}, Key{1, "Cor_Factor_2_1", "1,25"}, Key{20, "Cor_Factor_1_2", "1,35"},
+    for (const Key k : {Key{0, "Cor_Factor_1_1", "1,35"}, Key{1, "Cor_Factor_2_1", "1,25"},
+                        Key{20, "Cor_Factor_1_2", "1,35"},
                         Key{479, "Cor_Factor_20_24", "0,63"}, Key{480, "OffSet_Gas_1_1", "0.69"},
                         Key{500, "OffSet_Gas_1_2", "0.83"}, Key{720, "OffSet_Petrol_21_1", "2.22"},
                         Key{731, "OffSet_Petrol_21_12", "0.36"}}) {
@@ -436,7 +447,10 @@ TEST(Factor_Grids, Loading_Holds_Values_To_What_A_Byte_Carries)
     for (const Cell& c : cells) {
         SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.c << "," << c.r);
         EXPECT_EQ(grids.Cell(c.kind, c.c, c.r), c.text);
-        const int at = c.kind == PF ? (c.r - 1) * 20 + c.c - 1 : c.kind == GO ? 480 + (c.r - 1) * 20 + c.c - 1 : 719 + c.r;
+        // frame order: 20 x 24 pressure factors, 20 x 12 gas offsets, 12 petrol offsets
+        const int at = c.kind == PF   ? (c.r - 1) * 20 + c.c - 1
+                       : c.kind == GO ? 480 + (c.r - 1) * 20 + c.c - 1
+                                      : 719 + c.r;
         EXPECT_EQ(quint8(bytes[at]), c.byte);
     }
     EXPECT_TRUE(grids.Factors_Changed);
