@@ -5,7 +5,6 @@
 #include "app/Quorel_Launcher_Replace.h"
 #include "app/Quorel_Logo.h"
 #include "app/Quorel_Program.h"
-#include "config/Quorel_Config_Defaults.h"
 #include "core/Quorel_Jpeg.h"
 #include "core/Quorel_Program_Info.h"
 #include "language/Quorel_Apply_Texts.h"
@@ -149,8 +148,7 @@ void TForm_QuorelGAS::FormCreate()
     Set_Program_Folder(settings.Program_Folder());
     settings.Remark_Text = [](const QString& key) { return Text(key); };
     settings.Settings_Create();
-    Start_Up_Config(program_.Config_Data, settings.Name_Block_PIC,
-                    [this](Configuration_Class& config) { program_.CFG_Files.Load_Last_File(config); });
+    program_.Start_Up_Records();
     Language().Show_Hint = settings.Show_Hint;
     Language().Hint_Length = settings.Hint_Length;
     Language().Load_Font_Keys = [path = settings.File_Path()](Language_State& state) {

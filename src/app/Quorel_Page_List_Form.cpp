@@ -7,7 +7,6 @@
 #include "app/Quorel_Program.h"
 #include "calibration/Quorel_Calibration_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
-#include "config/Quorel_Config_Defaults.h"
 #include "files/Quorel_CFG_Dialog.h"
 #include "language/Quorel_Language_State.h"
 #include "link/Quorel_Message_Form.h"
@@ -72,15 +71,7 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     Must_Own(commands.Save.Own([&program]() { program.CFG_Files.Save_Requested(); }), "configuration save");
     Must_Own(commands.Load.Own([&program, &window]() { Load_Configuration_File(program, window); }),
              "configuration load");
-    Must_Own(commands.Defaults.Own([&program]() {
-        Set_Config_Defaults(program.Config_Data, program.Link.ECU_Connected, program.App_Settings.Name_Block_PIC);
-        if (program.App_Settings.Save_Load_Data)
-            program.Calibration.Set_Default_Map();
-        program.Config_Changed();
-        if (program.App_Settings.Transmit_Now && program.Link.ECU_Connected)
-            program.Link.Pending_Request = Request::Write_Configuration;
-    }),
-             "configuration defaults");
+    Must_Own(commands.Defaults.Own([&program]() { program.Configuration_Defaults(); }), "configuration defaults");
 
     // The configuration files ask the window for a name and for the tab shown.
     CFG_Actions& files = program.CFG_Files;

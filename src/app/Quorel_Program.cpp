@@ -1,7 +1,10 @@
 #include "app/Quorel_Program.h"
 
 #include "calibration/Quorel_Calibration_Owners.h"
+#include "calibration/Quorel_Factor_Grid_Owners.h"
 #include "config/Quorel_Config_Codec_Owners.h"
+#include "config/Quorel_Config_Defaults.h"
+#include "link/Quorel_Sequencer_Codes.h"
 
 Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port> port, const QString& program_folder,
                                const QString& program_name)
@@ -14,7 +17,7 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       Quality(Link),
       Monitor(Link, Config_News, Live_Data, Config_Data, Calibration, Temperatures, App_Settings),
       Editor(Link, Config_Data, Live_Data),
-      CFG_Files(Link, Config_Data, Calibration, Live_Data, Config_News),
+      CFG_Files(Link, Config_Data, Calibration, Grids, Live_Data, Config_News),
       CLB_Actions(Link, Calibration)
 {
     // Their timers are found by name under the program.
@@ -27,6 +30,10 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
 
     Install_Calibration_Owners(Link, Calibration);
     Install_Codec_Owners(Link, Config_Data, Temperatures, Config_News);
+    Install_Factor_Grid_Owners(Link, Grids);
+
+    // The live cell of the grids follows every live-data decode.
+    connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Grids, [this]() { Grids.Track_Live_Cells(Live_Data); });
 
     // The connected ECU names the configuration's firmware, version, date
     // and operating counters; its firmware and version select the
@@ -48,6 +55,24 @@ Quorel_Program::~Quorel_Program()
     ComPort->Port_Close();
     Monitor.setParent(nullptr);
     Editor.setParent(nullptr);
+}
+
+void Quorel_Program::Start_Up_Records()
+{
+    Grids.Set_Default_Geometry();
+    Start_Up_Config(Config_Data, App_Settings.Name_Block_PIC,
+                    [this](Configuration_Class& config) { CFG_Files.Load_Last_File(config); });
+}
+
+void Quorel_Program::Configuration_Defaults()
+{
+    Set_Config_Defaults(Config_Data, Link.ECU_Connected, App_Settings.Name_Block_PIC);
+    Grids.Set_All_Default_Factors();
+    if (App_Settings.Save_Load_Data)
+        Calibration.Set_Default_Map();
+    Config_Changed();
+    if (App_Settings.Transmit_Now && Link.ECU_Connected)
+        Link.Pending_Request = Request::Write_Configuration;
 }
 
 QString Quorel_Program::Help_Folder() const { return App_Settings.Program_Folder() + "/Help"; }

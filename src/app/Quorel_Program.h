@@ -2,6 +2,7 @@
 
 #include "calibration/Quorel_Calibration_Actions.h"
 #include "calibration/Quorel_Calibration_Map.h"
+#include "calibration/Quorel_Factor_Grids.h"
 #include "config/Quorel_CFG_Editor.h"
 #include "config/Quorel_Config_Events.h"
 #include "config/Quorel_Configuration.h"
@@ -42,6 +43,7 @@ public:
     Configuration_Class Config_Data;
     Config_Events Config_News;
     Calibration_Map Calibration;
+    Factor_Grids Grids;
     Live_Data_Record Live_Data;
     Temperature_Table Temperatures;
 
@@ -59,6 +61,15 @@ public:
 
     // Config_Data changed as a whole: whoever shows it refreshes.
     void Config_Changed() { Q_EMIT Config_News.Config_Changed(); }
+
+    // At start, once the settings are read: the grids' default geometry and
+    // tables, the configuration's defaults, then the last used file, whose
+    // grids land in the grids just built.
+    void Start_Up_Records();
+    // The Configuration tab's Default: the configuration's defaults with the
+    // default factor tables, the default map while "Save_Load_Data" is on;
+    // sent at once with "Transmit_Now" and a connected ECU.
+    void Configuration_Defaults();
 
     QString Help_Folder() const;
     QString Language_Folder() const;

@@ -1,5 +1,6 @@
 #include "files/Quorel_CFG_Actions.h"
 
+#include "calibration/Quorel_Factor_Grids.h"
 #include "config/Quorel_Config_Events.h"
 #include "config/Quorel_Configuration.h"
 #include "files/Quorel_CFG_Current.h"
@@ -12,12 +13,24 @@
 namespace {
 
 constexpr int Car_Num_Length = 8;
+// Cells named in the message after a load; the rest are counted.
+constexpr int Named_Cells_Max = 12;
+
+QString Grid_Cells_Message(const QStringList& keys)
+{
+    QString names = keys.mid(0, Named_Cells_Max).join(QStringLiteral(", "));
+    if (keys.size() > Named_Cells_Max)
+        names += QStringLiteral(" and %1 more").arg(keys.size() - Named_Cells_Max);
+    return QStringLiteral("Correction factors in the file that are out of range were set to the nearest limit, "
+                          "and those that are no number were left as they were: %1")
+        .arg(names);
+}
 
 }   // namespace
 
-CFG_Actions::CFG_Actions(Link_Services& link, Configuration_Class& config, Calibration_Map& map,
+CFG_Actions::CFG_Actions(Link_Services& link, Configuration_Class& config, Calibration_Map& map, Factor_Grids& grids,
                          const Live_Data_Record& live_data, Config_Events& config_events)
-    : link_(link), config_(config), map_(map), live_data_(live_data), config_events_(config_events)
+    : link_(link), config_(config), map_(map), grids_(grids), live_data_(live_data), config_events_(config_events)
 {
     Sequencer& seq = link_.Sequence;
     auto enable_controls = [this]() { link_.Enable_ECU_Controls(link_.ECU_Connected); };
@@ -91,12 +104,20 @@ void CFG_Actions::Report(const QString& error)
     Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text, error, Message_Window::Colour_Red);
 }
 
-CFG_Save_Result CFG_Actions::Save()
+CFG_Save_Options CFG_Actions::Save_Options() const
 {
     CFG_Save_Options options;
     options.Text = CFG_Text_Lookup(link_.App_Settings.English_Menu);
     options.Error_Word = live_data_.Errors;
-    const CFG_Save_Result result = Save_Current_CFG(link_.App_Settings, config_, map_, CFG_Date_Today(), options);
+    for (auto& [key, value] : grids_.File_Keys())
+        options.Grids.push_back({key, value});
+    return options;
+}
+
+CFG_Save_Result CFG_Actions::Save()
+{
+    const CFG_Save_Result result =
+        Save_Current_CFG(link_.App_Settings, config_, map_, CFG_Date_Today(), Save_Options());
     if (!result.Ok)
         Report(result.Error);
     else
@@ -104,11 +125,32 @@ CFG_Save_Result CFG_Actions::Save()
     return result;
 }
 
+CFG_Save_Result CFG_Actions::Write_Temp()
+{
+    const Settings_Class& settings = link_.App_Settings;
+    const CFG_Save_Result result =
+        Write_Temp_CFG(settings.CFG_File_Path, settings.Program_Folder(), config_, map_, Save_Options());
+    if (!result.Ok)
+        Report(result.Error);
+    return result;
+}
+
+void CFG_Actions::Read_Grids(const CFG_Load_Result& result)
+{
+    if (!result.Found || !result.Grids_In_Scope)
+        return;
+    const QStringList named =
+        grids_.Read_File_Keys([&result](const QString& key) { return result.File.Ini_Read_Text(key); });
+    if (!named.isEmpty())
+        Report(Grid_Cells_Message(named));
+}
+
 bool CFG_Actions::Load(const QString& path)
 {
     const CFG_Load_Result result =
         Load_CFG_File(path.isEmpty() ? Current_CFG_Path(link_.App_Settings) : path, config_, map_, Load_Scope(),
                       link_.ECU_Connected, link_.App_Settings.Name_Block_PIC);
+    Read_Grids(result);
     if (result.Config_Read || result.Map_Read)
         Q_EMIT config_events_.Config_Changed();
     return result.Found;
@@ -136,8 +178,8 @@ void CFG_Actions::Save_Requested()
 
 void CFG_Actions::Load_Last_File(Configuration_Class& config)
 {
-    Load_CFG_File(Current_CFG_Path(link_.App_Settings), config, map_, Load_Scope(), false,
-                  link_.App_Settings.Name_Block_PIC);
+    Read_Grids(Load_CFG_File(Current_CFG_Path(link_.App_Settings), config, map_, Load_Scope(), false,
+                             link_.App_Settings.Name_Block_PIC));
 }
 
 void CFG_Actions::Car_Number_Read(const QString& car_num)

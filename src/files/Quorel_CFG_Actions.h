@@ -10,6 +10,7 @@
 class Calibration_Map;
 class Config_Events;
 class Configuration_Class;
+class Factor_Grids;
 class Link_Services;
 struct Live_Data_Record;
 
@@ -21,14 +22,18 @@ class CFG_Actions : public QObject
 {
 public:
     // The error word of the last live data goes into every save.
-    CFG_Actions(Link_Services& link, Configuration_Class& config, Calibration_Map& map,
+    CFG_Actions(Link_Services& link, Configuration_Class& config, Calibration_Map& map, Factor_Grids& grids,
                 const Live_Data_Record& live_data, Config_Events& config_events);
     ~CFG_Actions() override;
 
-    // Saves Config_Data and the map into the current file.
+    // Saves Config_Data, the correction grids and the map into the current file.
     CFG_Save_Result Save();
+    // "Temp.cfg" before a firmware upload, with the grids.
+    CFG_Save_Result Write_Temp();
     // Loads a file (the current one when path is empty) with the scope the
-    // settings and the visible tab give. True when the file was there.
+    // settings and the visible tab give; the grids with the configuration.
+    // Grid cells held to their range or refused are named in the message
+    // window. True when the file was there.
     bool Load(const QString& path = QString());
     // The file the Load dialog chose: at once without an ECU, through the
     // sequencer (request 9) with one, then transmitted when "Transmit_Now"
@@ -61,11 +66,14 @@ private:
     // Condition 203: a file name is set and values were written this run.
     bool Save_After_Write() const;
     CFG_Load_Scope Load_Scope() const;
+    CFG_Save_Options Save_Options() const;
+    void Read_Grids(const CFG_Load_Result& result);
     void Report(const QString& error);
 
     Link_Services& link_;
     Configuration_Class& config_;
     Calibration_Map& map_;
+    Factor_Grids& grids_;
     const Live_Data_Record& live_data_;
     Config_Events& config_events_;
     QString chosen_path_;

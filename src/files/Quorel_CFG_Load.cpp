@@ -106,6 +106,7 @@ void Read_CFG_Keys(const Ini_File& ini, Configuration_Class& config, Calibration
                 Read_Field(ini, config, QLatin1String(key.Key));
         Derive_After_Load(config);
         result.Config_Read = true;
+        result.Grids_In_Scope = true;
     }
     if (read_map) {
         map.Read_Map_Keys([&ini](const QString& key) { return ini.Ini_Read_Text(key); });

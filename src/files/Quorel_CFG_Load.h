@@ -32,6 +32,7 @@ struct CFG_Load_Result
     bool Found = false;        // false: the file was not there, nothing changed
     bool Config_Read = false;  // the editor shows the record again
     bool Map_Read = false;     // the calibration view is redrawn
+    bool Grids_In_Scope = false;   // the correction grid owner reads its keys from File
     Ini_File File;             // the file's entries, for the correction grid owner
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -23,7 +24,14 @@ std::pair<quint8, quint8> Split_16(int value)
     return {quint8(high & 0xFF), quint8(((value % 256) + 256) % 256)};
 }
 
-int Correction_Block_Length(int w4, int w7, int w12) { return (w4 + 1) * (w7 + w12 + 2) + w12 + 4; }
+int Correction_Block_Length(int w4, int w7, int w12)
+{
+    if (w4 < 0 || w7 < 0 || w12 < 0)
+        return -1;
+    // 16-bit words make lengths beyond int: held to its largest value.
+    const qint64 length = (qint64(w4) + 1) * (qint64(w7) + w12 + 2) + w12 + 4;
+    return int(std::min<qint64>(length, std::numeric_limits<int>::max()));
+}
 
 void Build_Identification(Frame_Exchange& frames)
 {

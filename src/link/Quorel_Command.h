@@ -27,5 +27,6 @@ void Build_Long_Write(Frame_Exchange& frames, quint8 command, const QByteArray& 
 // High and low byte of a 16-bit number as requests carry it.
 std::pair<quint8, quint8> Split_16(int value);
 
-// Answer length of the correction-factor read 0x37 from words W4, W7, W12.
+// Answer length of the correction-factor read 0x37 from words W4, W7, W12;
+// -1 for a negative word.
 int Correction_Block_Length(int w4, int w7, int w12);

@@ -248,6 +248,14 @@ bool Sequencer::Length_Usable(int length, const char* what)
     return false;
 }
 
+int Sequencer::Correction_Frame_Length() const
+{
+    if (Correction_Length.Owned())
+        return Correction_Length();
+    const Identification_Class& id = link_.Identification;
+    return Correction_Block_Length(id.W[3], id.W[6], id.W[11]);
+}
+
 void Sequencer::Skip_Decode_Of(int read_code)
 {
     if (Instruction_Pointer < List_Size && Instruction_List[size_t(Instruction_Pointer)] == Decode_Of(read_code))
@@ -307,6 +315,15 @@ bool Sequencer::Request_Command(int code)
     case 24: Build_Work_Mode(frames, 0, Condition(208) ? 0x01 : 0x81); return true;
     case 25: Build_Work_Mode(frames, 0, 0x02); return true;
     case 26:
+        if (Block_Length < 3 || Block_Length > Frame_Exchange::Frame_Size) {
+            // A length refused where it was set: nothing is announced, and
+            // the long write after the announcement is skipped.
+            const int next = Instruction_Pointer;
+            const qint32 entry = next >= 0 && next < List_Size ? Instruction_List[size_t(next)] : 0;
+            if (entry >= 39 && entry <= 44)
+                ++Instruction_Pointer;
+            return true;
+        }
         Q_EMIT link_.Events.Post_Status(Text("Error_Transmission"), Cyan);
         Build_Short_Write(frames, 0x23, Block_Length);
         return true;
@@ -328,12 +345,7 @@ bool Sequencer::Request_Command(int code)
     case 34: read(34, 0x34, 11, "car-number block"); return true;
     case 35: read(35, 0x36, 6 * Map_Last_Point + 9, "calibration map"); return true;
     case 36: read(36, 0x35, id.Config_Length + 3, "configuration block"); return true;
-    case 37: {
-        const int w4 = id.W[3], w7 = id.W[6], w12 = id.W[11];
-        const bool sane = w4 >= 0 && w7 >= 0 && w12 >= 0 && w4 + 1 >= 1 && w7 + w12 + 2 >= 1;
-        read(37, 0x37, sane ? Correction_Block_Length(w4, w7, w12) : -1, "correction-factor block");
-        return true;
-    }
+    case 37: read(37, 0x37, Correction_Frame_Length(), "correction-factor block"); return true;
     case 39: Long_Write(code, 0x38); return true;
     case 40: Long_Write(code, 0x39); return true;
     case 41: Long_Write(code, 0x3A); return true;
@@ -370,11 +382,12 @@ bool Sequencer::Length_Command(int code)
             Unowned_Calls.push_back(code);
         }
         return true;
-    case 67: {
-        const int w4 = id.W[3], w7 = id.W[6], w12 = id.W[11];
-        Block_Length = Correction_Block_Length(w4, w7, w12);
+    case 67:
+        // Refused here, with the same report as the read: the announcement
+        // and the write that follow are then left out.
+        Block_Length = Correction_Frame_Length();
+        Length_Usable(Block_Length, "correction-factor block");
         return true;
-    }
     case 72: frames.Tx_Length = 5; return true;
     case 90: frames.Rx_Expected = 3; return true;
     case 91:

@@ -68,6 +68,9 @@ public:
     // Instructions 66 and 91: prepare a value list, giving its number of entries.
     Owner_Slot<int()> Prepare_All_Values;
     Owner_Slot<int(int code)> Prepare_Parameter_Values;
+    // Length of the correction-factor frame (instructions 37 and 67);
+    // unowned, it follows words W4, W7 and W12 of the identification.
+    Owner_Slot<int()> Correction_Length;
     std::vector<int> Unowned_Calls;
 
 private:
@@ -86,6 +89,7 @@ private:
     void Dispatch_Pending_Request();
     void Script_Error(int index, qint32 value);
     bool Length_Usable(int length, const char* what);
+    int Correction_Frame_Length() const;
     void Skip_Decode_Of(int read_code);
     void Long_Write(int code, quint8 command);
     void Owner(int code);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The three correction grids: pressure factors over petrol time and gas
+// pressure, gas offsets over supply voltage and gas pressure, petrol offsets
+// over supply voltage.
+enum class Grid_Kind
+{
+    Pressure_Factor,
+    Gas_Offset,
+    Petrol_Offset,
+};
+inline constexpr int Grid_Kind_Count = 3;
+
+// One data cell: the text it shows and, while that text is the one decoded
+// from the ECU, the byte it came from (-1 when it has none). Writing sends
+// that byte, so a read-write cycle never moves a value.
+struct Factor_Cell
+{
+    QString Text;
+    int Byte = -1;
+
+    // Another text drops the byte; the same text keeps it.
+    void Set_Text(const QString& text)
+    {
+        if (text == Text)
+            return;
+        Text = text;
+        Byte = -1;
+    }
+    bool operator==(const Factor_Cell&) const = default;
+};
+
+// The data cells of one grid, row after row, each row column after column;
+// columns and rows count from 1 as the grid shows them.
+struct Factor_Grid
+{
+    int Columns = 0;
+    int Rows = 0;
+    std::vector<Factor_Cell> Cells;
+
+    // All cells empty.
+    void Resize(int columns, int rows)
+    {
+        Columns = columns > 0 && rows > 0 ? columns : 0;
+        Rows = Columns > 0 ? rows : 0;
+        Cells.assign(size_t(Columns) * size_t(Rows), Factor_Cell{});
+    }
+    bool Contains(int c, int r) const { return c >= 1 && c <= Columns && r >= 1 && r <= Rows; }
+    // nullptr outside the grid.
+    Factor_Cell* At(int c, int r) { return Contains(c, r) ? &Cells[Index(c, r)] : nullptr; }
+    const Factor_Cell* At(int c, int r) const { return Contains(c, r) ? &Cells[Index(c, r)] : nullptr; }
+    bool operator==(const Factor_Grid&) const = default;
+
+private:
+    size_t Index(int c, int r) const { return size_t(r - 1) * size_t(Columns) + size_t(c - 1); }
+};
