@@ -5,7 +5,7 @@
 #include "app/Quorel_About_Form.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Program.h"
-#include "calibration/Quorel_Calibration_Form.h"
+#include "app/Quorel_Page_Wiring_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "files/Quorel_CFG_Dialog.h"
 #include "language/Quorel_Language_State.h"
@@ -15,24 +15,9 @@
 #include "monitor/Quorel_Dashboard_Views_Form.h"
 #include "monitor/Quorel_Errors_Form.h"
 #include "monitor/Quorel_General_Form.h"
-#include "monitor/Quorel_Strip_Chart_Widget.h"
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
 
-#include <QLocale>
-
-namespace {
-
-// An entry point of a module owned for as long as the window lives.
-template <typename Signature, typename Function>
-void Own_While(TForm_QuorelGAS& window, Owner_Slot<Signature>& slot, Function fn, const char* what)
-{
-    Must_Own(slot.Own(std::move(fn)), what);
-    QObject::connect(&window, &QObject::destroyed, [&slot]() { slot.Release(); });
-}
-
-// The Load dialog of the configuration files: true when a file was chosen
-// (and is being loaded).
 bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
 {
     const std::optional<Load_Choice> choice = Run_CFG_Load_Dialog(&window, program.App_Settings, window.CFG_Dialogs);
@@ -40,6 +25,9 @@ bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
         program.CFG_Files.Load_Chosen(choice->Load_Path);
     return choice.has_value();
 }
+
+namespace {
+
 
 Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
@@ -72,6 +60,7 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     Must_Own(commands.Load.Own([&program, &window]() { Load_Configuration_File(program, window); }),
              "configuration load");
     Must_Own(commands.Defaults.Own([&program]() { program.Configuration_Defaults(); }), "configuration defaults");
+    Install_Factor_Grids(program, window, *page, tab);
 
     // The configuration files ask the window for a name and for the tab shown.
     CFG_Actions& files = program.CFG_Files;
@@ -89,34 +78,6 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                   }
               },
               "visible tab");
-    return page;
-}
-
-Quorel_Page* Calibration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
-{
-    Calibration_Actions& actions = program.CLB_Actions;
-    Own_While(window, actions.Save_Configuration, [&program]() { program.CFG_Files.Save_Requested(); },
-              "calibration save");
-    Own_While(window, actions.Load_Configuration,
-              [&program, &window]() { return Load_Configuration_File(program, window); }, "calibration load");
-    auto* page = new Calibration_Page(tab, program.Live_Data);
-    Must_Own(page->Lambda_On.Own([&program]() { return program.Config_Data.Lambda_ON; }), "calibration lambda");
-    Must_Own(page->ECU_Name.Own([&program]() { return program.Config_Data.Program_Name; }), "calibration ECU name");
-    // The lambda chart of this page is the live monitor's second one.
-    auto* chart = new Strip_Chart_Widget(program.Monitor.Board.Chart(1), page);
-    chart->setObjectName(QStringLiteral("Image_CLB_Lambda"));
-    chart->setGeometry(Calibration_Page::Lambda_Chart_Rect);
-    program.Monitor.Board.Set_Chart_Size(1, chart->width(), chart->height());
-    QObject::connect(&program.Monitor.Board, &Dashboard::Charts_Changed, chart, [chart, &program]() {
-        chart->Chart_Changed(QLocale().toString(program.Live_Data.Lambda / 100.0, 'f', 2));
-    });
-    chart->installEventFilter(page);
-    Page_Commands& commands = page->Commands;
-    Must_Own(commands.Defaults.Own([&actions]() { actions.Default(); }), "calibration defaults");
-    Must_Own(commands.Load.Own([&actions]() { actions.Load(); }), "calibration load key");
-    Must_Own(commands.Save.Own([&actions]() { actions.Save(); }), "calibration save key");
-    Must_Own(commands.Receive.Own([&actions]() { actions.Receive(); }), "calibration receive");
-    Must_Own(commands.Transmit.Own([&actions]() { actions.Transmit(); }), "calibration transmit");
     return page;
 }
 

@@ -6,6 +6,8 @@
 #include "config/Quorel_Config_Defaults.h"
 #include "link/Quorel_Sequencer_Codes.h"
 
+#include <QScopedValueRollback>
+
 Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port> port, const QString& program_folder,
                                const QString& program_name)
     : Clock(clock),
@@ -18,7 +20,8 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       Monitor(Link, Config_News, Live_Data, Config_Data, Calibration, Temperatures, App_Settings),
       Editor(Link, Config_Data, Live_Data),
       CFG_Files(Link, Config_Data, Calibration, Grids, Live_Data, Config_News),
-      CLB_Actions(Link, Calibration)
+      CLB_Actions(Link, Calibration),
+      CLB_Editor(Calibration, clock)
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);
@@ -34,6 +37,25 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
 
     // The live cell of the grids follows every live-data decode.
     connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Grids, [this]() { Grids.Track_Live_Cells(Live_Data); });
+
+    Must_Own(CLB_Actions.Clear_Selection.Own([this]() { CLB_Editor.Clear_Selection(); }), "map selection");
+    Must_Own(CLB_Actions.Redraw_Graph.Own([this]() { Q_EMIT Map_Changed(); }), "map drawing");
+
+    // Undo and redo: each edit of the map or the grids is one step; a map
+    // or grids received from the ECU, or a loaded file, start a new
+    // baseline.
+    connect(&Grids, &Factor_Grids::Edited, this, [this](const QString& what, const Grid_Snapshot& before) {
+        if (recording_grids_)
+            History.Record<Grid_Snapshot>(what, before, Grids.Snapshot(),
+                                      [this](const Grid_Snapshot& snapshot) { Grids.Restore(snapshot); });
+    });
+    connect(&CLB_Editor, &Calibration_Editor::Edit_Finished, this,
+            [this](const QString& what, const Calibration_Editor::Point_Values& petrol,
+                   const Calibration_Editor::Point_Values& factor) { Record_Map_Edit(what, {petrol, factor}); });
+    connect(&CLB_Editor, &Calibration_Editor::Released_For_Transmit, this, &Quorel_Program::Transmit_Map_Now);
+    connect(&Grids, &Factor_Grids::Grids_Built, &History, &Edit_History::Clear);
+    connect(&CLB_Editor, &Calibration_Editor::Map_Received, &History, &Edit_History::Clear);
+    connect(&Config_News, &Config_Events::File_Loaded, &History, &Edit_History::Clear);
 
     // The connected ECU names the configuration's firmware, version, date
     // and operating counters; its firmware and version select the
@@ -62,15 +84,69 @@ void Quorel_Program::Start_Up_Records()
     Grids.Set_Default_Geometry();
     Start_Up_Config(Config_Data, App_Settings.Name_Block_PIC,
                     [this](Configuration_Class& config) { CFG_Files.Load_Last_File(config); });
+    History.Clear();
+}
+
+void Quorel_Program::Record_Map_Edit(const QString& what, const Map_Points& before)
+{
+    const Map_Points after = Current_Map();
+    if (after == before)
+        return;
+    History.Record<Map_Points>(what, before, after, [this](const Map_Points& points) { Restore_Map(points); });
+}
+
+void Quorel_Program::Restore_Map(const Map_Points& points)
+{
+    Calibration.Petrol_Time = points.Petrol;
+    Calibration.Factor = points.Factor;
+    CLB_Editor.Clear_Selection();
+    Q_EMIT Map_Changed();
+    Transmit_Map_Now();
+}
+
+void Quorel_Program::Map_Defaults()
+{
+    const Map_Points before = Current_Map();
+    CLB_Actions.Default();
+    Record_Map_Edit(QStringLiteral("Default map"), before);
+}
+
+void Quorel_Program::Arrow_Released()
+{
+    bool edited = false;
+    const QMetaObject::Connection noted =
+        connect(&CLB_Editor, &Calibration_Editor::Edit_Finished, this, [&edited]() { edited = true; });
+    CLB_Editor.Arrow_Released();
+    disconnect(noted);
+    if (edited)
+        Transmit_Map_Now();
+}
+
+void Quorel_Program::Transmit_Map_Now()
+{
+    if (App_Settings.Transmit_Now && Link.ECU_Connected)
+        CLB_Actions.Transmit();
 }
 
 void Quorel_Program::Configuration_Defaults()
 {
     Set_Config_Defaults(Config_Data, Link.ECU_Connected, App_Settings.Name_Block_PIC);
-    Grids.Set_All_Default_Factors();
-    if (App_Settings.Save_Load_Data)
-        Calibration.Set_Default_Map();
+    // The tables and the map: one undo step.
+    const Records before{Current_Map(), Grids.Snapshot()};
+    {
+        const QScopedValueRollback<bool> quiet(recording_grids_, false);
+        Grids.Set_All_Default_Factors();
+        if (App_Settings.Save_Load_Data)
+            Calibration.Set_Default_Map();
+    }
+    const Records after{Current_Map(), Grids.Snapshot()};
+    if (!(after == before))
+        History.Record<Records>(QStringLiteral("Defaults"), before, after, [this](const Records& records) {
+            Grids.Restore(records.Grids);
+            Restore_Map(records.Map);
+        });
     Config_Changed();
+    Q_EMIT Map_Changed();
     if (App_Settings.Transmit_Now && Link.ECU_Connected)
         Link.Pending_Request = Request::Write_Configuration;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "calibration/Quorel_Calibration_Actions.h"
+#include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
 #include "calibration/Quorel_Factor_Grids.h"
 #include "config/Quorel_CFG_Editor.h"
 #include "config/Quorel_Config_Events.h"
 #include "config/Quorel_Configuration.h"
+#include "core/Quorel_Edit_History.h"
 #include "core/Quorel_Live_Data.h"
 #include "core/Quorel_Temperature_Table.h"
 #include "files/Quorel_CFG_Actions.h"
@@ -58,6 +60,29 @@ public:
     CFG_Editor Editor;
     CFG_Actions CFG_Files;
     Calibration_Actions CLB_Actions;
+    Calibration_Editor CLB_Editor;
+    // Undo and redo of the map's and the grids' edits.
+    Edit_History History;
+
+    // The map's nine points, as undo keeps them.
+    struct Map_Points
+    {
+        Calibration_Editor::Point_Values Petrol{};
+        Calibration_Editor::Point_Values Factor{};
+        bool operator==(const Map_Points&) const = default;
+    };
+    Map_Points Current_Map() const { return {Calibration.Petrol_Time, Calibration.Factor}; }
+    // An edit of the map done: one undo step.
+    void Record_Map_Edit(const QString& what, const Map_Points& before);
+    // The Calibration tab's Default: the default map, one undo step.
+    void Map_Defaults();
+    // After a change of the map by the user: with "Transmit_Now" on and the
+    // ECU connected, the map goes out (with the configuration while
+    // "Save_Load_Data" is on).
+    void Transmit_Map_Now();
+    // An arrow key let go: a keyboard move of a point that changed the map
+    // goes out as a mouse drag does.
+    void Arrow_Released();
 
     // Config_Data changed as a whole: whoever shows it refreshes.
     void Config_Changed() { Q_EMIT Config_News.Config_Changed(); }
@@ -73,4 +98,21 @@ public:
 
     QString Help_Folder() const;
     QString Language_Folder() const;
+
+private:
+    // The map and the grids together, for the defaults procedure's step.
+    struct Records
+    {
+        Map_Points Map;
+        Grid_Snapshot Grids;
+        bool operator==(const Records&) const = default;
+    };
+    void Restore_Map(const Map_Points& points);
+    // Off while a step of its own records the grids' change.
+    bool recording_grids_ = true;
+
+Q_SIGNALS:
+    // The map was put back by undo or redo, or set to its defaults: the
+    // graph is drawn again.
+    void Map_Changed();
 };

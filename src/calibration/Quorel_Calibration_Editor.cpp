@@ -80,7 +80,10 @@ Calibration_Editor::Calibration_Editor(Calibration_Map& map, Quorel_Clock& clock
       timer_knik_point_(new Quorel_Timer(clock, QStringLiteral("Timer_KnikPoint"), Knik_Quick_Click_Ms, false, this))
 {
     timer_knik_point_->Set_Handler([this]() { timer_knik_point_->Set_Enabled(false); });
-    map_.Clear_Selection = [this]() { Clear_Selection(); };
+    map_.Clear_Selection = [this]() {
+        Clear_Selection();
+        Q_EMIT Map_Received();
+    };
     seen_petrol_ = map_.Petrol_Time;
     seen_factor_ = map_.Factor;
     saved_factors_ = map_.Factor;

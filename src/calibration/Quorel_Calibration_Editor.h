@@ -125,6 +125,8 @@ Q_SIGNALS:
     // point by its number gives it back to the tab.
     void Focus_Position_Edit();
     void Focus_Tab();
+    // A map was received from the ECU (after the selection was cleared).
+    void Map_Received();
 
 private:
     enum class Gesture { None, Mouse, Keyboard };

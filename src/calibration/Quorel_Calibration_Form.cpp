@@ -1,5 +1,6 @@
 #include "calibration/Quorel_Calibration_Form.h"
 
+#include "calibration/Quorel_Calibration_Editor.h"
 #include "core/Quorel_Live_Data.h"
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
@@ -200,6 +201,35 @@ void Calibration_Page::Apply_Texts()
     Set_Caption(Label_CLB_Power, Text("Power") + unit + Text("Dim_Volt_Long"));
     Set_Caption(Label_CLB_Lambda, Text("Lambda") + unit + Text("Dim_Volt_Long"));
     Set_Caption(Label_CLB_Pump_Status, Text("Label_GEN_Pump_Status"));
+}
+
+void Calibration_Page::Show_Editor_Display(const Editor_Display& display)
+{
+    using Editor = Calibration_Editor;
+    if (display.Point_Number >= 0) {
+        Set_Caption(Label_CLB_Point_Num, QString::number(display.Point_Number));
+        Set_Text_Colour(Label_CLB_Point_Num, display.Point_Selected_Colour ? QColor(0, 0, 255) : QColor(0, 0, 0));
+        Set_Box(Edit_CLB_Factor, Editor::Factor_Text(display.Point_Factor),
+                display.Point_Hit ? QColor(0x69, 0xFC, 0xBD) : QColor(Qt::white));
+        Set_Box(Edit_CLB_Petrol, Editor::Petrol_Text(display.Point_Petrol),
+                display.Point_Hit ? QColor(0xFF, 0xFF, 0x00) : QColor(Qt::white));
+    }
+    if (display.Cursor_Shown) {
+        Set_Box(Edit_x_pos, Editor::Cursor_Petrol_Text(display.Cursor_Petrol), Qt::white);
+        Set_Box(Edit_y_pos, Editor::Cursor_Factor_Text(display.Cursor_Factor), Qt::white);
+    }
+}
+
+void Calibration_Page::Set_Box(QLineEdit* box, const QString& text, const QColor& background)
+{
+    if (box->text() != text)
+        box->setText(text);
+    box->setAccessibleName(text);
+    QPalette palette = box->palette();
+    if (palette.color(QPalette::Base) != background) {
+        palette.setColor(QPalette::Base, background);
+        box->setPalette(palette);
+    }
 }
 
 void Calibration_Page::Set_Value(QLabel* panel, const QString& text) { Set_Caption(panel, text); }

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class Texts_Listener;
+struct Editor_Display;
 struct Live_Data_Record;
 
 // The Calibration tab: the map's graph, the point and cursor boxes, the
@@ -59,7 +60,11 @@ public:
     QStringList ECU_Controls() const override;
     void Show_Live() override;
 
+    void Page_Shown() override { Q_EMIT Shown(); }
+
     void Apply_Texts();
+    // The point and cursor boxes as the graph editor says.
+    void Show_Editor_Display(const Editor_Display& display);
     // Places the graph widget on the page.
     void Set_Graph(QWidget* graph);
     QWidget* Graph() const { return graph_; }
@@ -79,12 +84,14 @@ Q_SIGNALS:
     void Live_Shown();
     // The grid box was switched by the user.
     void Grid_Switched(bool on);
+    void Shown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Set_Value(QLabel* panel, const QString& text);
+    static void Set_Box(QLineEdit* box, const QString& text, const QColor& background);
 
     const Live_Data_Record& live_data_;
     QWidget* graph_ = nullptr;

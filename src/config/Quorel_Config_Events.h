@@ -19,4 +19,6 @@ Q_SIGNALS:
     // The ECU's car number was read; empty when it holds none. The current
     // file follows it before Config_Changed.
     void Car_Number_Read(const QString& car_num);
+    // A configuration file was loaded: its map and grids are a new baseline.
+    void File_Loaded();
 };

@@ -153,6 +153,8 @@ bool CFG_Actions::Load(const QString& path)
     Read_Grids(result);
     if (result.Config_Read || result.Map_Read)
         Q_EMIT config_events_.Config_Changed();
+    if (result.Found)
+        Q_EMIT config_events_.File_Loaded();
     return result.Found;
 }
 
@@ -178,8 +180,11 @@ void CFG_Actions::Save_Requested()
 
 void CFG_Actions::Load_Last_File(Configuration_Class& config)
 {
-    Read_Grids(Load_CFG_File(Current_CFG_Path(link_.App_Settings), config, map_, Load_Scope(), false,
-                             link_.App_Settings.Name_Block_PIC));
+    const CFG_Load_Result result = Load_CFG_File(Current_CFG_Path(link_.App_Settings), config, map_, Load_Scope(),
+                                                 false, link_.App_Settings.Name_Block_PIC);
+    Read_Grids(result);
+    if (result.Found)
+        Q_EMIT config_events_.File_Loaded();
 }
 
 void CFG_Actions::Car_Number_Read(const QString& car_num)
