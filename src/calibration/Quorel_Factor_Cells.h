@@ -15,22 +15,20 @@ enum class Grid_Kind
 };
 inline constexpr int Grid_Kind_Count = 3;
 
-// One data cell: the text it shows and, while that text is the one decoded
-// from the ECU, the byte it came from (-1 when it has none). Writing sends
-// that byte, so a read-write cycle never moves a value.
+// One data cell: the text it shows, and the byte it was last read from the
+// ECU as with the text that byte was shown as (-1 when it has none).
+// Whenever the cell shows that text again, writing sends that byte: a
+// read-write cycle never moves a value, not even after an edit that was
+// taken back.
 struct Factor_Cell
 {
     QString Text;
     int Byte = -1;
+    QString Byte_Text;
 
-    // Another text drops the byte; the same text keeps it.
-    void Set_Text(const QString& text)
-    {
-        if (text == Text)
-            return;
-        Text = text;
-        Byte = -1;
-    }
+    void Set_Text(const QString& text) { Text = text; }
+    // The byte to send, or -1 when the text must be encoded.
+    int Kept_Byte() const { return Byte >= 0 && Text == Byte_Text ? Byte : -1; }
     bool operator==(const Factor_Cell&) const = default;
 };
 

@@ -376,7 +376,7 @@ QByteArray Factor_Grids::Encode_Factors() const
     bytes.reserve(Factor_Block_Length() - 3);
     for (int k = 0; k < Grid_Kind_Count; ++k)
         for (const Factor_Cell& cell : grids_[size_t(k)].Cells)
-            bytes.append(char(cell.Byte >= 0 ? quint8(cell.Byte) : Encode_Cell(Grid_Kind(k), cell.Text)));
+            bytes.append(char(cell.Kept_Byte() >= 0 ? quint8(cell.Kept_Byte()) : Encode_Cell(Grid_Kind(k), cell.Text)));
     return bytes;
 }
 
@@ -397,6 +397,7 @@ void Factor_Grids::Decode_Factors(const quint8* frame, int length)
             const qint64 units = pressure ? qint64(byte) * Unit / 128 : qint64(byte) * Hundredth;
             cell.Text = Format(Value_Of(units), Separator());
             cell.Byte = byte;
+            cell.Byte_Text = cell.Text;
         }
     }
     Q_EMIT Cells_Changed();

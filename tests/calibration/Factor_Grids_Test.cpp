@@ -385,14 +385,19 @@ TEST(Factor_Grids, No_Creep_Over_The_Whole_Byte_Range)
     QByteArray data(732, char(151));
     Decode(grids, data);
     EXPECT_EQ(grids.Cell(PF, 1, 1), "1.18");
-    // an edit that keeps the text keeps the byte; any other drops it
+    // an edit that keeps the text keeps the byte; another text is encoded,
+    // and taking the edit back sends the ECU's byte again
     grids.Commit_Value(PF, 1, 1, "1.18");
     grids.Commit_Value(PF, 2, 1, "x");
     EXPECT_EQ(grids.Encode_Factors().left(2), QByteArray(2, char(151)));
     grids.Step_Block(PF, 3, 1, 3, 1, +1);
+    EXPECT_EQ(grids.Cell(PF, 3, 1), "1.19");
+    EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 153);
     grids.Step_Block(PF, 3, 1, 3, 1, -1);
     EXPECT_EQ(grids.Cell(PF, 3, 1), "1.18");
-    EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 152);
+    EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 151);
+    grids.Commit_Value(PF, 4, 1, "1.180");
+    EXPECT_EQ(quint8(grids.Encode_Factors()[3]), 151) << "the value box's text is held to two decimals";
     // undo brings the byte back
     Decode(grids, data);
     const Grid_Snapshot read = grids.Snapshot();
