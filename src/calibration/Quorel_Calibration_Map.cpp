@@ -61,10 +61,26 @@ void Calibration_Map::Set_Default_Map()
     }
 }
 
+bool Calibration_Map::Unchanged(int k) const
+{
+    const Received_Point& r = received_[size_t(k)];
+    return r.Valid && r.Petrol == Petrol_Time[size_t(k)] && r.Factor == Factor[size_t(k)];
+}
+
 void Calibration_Map::Encode_Map(Map_Frame& frame) const
 {
     for (int k = 0; k < Point_Count; ++k) {
         quint8* point = frame.data() + 2 + 6 * k;
+        if (Unchanged(k)) {
+            const std::array<quint8, 6>& bytes = received_[size_t(k)].Bytes;
+            const bool slope_kept = k == 0 || Unchanged(k - 1);
+            std::copy(bytes.begin() + (slope_kept ? 0 : 2), bytes.end(), point + (slope_kept ? 0 : 2));
+            if (slope_kept)
+                continue;
+            Put_16(point, Map_Slope(Factor_To_Raw(Factor[size_t(k - 1)]), Get_16(point + 2),
+                                    Petrol_For_Field(Petrol_Time[size_t(k - 1)]), Get_16(point + 4)));
+            continue;
+        }
         const int raw = Factor_To_Raw(Factor[size_t(k)]);
         const qint32 petrol = Petrol_For_Field(Petrol_Time[size_t(k)]);
         int slope = 0;
@@ -95,6 +111,13 @@ void Calibration_Map::Decode_Map(const quint8* frame, int length)
             Factor[size_t(k)] = Factor_From_Raw(Get_16(frame + factor_at));
         if (petrol_at + 2 <= data_end)
             Petrol_Time[size_t(k)] = Get_16(frame + petrol_at);
+        Received_Point& received = received_[size_t(k)];
+        received.Valid = petrol_at + 2 <= data_end;
+        if (received.Valid) {
+            std::copy(frame + 2 + 6 * k, frame + 8 + 6 * k, received.Bytes.begin());
+            received.Petrol = Petrol_Time[size_t(k)];
+            received.Factor = Factor[size_t(k)];
+        }
     }
     if (Clear_Selection)
         Clear_Selection();

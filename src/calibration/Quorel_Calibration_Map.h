@@ -51,6 +51,24 @@ public:
         QString Comment;
     };
     std::vector<Map_Key> Map_Keys() const;
+
+private:
+    // A point as the ECU last sent it: while the point still holds the same
+    // values, writing sends its bytes again, and the slope into it too while
+    // the point before it is unchanged as well. So a read-write cycle gives
+    // the ECU back exactly what it sent, even fields the program would
+    // compute differently or cannot hold.
+    struct Received_Point
+    {
+        bool Valid = false;
+        qint32 Petrol = 0;
+        qint32 Factor = 0;
+        std::array<quint8, 6> Bytes{};   // slope, factor, petrol
+    };
+    std::array<Received_Point, Point_Count> received_{};
+    bool Unchanged(int k) const;
+
+public:
     // Sets every field whose key the lookup finds with a decimal integer;
     // missing or malformed keys leave their field unchanged.
     void Read_Map_Keys(const std::function<std::optional<QString>(const QString& key)>& lookup);

@@ -356,3 +356,30 @@ TEST(Calibration_Map_Keys, Reading_Keeps_Fields_Of_Missing_Or_Malformed_Keys)
 }
 
 } // namespace
+
+TEST(Calibration_Map, A_Read_Map_Goes_Back_Byte_For_Byte_Until_A_Point_Moves)
+{
+    // Slopes the program would compute otherwise, and a raw factor above
+    // 2.00 that the editor's range cannot hold.
+    const std::array<int, 9> raw = {128, 140, 300, 128, 128, 110, 128, 128, 128};
+    const Frame answer = Ecu_Answer(raw, {0, 2000, 4000, 6000, 9000, 12000, 16000, 20000, 25000});
+    Calibration_Map map;
+    map.Decode_Map(answer.data(), 57);
+    const QByteArray sent = QByteArray(reinterpret_cast<const char*>(answer.data() + 2), 54);
+    EXPECT_EQ(map.Map_Payload(), sent);
+
+    // Point 4 moves: its own fields and the slopes into it and out of it are
+    // computed; every other byte is still the ECU's.
+    map.Factor[4] = 11000;
+    const Frame written = Encoded(map);
+    EXPECT_EQ(Le16(written, 4 + 24), Factor_To_Raw(11000));
+    EXPECT_EQ(Le16(written, 2 + 24), Map_Slope(128, Factor_To_Raw(11000), 6000, 9000));
+    EXPECT_EQ(Le16(written, 2 + 30), Map_Slope(Factor_To_Raw(11000), 110, 9000, 12000));
+    for (int i = 2; i < 56; ++i)
+        if (i < 2 + 24 || (i >= 2 + 24 + 4 && i != 2 + 30 && i != 3 + 30)) {
+            EXPECT_EQ(written[size_t(i)], answer[size_t(i)]) << "byte " << i;
+        }
+    // Moved back, the point is the ECU's again.
+    map.Factor[4] = Factor_From_Raw(128);
+    EXPECT_EQ(map.Map_Payload(), sent);
+}
