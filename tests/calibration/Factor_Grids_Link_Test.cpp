@@ -188,3 +188,43 @@ TEST(Factor_Grids_Link, An_Unusable_Geometry_Reads_And_Writes_Nothing_And_Says_S
 }
 
 } // namespace
+
+TEST(Factor_Grids_Link, A_Hand_Written_File_Goes_To_The_Ecu_Exactly_As_Encoded)
+{
+    Grid_Rig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.clock.Advance(3000);
+    // A file written by hand: some map points and some cells, one comma
+    // text, one out of range, one that is no number.
+    const QString path = rig.dir.filePath("Hand.cfg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Petrol_Point_4 9100 {}\r\nFactor_Point_4 13500 {}\r\nFactor_Point_8 7000 {}\r\n"
+               "Cor_Factor_1_1 1,35 {}\r\nCor_Factor_2_1 0.29\r\nCor_Factor_3_1 abc\r\n"
+               "OffSet_Gas_1_1 0.29\r\nOffSet_Petrol_21_12 3.5\r\n");
+    file.close();
+    const QByteArray held = rig.ecu->Store().Factors;
+    ASSERT_TRUE(rig.context->CFG_Files.Load(path));
+    Factor_Grids& grids = rig.Grids();
+    EXPECT_TRUE(grids.Factors_Changed);
+    EXPECT_EQ(grids.Cell(PF, 1, 1), "1,35");
+    EXPECT_EQ(grids.Cell(Grid_Kind::Petrol_Offset, 1, 12).replace(',', '.'), "2.55");
+
+    ASSERT_TRUE(rig.Run_Request(Request::Write_Configuration));
+    ASSERT_EQ(rig.Written(0x3D).size(), 1u);
+    const QByteArray grid_bytes = rig.Written(0x3D).front().mid(2, 732);
+    EXPECT_EQ(quint8(grid_bytes[0]), 173);   // 1.35 rounded up
+    EXPECT_EQ(quint8(grid_bytes[1]), 38);    // 0.29 x 128 = 37.12
+    EXPECT_EQ(grid_bytes[2], held[2]) << "a text that is no number leaves the cell as the ECU sent it";
+    EXPECT_EQ(grid_bytes.mid(3, 477), held.mid(3, 477));
+    EXPECT_EQ(quint8(grid_bytes[480]), 29);  // an offset: 0.29 exactly
+    EXPECT_EQ(quint8(grid_bytes[731]), 255);
+    EXPECT_EQ(grid_bytes, grids.Encode_Factors());
+
+    ASSERT_FALSE(rig.Written(0x3C).empty());
+    const QByteArray map = rig.Written(0x3C).back().mid(2, 54);
+    EXPECT_EQ(quint8(map[6 * 4 + 2]), 172);   // 1.35 x 128, truncated
+    EXPECT_EQ(quint8(map[6 * 4 + 4]) | quint8(map[6 * 4 + 5]) << 8, 9100);
+    EXPECT_EQ(quint8(map[6 * 8 + 2]), 89);    // 0.70
+    EXPECT_EQ(rig.ecu->Store().Map, map);
+}
