@@ -26,6 +26,7 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     // Their timers are found by name under the program.
     Monitor.setParent(this);
     Editor.setParent(this);
+    CLB_Editor.setParent(this);
 
     // A missing table is not fatal: temperatures then read 0 and the
     // table says why.
@@ -77,6 +78,7 @@ Quorel_Program::~Quorel_Program()
     ComPort->Port_Close();
     Monitor.setParent(nullptr);
     Editor.setParent(nullptr);
+    CLB_Editor.setParent(nullptr);
 }
 
 void Quorel_Program::Start_Up_Records()

@@ -196,14 +196,15 @@ TEST_F(Main_Form_Test, Panels_Follow_The_Context)
 TEST_F(Main_Form_Test, Timers_Have_Their_Designed_Intervals)
 {
     Make();
-    // Each timer lives with its owner: the link, the monitoring, the editor
-    // and the window. The oscilloscope's, the auto-calibration's and the
-    // calibration editor's come with those modules.
+    // Each timer lives with its owner: the link, the monitoring, the
+    // editors and the window. The oscilloscope's and the auto-calibration's
+    // come with those modules.
     const std::tuple<const char*, int, bool> timers[] = {
         {"Timer_Sending", 100, false},       {"Timer_Connect", 5000, false},   {"Timer_Check_Tx", 500, false},
         {"Timer_Connect_Stabil", 1000, false}, {"Timer_Wait", 1000, false},    {"Timer_Resize", 10, false},
         {"Timer_Error", 2000, false},        {"Timer_Short_Pulse", 10000, false}, {"Timer_Led_Automat", 500, false},
-        {"Timer_Transmit_Now", 700, false},  {"Timer_Transmit_Save", 1000, false}, {"Timer_Cut_Off", 2000, true}};
+        {"Timer_Transmit_Now", 700, false},  {"Timer_Transmit_Save", 1000, false}, {"Timer_Cut_Off", 2000, true},
+        {"Timer_KnikPoint", 200, false}};
     for (const auto& [name, interval, enabled] : timers) {
         auto* timer = context->findChild<Quorel_Timer*>(name);
         if (!timer)
