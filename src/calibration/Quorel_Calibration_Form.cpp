@@ -4,6 +4,7 @@
 #include "core/Quorel_Live_Data.h"
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 #include "widgets/Quorel_Text_Colour_Widget.h"
 
 #include <QCheckBox>
@@ -24,24 +25,10 @@ const QColor Pressure_Colour{0, 128, 128};
 const QColor Power_Colour{0, 0, 128};
 const QColor Lambda_Colour{128, 0, 128};
 
-QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
 QLabel* Make_Panel(QWidget* parent, const char* name, const QRect& geometry, int point_size)
 {
-    QLabel* panel = Make_Label(parent, name, geometry);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setAutoFillBackground(true);
-    QFont font;
-    font.setPointSize(point_size);
-    font.setBold(true);
-    panel->setFont(font);
+    QLabel* panel = Make_Value_Panel(parent, name, geometry);
+    Set_Font(panel, point_size, true);
     return panel;
 }
 
@@ -54,15 +41,6 @@ QLineEdit* Make_Box(QWidget* parent, const char* name, const QRect& geometry)
     box->setAlignment(Qt::AlignCenter);
     box->setFocusPolicy(Qt::NoFocus);
     return box;
-}
-
-QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
 }
 
 QString Fixed(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }

@@ -3,6 +3,7 @@
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
 #include "monitor/Quorel_Live_Monitor.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -10,23 +11,6 @@
 #include <QPushButton>
 
 namespace {
-
-QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
 
 void Set_Text(QWidget* widget, const QString& text)
 {

@@ -9,6 +9,7 @@
 #include "monitor/Quorel_Live_Monitor.h"
 #include "monitor/Quorel_Strip_Chart_Widget.h"
 #include "monitor/Quorel_Value_Box_Widget.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 #include "widgets/Quorel_Text_Colour_Widget.h"
 
 #include <QApplication>
@@ -31,33 +32,6 @@ const QColor Power_Colour{0, 0, 128};
 const QColor Pressure_Colour{0, 128, 128};
 const QColor Temperature_Colour{128, 0, 0};
 const QColor Lambda_Colour{128, 0, 128};
-
-QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QLabel* Make_Panel(QWidget* parent, const char* name, const QRect& geometry)
-{
-    QLabel* panel = Make_Label(parent, name, geometry);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
-// A font of the control's own: its size and weight; the window scaling
-// grows it with the page.
-void Set_Font(QWidget* widget, int point_size, bool bold)
-{
-    QFont font;
-    font.setPointSize(point_size);
-    font.setBold(bold);
-    widget->setFont(font);
-}
 
 void Set_Caption(QLabel* label, const QString& text)
 {
@@ -137,17 +111,17 @@ General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const L
     // own colour; the speed above the others in larger type.
     constexpr int Caption_X = 392, Caption_Width = 168, Value_X = 564, Value_Width = 116;
     Label_GEN_RPM = Make_Label(this, "Label_GEN_RPM", QRect(Caption_X, 4, Caption_Width, 36));
-    Panel_GEN_RPM = Make_Panel(this, "Panel_GEN_RPM", QRect(Value_X, 4, Value_Width, 36));
+    Panel_GEN_RPM = Make_Value_Panel(this, "Panel_GEN_RPM", QRect(Value_X, 4, Value_Width, 36));
     Label_GEN_Power = Make_Label(this, "Label_GEN_Power", QRect(Caption_X, 44, Caption_Width, 26));
-    Panel_GEN_Power = Make_Panel(this, "Panel_GEN_Power", QRect(Value_X, 44, Value_Width, 26));
+    Panel_GEN_Power = Make_Value_Panel(this, "Panel_GEN_Power", QRect(Value_X, 44, Value_Width, 26));
     Label_GEN_Pressure = Make_Label(this, "Label_GEN_Pressure", QRect(Caption_X, 72, 64, 26));
     Label_GEN_PressInject = Make_Label(this, "Label_GEN_PressInject", QRect(Caption_X + 66, 72, Caption_Width - 66, 26));
-    Panel_GEN_PressInject = Make_Panel(this, "Panel_GEN_PressInject", QRect(Value_X, 72, Value_Width, 26));
+    Panel_GEN_PressInject = Make_Value_Panel(this, "Panel_GEN_PressInject", QRect(Value_X, 72, Value_Width, 26));
     Label_GEN_Temp = Make_Label(this, "Label_GEN_Temp", QRect(Caption_X, 100, 92, 26));
     Label_GEN_TempAUX1 = Make_Label(this, "Label_GEN_TempAUX1", QRect(Caption_X + 94, 100, Caption_Width - 94, 26));
-    Panel_GEN_TempAUX1 = Make_Panel(this, "Panel_GEN_TempAUX1", QRect(Value_X, 100, Value_Width, 26));
+    Panel_GEN_TempAUX1 = Make_Value_Panel(this, "Panel_GEN_TempAUX1", QRect(Value_X, 100, Value_Width, 26));
     Label_GEN_Lambda = Make_Label(this, "Label_GEN_Lambda", QRect(Caption_X, 128, Caption_Width, 26));
-    Panel_GEN_Lambda = Make_Panel(this, "Panel_GEN_Lambda", QRect(Value_X, 128, Value_Width, 26));
+    Panel_GEN_Lambda = Make_Value_Panel(this, "Panel_GEN_Lambda", QRect(Value_X, 128, Value_Width, 26));
     Set_Font(Label_GEN_RPM, 14, false);
     Set_Font(Panel_GEN_RPM, 20, true);
     for (QLabel* panel : {Panel_GEN_Power, Panel_GEN_PressInject, Panel_GEN_TempAUX1, Panel_GEN_Lambda})
@@ -189,7 +163,7 @@ General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const L
 
     // Pump status.
     Label_GEN_Pump_Status = Make_Label(this, "Label_GEN_Pump_Status", QRect(392, 258, 200, 20));
-    Panel_GEN_Pump_Status = Make_Panel(this, "Panel_GEN_Pump_Status", QRect(392, 280, 370, 134));
+    Panel_GEN_Pump_Status = Make_Value_Panel(this, "Panel_GEN_Pump_Status", QRect(392, 280, 370, 134));
     Label_GEN_Pump_OK = Make_Label(Panel_GEN_Pump_Status, "Label_GEN_Pump_OK", QRect(8, 4, 200, 38));
     Set_Font(Label_GEN_Pump_OK, 24, false);   // the test's result in large type
     Button_GEN_Pump_Run = new QPushButton(Panel_GEN_Pump_Status);

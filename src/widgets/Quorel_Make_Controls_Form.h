@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QRect>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Named controls placed at their designed position on a page.
+
+QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry);
+// A value display: the text centred in a sunken panel with its own colours.
+QLabel* Make_Value_Panel(QWidget* parent, const char* name, const QRect& geometry);
+// A push button the keyboard reaches only with Tab (the page's keys are hot keys).
+QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry);
+// A font of the control's own, so the window's scaling grows it with the page.
+void Set_Font(QWidget* widget, int point_size, bool bold);
