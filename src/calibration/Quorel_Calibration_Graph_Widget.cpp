@@ -96,6 +96,10 @@ void Calibration_Graph_Widget::Redraw_Frame()
     for (const auto& [text, colour] : parts)
         title_width += title.horizontalAdvance(text);
     int x = (W - title_width) / 2 + 10;
+    QString title_text;
+    for (const auto& [text, colour] : parts)
+        title_text += text;
+    setAccessibleName(title_text);
     p.setPen(Qt::black);
     for (const auto& [text, colour] : parts) {
         const QRect box(x, 3, title.horizontalAdvance(text), title.height());

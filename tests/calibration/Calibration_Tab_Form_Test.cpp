@@ -498,3 +498,21 @@ TEST(Calibration_Tab, A_Write_That_Loses_The_Line_Keeps_The_Edits)
     EXPECT_EQ(rig.Map().Factor[6], 13000);
     EXPECT_EQ(rig.Grids().Cell(GO, 2, 2), "1.50");
 }
+
+TEST(Factor_Grid_Views, The_Configuration_Default_Resets_Grids_And_Map_In_One_Step)
+{
+    Tab_Rig rig;
+    rig.Show_Tab(2);
+    rig.Drag(7, 9000);
+    rig.Show_Grid(GO);
+    rig.Find<QPushButton>("Button_CFG_Factor_Clear")->click();
+    ASSERT_EQ(rig.Undo().count(), 2);
+    rig.Key(Qt::Key_D, "d");   // the Configuration tab's defaults procedure
+    EXPECT_EQ(rig.Grids().Cell(GO, 1, 1), "0.69");
+    EXPECT_EQ(rig.Map().Factor[7], 10000);
+    ASSERT_EQ(rig.Undo().count(), 3);
+    EXPECT_EQ(rig.Undo().undoText(), "Defaults");
+    rig.Trigger("Action_Undo");
+    EXPECT_EQ(rig.Grids().Cell(GO, 1, 1), "0.00");
+    EXPECT_EQ(rig.Map().Factor[7], 9000);
+}
