@@ -71,6 +71,8 @@ Quorel_Page* Calibration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, Q
     auto* page = new Calibration_Page(tab, program.Live_Data);
     Must_Own(page->Lambda_On.Own([&program]() { return program.Config_Data.Lambda_ON; }), "calibration lambda");
     Must_Own(page->ECU_Name.Own([&program]() { return program.Config_Data.Program_Name; }), "calibration ECU name");
+    Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
+             "calibration indicator windows");
 
     // The lambda chart of this page is the live monitor's second one.
     auto* chart = new Strip_Chart_Widget(program.Monitor.Board.Chart(1), page);
@@ -141,6 +143,8 @@ void Install_Factor_Grids(Quorel_Program& program, TForm_QuorelGAS& window, Conf
                                         Configuration_Tab_Form::Factor_Controls_Rect());
     QObject::connect(&page, &Configuration_Tab_Form::Option_Chosen, grids, &Factor_Grids_Form::Option_Chosen);
     grids->Option_Chosen(page.Selected_Option());
+    Must_Own(grids->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
+             "grid indicator windows");
     Must_Own(page.Grid_Editing.Own([grids]() { return grids->Grid_Editing() || grids->Value_Box()->hasFocus(); }),
              "grid editing");
     // Their hints go to the editor's help panel.

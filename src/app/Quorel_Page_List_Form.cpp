@@ -15,6 +15,7 @@
 #include "monitor/Quorel_Dashboard_Views_Form.h"
 #include "monitor/Quorel_Errors_Form.h"
 #include "monitor/Quorel_General_Form.h"
+#include "monitor/Quorel_Indicator_Form.h"
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
 
@@ -33,6 +34,8 @@ Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWid
 {
     auto* page = new General_Tab_Form(tab, program.Monitor, program.Live_Data, program.Link);
     page->Window_Maximised = [&window]() { return window.Is_Maximised(); };
+    Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
+             "general indicator windows");
     return page;
 }
 
@@ -122,5 +125,8 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
         return new TForm_Port(program.Search, owner);
     if (which == QLatin1String("TForm_MSG"))
         return new TForm_MSG(program.Link.Messages, owner);
+    // The indicator windows' host: it makes them on demand.
+    if (which == QLatin1String("TForm_ICO"))
+        return new Indicator_Host(program.Indicators, owner);
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "config/Quorel_Config_Codec_Owners.h"
 #include "config/Quorel_Config_Defaults.h"
 #include "link/Quorel_Sequencer_Codes.h"
+#include "monitor/Quorel_Indicator_Owners.h"
 
 #include <QScopedValueRollback>
 
@@ -21,12 +22,14 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       Editor(Link, Config_Data, Live_Data),
       CFG_Files(Link, Config_Data, Calibration, Grids, Live_Data, Config_News),
       CLB_Actions(Link, Calibration),
-      CLB_Editor(Calibration, clock)
+      CLB_Editor(Calibration, clock),
+      Indicators(clock, App_Settings, Live_Data, Grids)
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);
     Editor.setParent(this);
     CLB_Editor.setParent(this);
+    Indicators.setParent(this);
 
     // A missing table is not fatal: temperatures then read 0 and the
     // table says why.
@@ -38,6 +41,8 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
 
     // The live cell of the grids follows every live-data decode.
     connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Grids, [this]() { Grids.Track_Live_Cells(Live_Data); });
+    // The indicator windows show those cells: wired after them.
+    Install_Indicator_Owners(Link, Monitor.Live, App_Settings, Indicators);
 
     Must_Own(CLB_Actions.Clear_Selection.Own([this]() { CLB_Editor.Clear_Selection(); }), "map selection");
     Must_Own(CLB_Actions.Redraw_Graph.Own([this]() { Q_EMIT Map_Changed(); }), "map drawing");
@@ -79,6 +84,7 @@ Quorel_Program::~Quorel_Program()
     Monitor.setParent(nullptr);
     Editor.setParent(nullptr);
     CLB_Editor.setParent(nullptr);
+    Indicators.setParent(nullptr);
 }
 
 void Quorel_Program::Start_Up_Records()

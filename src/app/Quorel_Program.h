@@ -16,6 +16,7 @@
 #include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Port_Search.h"
 #include "link/Quorel_Serial.h"
+#include "monitor/Quorel_Indicators.h"
 #include "monitor/Quorel_Live_Monitor.h"
 #include "settings/Quorel_Settings.h"
 
@@ -63,6 +64,8 @@ public:
     Calibration_Editor CLB_Editor;
     // Undo and redo of the map's and the grids' edits.
     Edit_History History;
+    // The floating indicator windows; their host dialog makes them.
+    Indicator_Set Indicators;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points

@@ -186,6 +186,12 @@ General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const L
     Label_GEN_Pump_Press = Make_Label(Panel_GEN_Pump_Status, "Label_GEN_Pump_Press", QRect(8, 68, 354, 58));
     Label_GEN_Pump_Press->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
+    // A press on a value or its caption opens the value's indicator window.
+    for (QLabel* control : {Label_GEN_RPM, Panel_GEN_RPM, Label_GEN_PETROL, Label_GEN_GAS, Label_GEN_TempAUX1,
+                            Panel_GEN_TempAUX1, Label_GEN_PressInject, Panel_GEN_PressInject, Label_GEN_Power,
+                            Panel_GEN_Power, Label_GEN_Lambda, Panel_GEN_Lambda})
+        control->installEventFilter(this);
+
     Apply_Texts();
     Layout_Injector_Rows();
     Show_Pump();
@@ -366,6 +372,17 @@ bool General_Tab_Form::eventFilter(QObject* watched, QEvent* event)
             Show_Averaging_Marks();
             return true;
         }
+        const std::pair<QObject*, int> windows[] = {
+            {Label_GEN_RPM, 1},         {Panel_GEN_RPM, 1},         {Label_GEN_PETROL, 2},
+            {Label_GEN_GAS, 3},         {Label_GEN_TempAUX1, 4},    {Panel_GEN_TempAUX1, 4},
+            {Label_GEN_PressInject, 6}, {Panel_GEN_PressInject, 6}, {Label_GEN_Power, 7},
+            {Panel_GEN_Power, 7},       {Label_GEN_Lambda, 8},      {Panel_GEN_Lambda, 8},
+        };
+        for (const auto& [control, window] : windows)
+            if (control == watched) {
+                Open_Indicator.Run(window);
+                return true;
+            }
     }
     return QWidget::eventFilter(watched, event);
 }

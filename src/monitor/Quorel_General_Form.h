@@ -51,8 +51,8 @@ public:
     Bar_Gauge_Widget* Gas_Bar(int i) const { return gas_rows_[size_t(i)].bar; }
     Strip_Chart_Widget* Chart() const { return Image_GEN_Lambda; }
 
-    // Indicator windows 2 (petrol) and 3 (gas) open on a number press; the
-    // indicator windows own it.
+    // Indicator window n opens on a press on a value or its caption (the
+    // injector rows' numbers: 2 petrol, 3 gas); the indicator windows own it.
     Owner_Slot<void(int window)> Open_Indicator;
     // Whether the main window is maximised (also when it fills the screen
     // itself); unset: the window's own state.

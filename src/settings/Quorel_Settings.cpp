@@ -149,6 +149,8 @@ void Settings_Class::Read_From(const Ini_File& ini)
     Read_Int(ini, "GEN_Averaging_Num", GEN_Averaging_Num, GEN_Averaging_Num_Min, GEN_Averaging_Num_Max);
     Read_Int(ini, "PID_Averaging_Num", PID_Averaging_Num);
     Read_Bool(ini, "CLB_View_Grid", CLB_View_Grid);
+
+    Read_Int(ini, "ICO_Disp_OffSet", ICO_Disp_OffSet, ICO_Disp_OffSet_Min, ICO_Disp_OffSet_Max);
 }
 
 QString Settings_Class::Remark(const QString& key) const
@@ -209,6 +211,7 @@ bool Settings_Class::Write(bool with_file_keys)
     set_int(QStringLiteral("GEN_Averaging_Num"), GEN_Averaging_Num);
     set_int(QStringLiteral("PID_Averaging_Num"), PID_Averaging_Num);
     set_bool(QStringLiteral("CLB_View_Grid"), CLB_View_Grid);
+    Write_Indicator_Keys.Run(ini);
 
     if (!ini.Ini_Save(File_Path()))
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
 #include "settings/Quorel_Live_Settings.h"
 
 #include <QString>
@@ -63,6 +64,10 @@ public:
     // Calibration graph: the dotted grid shown.
     bool CLB_View_Grid = true;
 
+    // Font keys: inner margin of the indicator windows, pixels 0 .. 20.
+    static constexpr int ICO_Disp_OffSet_Min = 0, ICO_Disp_OffSet_Max = 20;
+    int ICO_Disp_OffSet = 4;
+
     // Branding, edited by hand only
     QString Title_Text;
     int Logo_Top = 2;
@@ -78,6 +83,9 @@ public:
     // Text of a remark key (key + "_Rem") in the selected language. Not
     // asked while "English_Menu" is on: English has no remark texts.
     std::function<QString(const QString&)> Remark_Text;
+    // The indicator windows' keys, set at exit and on "Save" after the keys
+    // above and before the font keys.
+    Owner_Slot<void(Ini_File&)> Write_Indicator_Keys;
 
     // All defaults, then the file.
     void Settings_Create();
