@@ -80,19 +80,42 @@ QRect TForm_ICO::Frame() const { return frameGeometry(); }
 
 void TForm_ICO::Set_Frame(const QRect& frame)
 {
-    // Until the window manager has framed a new window its frame is not
-    // known; the place is set again once it is.
-    if (!isVisible())
+    // A new window goes on the screen first, so that its frame is known
+    // where the window system tells it at once. Where the window manager
+    // frames it later, the place is set again then.
+    if (!isVisible()) {
         wanted_frame_ = frame;
+        show();
+    }
     Apply_Frame(frame);
+    if (wanted_frame_ && !Frame_Extra().isEmpty())
+        wanted_frame_.reset();
 }
 
 void TForm_ICO::Apply_Frame(const QRect& frame)
 {
     const QSize extra = Frame_Extra();
     assumed_extra_ = extra;
+    applying_ = true;
     move(frame.topLeft());
     resize(frame.size() - extra);
+    applying_ = false;
+}
+
+void TForm_ICO::Settle_Frame()
+{
+    if (!wanted_frame_ || !isVisible())
+        return;
+    const QSize extra = Frame_Extra();
+    if (extra == assumed_extra_)
+        return;
+    // The frame is known now: the asked place and outer size once more,
+    // and the panels laid out for the client area that is left.
+    const QRect frame = *wanted_frame_;
+    wanted_frame_.reset();
+    Apply_Frame(frame);
+    if (set_ && set_->View(number_) == this)
+        set_->Layout_Indicator(number_);
 }
 
 QSize TForm_ICO::Text_Size(Indicator_Panel panel, const QString& text, int point_size) const
@@ -147,13 +170,16 @@ void TForm_ICO::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Keep_Minimum();
-    if (wanted_frame_ && isVisible() && Frame_Extra() != assumed_extra_) {
-        const QRect frame = *wanted_frame_;
-        wanted_frame_.reset();
-        Apply_Frame(frame);
-        return;
+    if (wanted_frame_ && isVisible()) {
+        if (Frame_Extra() != assumed_extra_) {
+            Settle_Frame();
+            return;
+        }
+        // The user's own size from now on.
+        if (!applying_)
+            wanted_frame_.reset();
     }
-    if (!set_)
+    if (!set_ || !isVisible())
         return;
     const QSize extra = Frame_Extra();
     const QSize outer = size() + extra;
@@ -166,12 +192,12 @@ void TForm_ICO::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     Keep_Minimum();
-    if (!wanted_frame_ || !isVisible())
-        return;
-    const QRect frame = *wanted_frame_;
-    wanted_frame_.reset();
-    if (Frame_Extra() != assumed_extra_)
-        Apply_Frame(frame);
+    if (wanted_frame_ && isVisible()) {
+        if (Frame_Extra() != assumed_extra_)
+            Settle_Frame();
+        else if (!applying_)
+            wanted_frame_.reset();
+    }
 }
 
 // ---------------------------------------------------------------- host

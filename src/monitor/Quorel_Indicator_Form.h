@@ -40,6 +40,9 @@ private:
     QSize Frame_Extra() const;
     void Keep_Minimum();
     void Apply_Frame(const QRect& frame);
+    // Once the window system has framed the window: the frame asked for
+    // before, with the frame's real size.
+    void Settle_Frame();
 
     QPointer<Indicator_Set> set_;
     const int number_;
@@ -51,6 +54,7 @@ private:
     // yet; set again once the window manager has framed the window.
     std::optional<QRect> wanted_frame_;
     QSize assumed_extra_;
+    bool applying_ = false;
 };
 
 // The TForm_ICO shell among the program's dialogs: it never shows itself,
