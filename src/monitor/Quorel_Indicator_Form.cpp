@@ -213,6 +213,15 @@ Indicator_Host::Indicator_Host(Indicator_Set& set, QWidget* owner) : QDialog(own
         return screens;
     }),
              "indicator screens");
+    // The program ends with its main window. The indicator windows still
+    // open then leave the screen with it, before the application's end
+    // closes what is left: that is no user closing them, and their keys,
+    // just written, stay in the settings file.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::lastWindowClosed, this, [this]() {
+            for (TForm_ICO* window : findChildren<TForm_ICO*>(Qt::FindDirectChildrenOnly))
+                window->hide();
+        });
 }
 
 Indicator_Host::~Indicator_Host()

@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -495,6 +496,28 @@ TEST_F(Indicators_On_The_Pages, A_Moved_And_Resized_Window_Comes_Back_After_A_Re
     EXPECT_EQ(rig->Indicator(2), nullptr);
     EXPECT_EQ(rig->Set().Last_Size(), place.size());
     EXPECT_EQ(rig->Indicator(1)->windowTitle(), "R.P.M.");
+}
+
+TEST_F(Indicators_On_The_Pages, Ending_The_Program_Keeps_The_Keys_Of_The_Open_Windows)
+{
+    Mouse(rig->Find("Panel_GEN_RPM"), QEvent::MouseButtonPress, {2, 2});
+    ASSERT_NE(rig->Indicator(1), nullptr);
+    // The user closes the main window while the event loop runs: the
+    // application quits, and the window system closes whatever is left on
+    // the screen. That is no user closing an indicator window.
+    QTimer::singleShot(0, rig->window.get(), [this]() { rig->window->close(); });
+    // Only a guard against a loop that does not end.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, []() { QCoreApplication::exit(1); });
+    guard.start(10000);
+    ASSERT_EQ(QApplication::exec(), 0) << "the program did not end";
+    EXPECT_TRUE(rig->Set().Open(1));
+
+    Ini_File ini;
+    ASSERT_TRUE(ini.Ini_Load(dir.path() + "/QuorelGAS.ini"));
+    EXPECT_EQ(ini.Ini_Read_Text("Form_ICO_Flag_1"), "True");
+    EXPECT_NE(ini.Ini_Find("Form_ICO_Size_Dig_1"), nullptr);
 }
 
 } // namespace
