@@ -102,6 +102,12 @@ void TForm_ICO::Apply_Frame(const QRect& frame)
     applying_ = false;
 }
 
+bool TForm_ICO::Left_Wanted_Frame() const
+{
+    // The window system's echo of the place and size asked for is not.
+    return pos() != wanted_frame_->topLeft() || size() != wanted_frame_->size() - assumed_extra_;
+}
+
 void TForm_ICO::Settle_Frame()
 {
     if (!wanted_frame_ || !isVisible())
@@ -175,8 +181,8 @@ void TForm_ICO::resizeEvent(QResizeEvent* event)
             Settle_Frame();
             return;
         }
-        // The user's own size from now on.
-        if (!applying_)
+        // Moved or sized by its user: his place from now on.
+        if (!applying_ && Left_Wanted_Frame())
             wanted_frame_.reset();
     }
     if (!set_ || !isVisible())
@@ -195,7 +201,7 @@ void TForm_ICO::moveEvent(QMoveEvent* event)
     if (wanted_frame_ && isVisible()) {
         if (Frame_Extra() != assumed_extra_)
             Settle_Frame();
-        else if (!applying_)
+        else if (!applying_ && Left_Wanted_Frame())
             wanted_frame_.reset();
     }
 }

@@ -43,6 +43,8 @@ private:
     // Once the window system has framed the window: the frame asked for
     // before, with the frame's real size.
     void Settle_Frame();
+    // Whether the window now stands elsewhere than asked, or has another size.
+    bool Left_Wanted_Frame() const;
 
     QPointer<Indicator_Set> set_;
     const int number_;
