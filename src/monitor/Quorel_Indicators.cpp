@@ -284,6 +284,7 @@ bool Indicator_Set::Create_Window(int n)
         if (!slot->view)
             return false;
         last_size_ = QSize(Designed_Client_Width - 2 * m, Designed_Client_Height - 2 * m);
+        slot->last_size = last_size_;
         slot->view->Set_Frame(QRect(QPoint(m, m), last_size_));
         slots_[size_t(n - 1)] = std::move(slot);
         Apply_Look(*Find(n));
@@ -324,6 +325,7 @@ void Indicator_Set::Layout_Indicator(int n)
     Slot* slot = Find(n);
     if (!slot)
         return;
+    slot->layout_due = false;
     Refresh_Indicators();
     Indicator_Window& window = slot->window;
     Indicator_View* view = slot->view;
@@ -394,6 +396,7 @@ void Indicator_Set::Restore_Indicators()
                 last_size_.setWidth(std::max(*width, int(Min_Width)));
             if (height)
                 last_size_.setHeight(std::max(*height, int(Min_Height)));
+            slot.last_size = frame.size();
             // The stored font sizes are where the fitting starts.
             Layout_Indicator(n);
         }
@@ -447,11 +450,16 @@ void Indicator_Set::Close_Indicator(int n)
 QSize Indicator_Set::Resize_Request(int n, QSize requested)
 {
     const QSize allowed = requested.expandedTo(QSize(Min_Width, Min_Height));
-    if (!ready_ || !Find(n))
+    Slot* slot = Find(n);
+    if (!ready_ || !slot)
         return allowed;
     current_ = n;
-    if (allowed == last_size_)
+    // Each window against its own last size: one that takes the size
+    // another window was given last is still laid out.
+    if (allowed == slot->last_size)
         return allowed;
+    slot->last_size = allowed;
+    slot->layout_due = true;
     last_size_ = allowed;
     // Laid out once, 200 ms after the last request.
     Timer_ICO.Set_Enabled(false);
@@ -462,8 +470,12 @@ QSize Indicator_Set::Resize_Request(int n, QSize requested)
 void Indicator_Set::Timer_ICO_Fired()
 {
     Timer_ICO.Set_Enabled(false);
-    if (ready_)
-        Layout_Indicator(current_);
+    if (!ready_)
+        return;
+    // The current window and any other sized before it within the 200 ms.
+    for (int n = 1; n <= Count; ++n)
+        if (const Slot* slot = Find(n); slot && slot->layout_due)
+            Layout_Indicator(n);
 }
 
 void Indicator_Set::Window_Gone(int n, const Indicator_View* view)

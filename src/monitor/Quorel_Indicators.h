@@ -134,7 +134,10 @@ public:
     // Window events.
     // The user closed window n: its keys leave the settings file at once.
     void Close_Indicator(int n);
-    // The window asks for a new outer size: the size it may take.
+    // The window asks for a new outer size: the size it may take. A size
+    // other than the one last handled for this window lays it out 200 ms
+    // after the last request; windows sized within that time are all laid
+    // out then.
     QSize Resize_Request(int n, QSize requested);
     // The window went without the user closing it (the program ends).
     void Window_Gone(int n, const Indicator_View* view);
@@ -143,6 +146,7 @@ public:
     bool Any_Open() const { return any_open_; }
     bool Ready() const { return ready_; }
     int Current() const { return current_; }
+    // The last window size handled, whichever window it was.
     QSize Last_Size() const { return last_size_; }
     int Margin() const;
     // The record of an open window, else nullptr.
@@ -160,6 +164,10 @@ private:
     {
         Indicator_Window window;
         Indicator_View* view = nullptr;
+        // The outer size last handled for this window, and whether it waits
+        // for the deferred layout.
+        QSize last_size;
+        bool layout_due = false;
     };
     // Makes window n if it is not open; caption, colour and unit either way.
     // False when no window could be made.

@@ -406,11 +406,47 @@ TEST_F(Indicators, Size_Settles_Before_The_Layout)
     clock.Advance(1000);
     EXPECT_EQ(View(2).windows_shown, laid_out + 1);
 
-    // The size handled last starts no timer; another window's request
-    // makes that window the current one.
-    EXPECT_EQ(set.Resize_Request(3, {300, 200}), QSize(300, 200));
+    // The size handled last for the window starts no timer.
+    EXPECT_EQ(set.Resize_Request(2, {300, 200}), QSize(300, 200));
     EXPECT_FALSE(set.Timer_ICO.Enabled());
+    // Another window taking that same size is laid out all the same, and
+    // becomes the current one.
+    const int laid_out_3 = View(3).windows_shown;
+    View(3).frame.setSize({300, 200});
+    EXPECT_EQ(set.Resize_Request(3, {300, 200}), QSize(300, 200));
     EXPECT_EQ(set.Current(), 3);
+    EXPECT_TRUE(set.Timer_ICO.Enabled());
+    clock.Advance(200);
+    EXPECT_EQ(View(3).windows_shown, laid_out_3 + 1);
+    EXPECT_EQ(View(3).shown.Panel_ICO.width(), 300 - 8 - 8);
+    EXPECT_EQ(View(2).windows_shown, laid_out + 1) << "window 2 was not sized again";
+}
+
+TEST_F(Indicators, Windows_Sized_Together_Are_All_Laid_Out)
+{
+    for (int n : {1, 7, 8})
+        set.Open_Indicator(n);
+    std::map<int, int> laid_out;
+    for (int n : {1, 7, 8})
+        laid_out[n] = View(n).windows_shown;
+    // Windows 1 and 8 change within 200 ms (the screens changed, say); 7 stays.
+    View(1).frame.setSize({320, 160});
+    set.Resize_Request(1, {320, 160});
+    clock.Advance(100);
+    View(8).frame.setSize({160, 320});
+    set.Resize_Request(8, {160, 320});
+    clock.Advance(199);
+    EXPECT_EQ(View(1).windows_shown, laid_out[1]);
+    clock.Advance(1);
+    EXPECT_EQ(View(1).windows_shown, laid_out[1] + 1);
+    EXPECT_EQ(View(8).windows_shown, laid_out[8] + 1);
+    EXPECT_EQ(View(7).windows_shown, laid_out[7]);
+    EXPECT_EQ(View(1).shown.Panel_ICO.size(), QSize(320 - 8 - 8, 160 - 30 - 8));
+    EXPECT_EQ(View(8).shown.Panel_ICO.size(), QSize(160 - 8 - 8, 320 - 30 - 8));
+    EXPECT_EQ(set.Current(), 8);
+    // Laid out once each.
+    clock.Advance(1000);
+    EXPECT_EQ(View(1).windows_shown, laid_out[1] + 1);
 }
 
 TEST_F(Indicators, Resize_Requests_Wait_While_Not_Ready)
