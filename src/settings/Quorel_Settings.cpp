@@ -94,6 +94,7 @@ void Settings_Class::Settings_Defaults()
     GEN_Averaging = true;
     GEN_Averaging_Num = GEN_Averaging_Num_Default;
     CLB_View_Grid = true;
+    ICO_Disp_OffSet = 4;
 }
 
 bool Settings_Class::Settings_Read()

@@ -343,6 +343,33 @@ TEST_F(Indicators, Margin_Insets_The_Panels)
     }
 }
 
+TEST_F(Indicators, Margin_Comes_From_The_Settings_File)
+{
+    struct Case
+    {
+        const char* line;
+        int margin;
+    };
+    const Case cases[] = {
+        {"ICO_Disp_OffSet 12\r\n", 12},
+        {"ICO_Disp_OffSet 35\r\n", 20},   // held within 0 .. 20
+        {"ICO_Disp_OffSet -2\r\n", 0},
+        {"ICO_Disp_OffSet wide\r\n", 4},  // no integer: the default
+        {"", 4},
+    };
+    for (const Case& c : cases) {
+        settings.ICO_Disp_OffSet = 9;   // left from before: the file decides
+        Write_Ini(c.line);
+        settings.Settings_Create();
+        set.Open_Indicator(6);
+        View(6).frame = QRect(0, 0, 308, 230);
+        set.Layout_Indicator(6);
+        EXPECT_EQ(View(6).shown.Panel_ICO, QRect(c.margin, c.margin, 300 - 2 * c.margin, 200 - 2 * c.margin))
+            << c.line;
+        Close(6);
+    }
+}
+
 TEST_F(Indicators, Layout_Fits_The_Digits_And_The_Unit)
 {
     live.RPM = 2350;
