@@ -7,6 +7,7 @@
 #include "widgets/Quorel_Make_Controls_Form.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHideEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,6 +50,19 @@ QLabel* Make_Arrow(QWidget* parent, const char* name, const QString& text, const
     label->setAccessibleName(text);
     label->setAlignment(alignment);
     return label;
+}
+
+// Spaces the dashes out so that the arrow runs the whole width of its
+// label, from under the speed "From" field to under the Set button.
+void Stretch_Arrow(QLabel* arrow)
+{
+    QFont font = arrow->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const QString text = arrow->text();
+    const int free = arrow->contentsRect().width() - QFontMetrics(font).horizontalAdvance(text) - 1;
+    if (free > 0 && text.size() > 1)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, qreal(free) / qreal(text.size()));
+    arrow->setFont(font);
 }
 
 void Show_Value(QLabel* label, const QString& text)
@@ -113,7 +127,8 @@ void TForm_QG_Drive::Build()
     Label_Drive_Set_Up1 = Make_Arrow(this, "Label_Drive_Set_Up1", QStringLiteral("|"), QRect(374, 106, 14, 14),
                                      Qt::AlignHCenter | Qt::AlignVCenter);
     Label_Drive_Set_Right = Make_Arrow(this, "Label_Drive_Set_Right", QStringLiteral("-------------------->"),
-                                       QRect(150, 116, 238, 16), Qt::AlignRight | Qt::AlignVCenter);
+                                       QRect(190, 116, 196, 16), Qt::AlignRight | Qt::AlignVCenter);
+    Stretch_Arrow(Label_Drive_Set_Right);
 
     Panel_Drive_Time = new QFrame(this);
     Panel_Drive_Time->setObjectName(QStringLiteral("Panel_Drive_Time"));
@@ -249,6 +264,7 @@ void TForm_QG_Drive::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         Apply_Texts();
+        Stretch_Arrow(Label_Drive_Set_Right);
         Refresh();
     }
 }
