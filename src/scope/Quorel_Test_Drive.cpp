@@ -36,7 +36,10 @@ void Test_Drive::Set()
     if (!Speed_From_Enabled())
         return;
     Stop_Run();
+    armed_ = false;
     ticks_ = 0;
+    // The time of the window before goes with it.
+    result_tenths_.reset();
     marked_ = true;
     set_done_ = true;
     Store(RPM_From, current_rpm_);

@@ -36,7 +36,8 @@
 // time display is disabled (speed mode before the first Set). Opening the
 // dialog, moving an edge, changing what is timed and Set abandon a run and
 // unarm: the engine speed has to be seen below the lower edge before a run
-// can start.
+// can start. Set also drops the last result, which belonged to the window
+// before.
 class Test_Drive : public QObject
 {
     Q_OBJECT

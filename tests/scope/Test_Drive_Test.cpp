@@ -408,18 +408,40 @@ TEST(Test_Drive, Moving_An_Edge_Or_Set_Abandons_The_Run)
     }
 
     Drive_Rig rig;
-    rig.Set_At(2400);
+    rig.Set_At(2400);   // the window 2400 .. 4000
     rig.drive.Opened();
+    rig.Sample(1500);
+    rig.Sample(2500);
+    rig.Sample(4000, 1000);
+    ASSERT_EQ(rig.drive.Time_Tenths(), 10);
     rig.Sample(1500);
     rig.Sample(2500);
     rig.Sample(2600, 300);
     ASSERT_EQ(rig.drive.Ticks(), 3);
     rig.drive.Set();
     EXPECT_FALSE(rig.drive.Running());
+    EXPECT_FALSE(rig.drive.Armed());
     EXPECT_FALSE(rig.drive.Timer_QG_Drive.Enabled());
     EXPECT_EQ(rig.drive.Ticks(), 0);
     EXPECT_TRUE(rig.drive.Marked()) << "Set marks the panel";
-    EXPECT_EQ(rig.drive.Time_Text(), "0");
+    EXPECT_EQ(rig.drive.Time_Text(), "0") << "the time of the old window goes";
+
+}
+
+TEST(Test_Drive, Set_Unarms_Even_When_The_Window_Stays)
+{
+    // Below 800 r.p.m. Set takes 800 every time: the same window again.
+    Drive_Rig rig;
+    rig.Set_At(500);
+    rig.drive.Opened();
+    rig.Sample(500);
+    ASSERT_TRUE(rig.drive.Armed());
+    const auto window = rig.RPM_Window();
+    rig.drive.Set();
+    ASSERT_EQ(rig.RPM_Window(), window);
+    EXPECT_FALSE(rig.drive.Armed());
+    rig.Sample(900);
+    EXPECT_FALSE(rig.drive.Running());
 }
 
 TEST(Test_Drive, Speed_Mode_Times_The_RPM_Of_The_Speeds)
