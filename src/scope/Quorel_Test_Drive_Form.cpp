@@ -79,7 +79,7 @@ TForm_QG_Drive::TForm_QG_Drive(Quorel_Clock& clock, Live_Decoder& live, const Li
       Drive(clock, this),
       live_data_(live_data)
 {
-    setObjectName(QStringLiteral("Form_Drive"));
+    setObjectName(QStringLiteral("TForm_QG_Drive"));
     setModal(false);
     Build();
     Apply_Texts();

@@ -1,3 +1,4 @@
+#include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Program.h"
 #include "language/Quorel_Apply_Texts.h"
@@ -115,6 +116,24 @@ TEST_F(Test_Drive_Form_Test, Made_Hidden_And_Opened_On_Demand)
 
     dialog->close();
     EXPECT_FALSE(form->Drive.Is_Open());
+}
+
+TEST_F(Test_Drive_Form_Test, The_Main_Window_Makes_It_In_Its_Place_Among_The_Dialogs)
+{
+    TForm_QuorelGAS window(*program);
+    window.Create_Dialogs();
+    const auto& all = window.Dialogs()->All();
+    ASSERT_EQ(all[3]->objectName(), "TForm_QG_Drive");
+    auto* drive = qobject_cast<TForm_QG_Drive*>(all[3]);
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(window.Dialogs()->Dialog("TForm_QG_Drive"), drive);
+    EXPECT_TRUE(drive->isHidden());
+    EXPECT_FALSE(drive->Drive.Is_Open());
+    EXPECT_EQ(drive->windowTitle(), "Test drive");
+
+    Open_Test_Drive(window.Dialogs()->Dialog("TForm_QG_Drive"));
+    EXPECT_TRUE(drive->isVisible());
+    EXPECT_TRUE(drive->Drive.Is_Open());
 }
 
 TEST_F(Test_Drive_Form_Test, Set_Hint_Only_While_Hints_Are_On)
