@@ -205,7 +205,11 @@ void TForm_QG_Drive::Refresh()
         {SpinEdit_Drive_RPM_From, Test_Drive::RPM_From},
         {SpinEdit_Drive_RPM_To, Test_Drive::RPM_To},
     };
+    // Only values that changed: setting a spin edit rewrites its text, and
+    // every live sample comes here while the user may be typing a number.
     for (const auto& [spin, field] : spins) {
+        if (spin->value() == Drive.Value(field))
+            continue;
         const QSignalBlocker block(spin);
         spin->setValue(Drive.Value(field));
     }

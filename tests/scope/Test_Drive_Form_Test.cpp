@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -202,6 +203,24 @@ TEST_F(Test_Drive_Form_Test, Controls_Follow_The_State)
     EXPECT_EQ(rpm_to->value(), 4000) << "back to whole hundreds";
     rpm_from->setValue(3900);
     EXPECT_EQ(rpm_to->value(), 4100);
+}
+
+TEST_F(Test_Drive_Form_Test, Live_Samples_Leave_A_Number_Being_Typed)
+{
+    ASSERT_NE(form, nullptr);
+    form->Open();
+    auto* rpm_from = Find<QSpinBox>("SpinEdit_Drive_RPM_From");
+    ASSERT_NE(rpm_from, nullptr);
+    auto* edit = rpm_from->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setText("39");
+    Live_Sample(2500);
+    EXPECT_EQ(edit->text(), "39");
+    EXPECT_EQ(form->Drive.Value(Test_Drive::RPM_From), 2000);
+    edit->setText("3900");
+    rpm_from->interpretText();
+    EXPECT_EQ(form->Drive.Value(Test_Drive::RPM_To), 4100) << "entered, the rules run";
+    EXPECT_EQ(Find<QSpinBox>("SpinEdit_Drive_RPM_To")->value(), 4100);
 }
 
 TEST_F(Test_Drive_Form_Test, A_Run_Shows_On_The_Time_Panel)
