@@ -123,6 +123,7 @@ int Test_Drive::Speed_To_RPM(int speed) const
 void Test_Drive::Live_RPM(int rpm)
 {
     current_rpm_ = rpm;
+    last_sample_ms_ = clock_.Now_Ms();
     if (window_.Active) {
         if (running_) {
             if (rpm < window_.Lower) {
@@ -218,5 +219,9 @@ void Test_Drive::Finish_Run()
 void Test_Drive::Timer_QG_DriveTimer()
 {
     ++ticks_;
+    if (clock_.Now_Ms() - last_sample_ms_ >= Silence_Ms) {
+        Stop_Run();
+        armed_ = false;
+    }
     Q_EMIT Changed();
 }

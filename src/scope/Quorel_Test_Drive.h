@@ -29,6 +29,8 @@
 // - a sample below the lower edge before that abandons the run: timer
 //   stopped, the last result (or "0") shown again, the panel light yellow;
 //   that sample arms the next run at once.
+// - live samples missing for Silence_Ms (the link lost, polling stopped)
+//   abandon the run as a dip does, but leave the measurement unarmed.
 // A sample that jumps from below the lower edge to the upper edge or above
 // times nothing (the rise passed between two samples) and leaves the
 // measurement unarmed; so does every window whose upper edge is not above
@@ -65,6 +67,9 @@ public:
     };
 
     static constexpr int Tick_Ms = 100;
+    // Live data comes ten or more times a second; a configuration write
+    // holds it up for about a second.
+    static constexpr int Silence_Ms = 3000;
     static constexpr QRgb Panel_Colour = qRgb(255, 255, 128);        // light yellow
     static constexpr QRgb Panel_Marked_Colour = qRgb(255, 140, 140); // light red
     static constexpr QRgb Time_Marked_Colour = qRgb(0, 255, 255);    // aqua
@@ -152,6 +157,7 @@ private:
     bool armed_ = false;
     bool running_ = false;
     qint64 run_start_ms_ = 0;
+    qint64 last_sample_ms_ = 0;
     int ticks_ = 0;
     std::optional<int> result_tenths_;
     bool marked_ = false;

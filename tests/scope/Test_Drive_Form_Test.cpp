@@ -238,7 +238,8 @@ TEST_F(Test_Drive_Form_Test, A_Run_Shows_On_The_Time_Panel)
     EXPECT_EQ(time->palette().color(QPalette::WindowText), QColor(0, 255, 255));
     clock.Advance(1000);
     EXPECT_EQ(time->text(), QLocale::system().toString(1.0, 'f', 1)) << "the ticks count up";
-    Live_Sample(4100, 2000);
+    Live_Sample(3000, 1000);
+    Live_Sample(4100, 1000);
     EXPECT_EQ(time->text(), QLocale::system().toString(3.0, 'f', 1)) << "from the first sample in the window to the first at its top";
     EXPECT_EQ(time->accessibleName(), time->text());
     EXPECT_EQ(Panel_Colour(panel), QColor(255, 255, 128));

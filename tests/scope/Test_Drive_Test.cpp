@@ -18,9 +18,14 @@ struct Drive_Rig
     Virtual_Clock clock;
     Test_Drive drive{clock};
 
-    // A live sample after ms.
+    // A live sample after ms; over longer gaps the engine holds its last
+    // speed, reported every second, so that the link never falls silent.
     void Sample(int rpm, qint64 ms = 200)
     {
+        for (; ms > 1000; ms -= 1000) {
+            clock.Advance(1000);
+            drive.Live_RPM(drive.Current_RPM());
+        }
         clock.Advance(ms);
         drive.Live_RPM(rpm);
     }
@@ -352,6 +357,35 @@ TEST(Test_Drive, Above_The_Lower_Edge_At_Opening_Starts_Nothing_Until_Below)
     rig.Sample(1800);
     EXPECT_TRUE(rig.drive.Armed());
     rig.Sample(2200);
+    EXPECT_TRUE(rig.drive.Running());
+}
+
+TEST(Test_Drive, Missing_Samples_Abandon_The_Run)
+{
+    Drive_Rig rig;
+    rig.drive.Opened();
+    rig.Sample(1500);
+    rig.Sample(2100);
+    rig.Sample(4000, 1500);
+    ASSERT_EQ(rig.drive.Time_Tenths(), 15);
+
+    rig.Sample(1500);
+    rig.Sample(2100);
+    rig.clock.Advance(Test_Drive::Silence_Ms - Test_Drive::Tick_Ms);
+    EXPECT_TRUE(rig.drive.Running()) << "a gap short of the limit";
+    rig.drive.Live_RPM(2500);
+    rig.clock.Advance(Test_Drive::Silence_Ms - Test_Drive::Tick_Ms);
+    EXPECT_TRUE(rig.drive.Running()) << "each sample starts the gap afresh";
+    rig.clock.Advance(Test_Drive::Tick_Ms);
+    EXPECT_FALSE(rig.drive.Running());
+    EXPECT_FALSE(rig.drive.Timer_QG_Drive.Enabled());
+    EXPECT_FALSE(rig.drive.Marked());
+    EXPECT_EQ(rig.drive.Time_Tenths(), 15) << "the last result comes back";
+
+    rig.Sample(3000);
+    EXPECT_FALSE(rig.drive.Running()) << "back in the window after the gap";
+    rig.Sample(1500);
+    rig.Sample(2100);
     EXPECT_TRUE(rig.drive.Running());
 }
 
