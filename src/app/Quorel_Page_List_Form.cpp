@@ -16,6 +16,7 @@
 #include "monitor/Quorel_Errors_Form.h"
 #include "monitor/Quorel_General_Form.h"
 #include "monitor/Quorel_Indicator_Form.h"
+#include "scope/Quorel_Test_Drive_Form.h"
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
 
@@ -121,6 +122,8 @@ std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_Q
 QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
 {
     const QLatin1String which(name);
+    if (which == QLatin1String("TForm_QG_Drive"))
+        return new TForm_QG_Drive(program.Clock, program.Monitor.Live, program.Live_Data, owner);
     if (which == QLatin1String("TForm_Port"))
         return new TForm_Port(program.Search, owner);
     if (which == QLatin1String("TForm_MSG"))
