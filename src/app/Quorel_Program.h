@@ -17,6 +17,7 @@
 #include "link/Quorel_Port_Search.h"
 #include "link/Quorel_Serial.h"
 #include "monitor/Quorel_Live_Monitor.h"
+#include "scope/Quorel_Oscilloscope.h"
 #include "settings/Quorel_Settings.h"
 
 #include <QObject>
@@ -63,6 +64,8 @@ public:
     Calibration_Editor CLB_Editor;
     // Undo and redo of the map's and the grids' edits.
     Edit_History History;
+    // Live traces, recordings and their files.
+    Oscilloscope Scope;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points
