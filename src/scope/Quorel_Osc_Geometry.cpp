@@ -82,7 +82,8 @@ int Osc_Mapping::Y(int channel, int value) const
 std::vector<Osc_Scale_Label> Scale_Labels(const Osc_Geometry& g, const Osc_Scales& scales)
 {
     const Osc_Scales sc = scales.Clamped(g);
-    const QLocale locale;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const auto fixed = [&locale](double v, int decimals) { return locale.toString(v, 'f', decimals); };
     std::vector<Osc_Scale_Label> labels;
     const int D = g.D, P = sc.P;

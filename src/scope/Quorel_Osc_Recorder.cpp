@@ -70,7 +70,9 @@ bool Osc_Recorder::Flush()
         return true;
     QFile file(path_);
     // Appending: what the file holds stays; a file that vanished is made anew.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered: what the system refused is not kept back to be written
+    // later, and the file can be cut back to where it was.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         Fail(file.errorString(), false);
         return false;
     }
@@ -89,7 +91,8 @@ bool Osc_Recorder::Flush()
     }
     if (!ok) {
         // Back to the samples that were whole before this append.
-        file.resize(before);
+        if (::ftruncate(file.handle(), before) != 0)
+            file.resize(before);
         file.close();
         Fail(why, false);
         return false;
