@@ -100,6 +100,9 @@ Oscilloscope_Page::Oscilloscope_Page(QWidget* tab, Oscilloscope& scope) : QWidge
 {
     setObjectName(QStringLiteral("Oscilloscope_Page"));
     setGeometry(0, 0, Designed_Width, Designed_Height);
+    // The settings file has been read by now: scales, time base and the
+    // channel flags of both slots come from it.
+    scope_.Osc_Init();
     // The real dialogs, unless someone gave others.
     if (!scope_.Dialogs.Choose_OSC_File)
         scope_.Dialogs.Choose_OSC_File = [this](const QString& folder, const QString& name,
