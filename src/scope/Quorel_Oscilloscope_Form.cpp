@@ -400,7 +400,7 @@ void Oscilloscope_Page::Show_State()
         const int slot = i + 1;
         const Osc_File_Slot& s = scope_.Slot(slot);
         Set_Field(name_edits_[size_t(i)], scope_.Name_Field(slot));
-        Set_Base(name_edits_[size_t(i)], scope_.Active_Slot() == slot && s.Holds_Data ? Active_Slot_Colour : QColor());
+        Set_Base(name_edits_[size_t(i)], scope_.Active_Slot() == slot ? Active_Slot_Colour : QColor());
         QSlider* slider = sliders_[size_t(i)];
         slider->setRange(0, int(qMin<qint64>(s.Slider_Max(), INT_MAX)));
         slider->setValue(int(s.Position));
@@ -482,8 +482,8 @@ bool Oscilloscope_Page::eventFilter(QObject* watched, QEvent* event)
     }
     for (int i = 0; i < 2; ++i)
         if (watched == name_edits_[size_t(i)]) {
-            if (scope_.Slot(i + 1).Is_File)
-                scope_.Select_Slot(i + 1);
+            // An empty slot too: the next file goes there.
+            scope_.Select_Slot(i + 1);
             setFocus();
             return true;
         }

@@ -283,11 +283,13 @@ TEST(Oscilloscope_Tab, FilesFillTheSlotsAndTheirSliders)
     EXPECT_EQ(rig.Scope().Slot(1).Position, 299);
     EXPECT_EQ(rig.Find<QLineEdit>("Edit_OSC_RPM")->text(), "1299");
     EXPECT_EQ(slider->accessibleName(), "299");
-    // The second slot through its name field.
-    rig.Click_At(rig.Find("Edit_OSC_FileName_2"));
+    // The second slot through a click on its name field; the active one is green.
+    auto* name_2 = rig.Find<QLineEdit>("Edit_OSC_FileName_2");
+    rig.Click_At(name_2);
+    EXPECT_EQ(rig.Scope().Active_Slot(), 2);
+    EXPECT_EQ(name_2->palette().color(QPalette::Base), QColor(0, 255, 0));
+    EXPECT_NE(rig.Find<QLineEdit>("Edit_OSC_FileName_1")->palette().color(QPalette::Base), QColor(0, 255, 0));
     rig.chosen = rig.Put("second.osc", Counting_Recording(40));
-    EXPECT_EQ(rig.Scope().Active_Slot(), 1) << "an empty slot is not chosen by its name";
-    ASSERT_TRUE(rig.Scope().Select_Slot(2));
     rig.Find<QPushButton>("Button_OSC_FromFile")->click();
     EXPECT_EQ(rig.Find<QLineEdit>("Edit_OSC_FileName_2")->text(), "second");
     EXPECT_TRUE(rig.Find<QCheckBox>("CheckBox_OSC_File_Both")->isEnabled());
