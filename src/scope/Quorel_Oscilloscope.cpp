@@ -312,6 +312,8 @@ void Oscilloscope::Record(bool down)
         raise();
         return;
     }
+    // The dialog opens in the recordings' folder, made on first use.
+    QDir().mkpath(settings_.OSC_File_Path);
     const std::optional<QString> chosen =
         Dialogs.Choose_OSC_File(settings_.OSC_File_Path, settings_.OSC_File_Name, true);
     if (!chosen || chosen->isEmpty()) {
@@ -385,6 +387,7 @@ void Oscilloscope::From_File()
 {
     if (running_)
         return;
+    QDir().mkpath(settings_.OSC_File_Path);
     const std::optional<QString> chosen = Dialogs.Choose_OSC_File
                                               ? Dialogs.Choose_OSC_File(settings_.OSC_File_Path,
                                                                         settings_.OSC_File_Name, false)

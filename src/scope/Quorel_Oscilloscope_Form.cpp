@@ -175,23 +175,31 @@ void Oscilloscope_Page::Build()
     });
 
     // Channels: check box, caption, value.
-    constexpr int Row1 = 309, Row2 = 331, Row3 = 357, Row4 = 389, Block = 108;
+    constexpr int Row1 = 309, Row2 = 331, Row3 = 357, Row4 = 389;
+    // Each caption as wide as it needs, the value field beside it.
+    constexpr int Label_Width[Osc_Channel_Count] = {40, 28, 40, 40, 55, 46, 51};
+    constexpr int Box_Width = 16, Value_Width = 42, Gap = 6;
+    std::array<int, Osc_Channel_Count> block_x{};
+    for (int c = 0, x = 4; c < Osc_Channel_Count; ++c) {
+        block_x[size_t(c)] = x;
+        x += Box_Width + Label_Width[c] + 2 + Value_Width + Gap;
+    }
     for (int c = 0; c < Osc_Channel_Count; ++c) {
-        const int x = 4 + c * Block;
+        const int x = block_x[size_t(c)];
         const QColor colour = Channel_Info(c).Colour;
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("CheckBox_OSC_") + QLatin1String(Channel_Names[c]));
-        box->setGeometry(x, Row1, 18, 20);
+        box->setGeometry(x, Row1, Box_Width + 2, 20);
         box->setFocusPolicy(Qt::NoFocus);
         connect(box, &QCheckBox::clicked, this, [this, c](bool on) { scope_.Set_View(c, on); });
         channel_boxes_[size_t(c)] = box;
-        QLabel* label = Make_Label(this, "", QRect(x + 18, Row1, 42, 20));
+        QLabel* label = Make_Label(this, "", QRect(x + Box_Width + 2, Row1, Label_Width[c] - 2, 20));
         label->setObjectName(QStringLiteral("Label_OSC_") + QLatin1String(Channel_Names[c]));
         Set_Text_Colour(label, colour);
         label->installEventFilter(this);
         channel_labels_[size_t(c)] = label;
         QLineEdit* edit = Make_Field(this, QStringLiteral("Edit_OSC_") + QLatin1String(Channel_Names[c]),
-                                     QRect(x + 60, Row1, 46, 20));
+                                     QRect(x + Box_Width + Label_Width[c] + 2, Row1, Value_Width, 20));
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Text, colour);
         edit->setPalette(palette);
@@ -204,11 +212,11 @@ void Oscilloscope_Page::Build()
     {
         int divisor, decimals, min, max, step, x;
     } scales[5] = {
-        {1, 0, Osc_Scales::Mls_Min, Osc_Scales::Mls_Max, 1, 4 + Block + 64},
-        {1, 0, Osc_Scales::RPM_Min, Osc_Scales::RPM_Max, Osc_Scales::RPM_Step, 4 + 18},
-        {10, 0, Osc_Scales::Deg_Min, Osc_Scales::Deg_Max, Osc_Scales::Deg_Step, 4 + 3 * Block + 18},
-        {100, 1, Osc_Scales::Bar_Min, Osc_Scales::Bar_Max, Osc_Scales::Bar_Step, 4 + 4 * Block + 18},
-        {100, 1, Osc_Scales::Volt_Min, Osc_Scales::Volt_Max, Osc_Scales::Volt_Step, 4 + 5 * Block + 64},
+        {1, 0, Osc_Scales::Mls_Min, Osc_Scales::Mls_Max, 1, block_x[1] + Box_Width},
+        {1, 0, Osc_Scales::RPM_Min, Osc_Scales::RPM_Max, Osc_Scales::RPM_Step, block_x[0] + Box_Width},
+        {10, 0, Osc_Scales::Deg_Min, Osc_Scales::Deg_Max, Osc_Scales::Deg_Step, block_x[3] + Box_Width},
+        {100, 1, Osc_Scales::Bar_Min, Osc_Scales::Bar_Max, Osc_Scales::Bar_Step, block_x[4] + Box_Width},
+        {100, 1, Osc_Scales::Volt_Min, Osc_Scales::Volt_Max, Osc_Scales::Volt_Step, block_x[5] + Box_Width},
     };
     const QColor scale_colours[5] = {Osc_Injection_Colour, Channel_Info(Osc_Channel::RPM).Colour,
                                      Channel_Info(Osc_Channel::AUX1).Colour,

@@ -70,12 +70,16 @@ struct Scope_Rig : Connect_Rig
     QString chosen;                                     // what the file dialog returns
     Osc_Dialogs::Answer answer = Osc_Dialogs::Answer::Yes;
     QStringList questions;
+    QString dialog_folder, dialog_name;   // where the last file dialog opened
     std::vector<Live_Data_Record> decoded;              // every live decode
     bool keep_decodes = false;
 
     Scope_Rig()
     {
-        scope.Dialogs.Choose_OSC_File = [this](const QString&, const QString&, bool) -> std::optional<QString> {
+        scope.Dialogs.Choose_OSC_File = [this](const QString& folder, const QString& name,
+                                               bool) -> std::optional<QString> {
+            dialog_folder = folder;
+            dialog_name = name;
             if (chosen.isEmpty())
                 return std::nullopt;
             return chosen;
@@ -260,6 +264,10 @@ TEST(Oscilloscope_Recording, ACancelledChoiceArmsNothing)
     rig.chosen.clear();
     rig.scope.Record(true);
     EXPECT_FALSE(rig.scope.Record_Armed());
+    // The dialog opened in the recordings' folder, made for it.
+    EXPECT_EQ(rig.dialog_folder, rig.dir.filePath("Oscilloscope"));
+    EXPECT_TRUE(QFileInfo(rig.dialog_folder).isDir());
+    EXPECT_EQ(rig.dialog_name, "QuorelGAS.osc");
     rig.scope.Start_Stop(true);
     EXPECT_TRUE(rig.scope.Running());
     EXPECT_FALSE(rig.scope.Recording());
