@@ -124,7 +124,9 @@ int main(int argc, char** argv)
         plot->resize(size);
         QImage screen(size, QImage::Format_RGB32);
 
-        // Open and show: the file chosen, read, mapped, drawn and painted.
+        // Open and show: the file chosen, read, mapped, drawn and painted,
+        // a screen of 1001 points.
+        scope.Set_Step_Grid(Osc_Time_Base::Position_Max);
         std::vector<double> open;
         for (int i = 0; i < repeats; ++i) {
             scope.Clear_All();
@@ -140,7 +142,6 @@ int main(int argc, char** argv)
         // A full screen: the longest time base, every channel on, live.
         scope.Clear_All();
         scope.Set_Link_Up(true);
-        scope.Set_Step_Grid(Osc_Time_Base::Position_Max);
         for (int c = 0; c < Osc_Channel_Count; ++c)
             scope.Set_View(c, true);
         scope.Start_Stop(true);
@@ -167,7 +168,8 @@ int main(int argc, char** argv)
         within &= Report("full redraw, seven channels of 1001 points", Median(redraw), Redraw_Bound_Ms, "ms");
         within &= Report("one live sample on a full screen", Median(sample), Sample_Bound_Ms, "ms");
         std::sort(sample.begin(), sample.end());
-        std::printf("  %-44s %9.4f ms\n", "  the slowest live sample", sample.back());
+        std::printf("  %-44s %9.4f ms, the slowest %.4f ms\n", "  99th percentile of the live samples",
+                    sample[sample.size() * 99 / 100], sample.back());
         scope.Start_Stop(false);
         scope.Set_Step_Grid(Osc_Time_Base::Position_Default);
     }

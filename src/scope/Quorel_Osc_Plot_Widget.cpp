@@ -104,6 +104,11 @@ void Osc_Plot_Widget::Redraw_Frame()
 void Osc_Plot_Widget::Redraw_Grid()
 {
     const Osc_Geometry& g = scope_.Geometry();
+    // The grid changes with the size and its check box only.
+    if (grid_.size() == Plot_Size() && grid_shown_ == scope_.Grid() && grid_d_ == g.D)
+        return;
+    grid_shown_ = scope_.Grid();
+    grid_d_ = g.D;
     grid_ = QImage(Plot_Size(), QImage::Format_RGB32);
     grid_.fill(Qt::white);
     if (!scope_.Grid())

@@ -48,6 +48,8 @@ private:
     Oscilloscope& scope_;
     QImage frame_;
     QImage grid_;
+    bool grid_shown_ = false;
+    int grid_d_ = 0;
     QImage traces_;
     QRect last_update_;
 };
