@@ -253,6 +253,28 @@ TEST(Oscilloscope_Tab, RecordingShowsItsIndicatorOnEveryTab)
     EXPECT_EQ(QFileInfo(rig.chosen).size() % 16, 0);
 }
 
+TEST(Oscilloscope_Tab, F10DuringARecordingKeepsEverySample)
+{
+    Osc_Tab_Rig rig;
+    rig.Show_Oscilloscope();
+    ASSERT_TRUE(rig.Ready());
+    int decodes = 0;
+    bool recording = false;
+    QObject::connect(&rig.context->Monitor.Live, &Live_Decoder::Live_Sample_Decoded, [&]() { decodes += recording; });
+    rig.chosen = rig.dir.filePath("f10.osc");
+    rig.Find<QPushButton>("Button_OSC_Record")->click();
+    recording = true;
+    rig.Start()->click();
+    ASSERT_TRUE(rig.Scope().Recording());
+    rig.clock.Advance(2500);   // half a second after the last write
+    ASSERT_LT(QFileInfo(rig.chosen).size(), 16 * decodes);
+    rig.window->setFocus();
+    rig.Press(Qt::Key_F10);
+    EXPECT_FALSE(rig.window->isVisible());
+    EXPECT_GT(decodes, 10);
+    EXPECT_EQ(QFileInfo(rig.chosen).size(), 16 * decodes);
+}
+
 TEST(Oscilloscope_Tab, TestDriveButtonRunsItsEntryPoint)
 {
     Osc_Tab_Rig rig;
