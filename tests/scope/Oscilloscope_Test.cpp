@@ -251,8 +251,11 @@ TEST(Oscilloscope_Recording, AnExistingFileIsReplacedOrAppendedAsAnswered)
             EXPECT_EQ(file[size_t(i)][0], i);
         const size_t added = c.armed ? rig.decoded.size() : 0;
         EXPECT_EQ(file.size(), size_t(c.kept) + added);
-        // The choice is remembered in the settings.
+        // The choice is remembered in the settings, and in their file at once.
         EXPECT_EQ(rig.context->App_Settings.OSC_File_Name, "old.osc");
+        const QByteArray ini = Read_All(rig.dir.filePath("QuorelGAS.ini"));
+        EXPECT_TRUE(ini.contains("OSC_File_Name") && ini.contains("old.osc")) << ini.toStdString();
+        EXPECT_TRUE(ini.contains("OSC_File_Path") && ini.contains(QDir(rig.dir.path()).absolutePath().toUtf8()));
         EXPECT_EQ(QDir(rig.context->App_Settings.OSC_File_Path), QDir(rig.dir.path()));
     }
 }
