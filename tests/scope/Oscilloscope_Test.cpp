@@ -480,6 +480,40 @@ TEST(Oscilloscope_Files, TheCSVOfARecordingHoldsItsWordsInUnits)
     }
 }
 
+TEST(Oscilloscope_Files, TheCSVOfTwoComparedRecordingsRunsToTheLongerOne)
+{
+    Files_Rig rig;
+    const QString a = rig.Put("a.osc", Counting_Recording(3));
+    const QString b = rig.Put("b.osc", Counting_Recording(5) + QByteArray(9, '\1'));
+    rig.Load(a);
+    ASSERT_TRUE(rig.scope.Select_Slot(2));
+    rig.Load(b);
+    const QString out = rig.File("both.csv");
+    rig.scope.Dialogs.Choose_CSV_File = [&](const QString&) -> std::optional<QString> { return out; };
+    rig.scope.Export_CSV();
+    const QStringList lines = QString::fromUtf8(Read_All(out)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 5);
+    const QStringList header = lines[0].split(',');
+    ASSERT_EQ(header.size(), 1 + 2 * 7);
+    EXPECT_TRUE(header[1].startsWith("1 RPM")) << header[1].toStdString();
+    EXPECT_TRUE(header[8].startsWith("2 RPM")) << header[8].toStdString();
+    const auto first = Read_Recording(a), second = Read_Recording(b);
+    for (int r = 0; r < 5; ++r) {
+        const QStringList fields = lines[r + 1].split(',');
+        ASSERT_EQ(fields.size(), 15) << r;
+        // The first recording's fields stay empty past its end.
+        EXPECT_EQ(fields[1], r < 3 ? QString::number(first[size_t(r)][0]) : QString()) << r;
+        EXPECT_EQ(fields[7].isEmpty(), r >= 3) << r;
+        EXPECT_EQ(fields[8], QString::number(second[size_t(r)][0])) << r;
+        EXPECT_EQ(fields[9].toDouble(), second[size_t(r)][1] / 100.0) << r;
+    }
+    // Cancelled: nothing written.
+    QFile::remove(out);
+    rig.scope.Dialogs.Choose_CSV_File = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    rig.scope.Export_CSV();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
 TEST(Oscilloscope_Live, PointsFollowTheReceiveEventsAndARescaleStartsAgain)
 {
     Scope_Rig rig;
