@@ -8,6 +8,7 @@
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Single_Instance.h"
 #include "link/Quorel_Serial_Qt.h"
+#include "scope/Quorel_Osc_Command.h"
 #include "sim/Quorel_Sim_Ecu.h"
 #include "sim/Quorel_Sim_Pty.h"
 
@@ -42,7 +43,13 @@ int main(int argc, char** argv)
     const QCommandLineOption demo_option(QStringLiteral("demo"),
                                          QStringLiteral("Connect to a simulated ECU on a pseudo-terminal."));
     parser.addOption(demo_option);
-    if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), QStringLiteral("QuorelGAS"),
+    // --export-csv runs alone, before anything of the window exists.
+    const QStringList arguments = Command_Line_Arguments(argc, argv);
+    if (const auto rc = Run_Osc_Export_Command(arguments, QStringLiteral("QuorelGAS")))
+        return *rc;
+    parser.addOption(Osc_Export_Option());
+    Add_Osc_Export_Help(parser);
+    if (const auto rc = Read_Command_Line(parser, arguments, QStringLiteral("QuorelGAS"),
                                           QLatin1String(Program_Info::Version), true))
         return *rc;
 

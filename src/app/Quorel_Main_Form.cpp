@@ -274,6 +274,26 @@ void TForm_QuorelGAS::Build_Status_Panels()
     Panel_WorkMode->setAccessibleName(Panel_WorkMode->text());
     Label_GEN_Info = Make_Label(Panel_WorkMode, "Label_GEN_Info", QString(), QRect(80, 2, 104, h - 4));
     Label_GEN_Info->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // A running oscilloscope recording, seen from every tab: red, with the
+    // time it has been recording.
+    auto* recording = Make_Panel(Panel_QuorelGAS, "Panel_OSC_Recording", QRect(596, 458, 182, h));
+    QFont bold = recording->font();
+    bold.setBold(true);
+    recording->setFont(bold);
+    QPalette palette = recording->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 0));
+    palette.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    recording->setPalette(palette);
+    recording->hide();
+    const Oscilloscope* scope = &program_.Scope;
+    connect(scope, &Oscilloscope::Recording_Changed, recording, [recording, scope]() {
+        const QString text = QStringLiteral("\u25CF REC  ") + scope->Recording_Elapsed_Text();
+        recording->setText(text);
+        recording->setAccessibleName(text);
+        recording->setToolTip(scope->Recorder().Path());
+        recording->setVisible(scope->Recording());
+    });
 }
 
 void TForm_QuorelGAS::Wire_Dashboard()

@@ -17,6 +17,7 @@
 #include "monitor/Quorel_General_Form.h"
 #include "monitor/Quorel_Indicator_Form.h"
 #include "scope/Quorel_Test_Drive_Form.h"
+#include "scope/Quorel_Oscilloscope_Form.h"
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
 
@@ -104,11 +105,7 @@ std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_Q
         {"TabSheet_General", [p, w](QWidget* tab) { return General_Page(*p, *w, tab); }},
         {"TabSheet_Configuration", [p, w](QWidget* tab) { return Configuration_Page(*p, *w, tab); }},
         {"TabSheet_Calibration", [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
-        {"TabSheet_Oscilloscope",
-         [](QWidget* tab) {
-             return new Start_Stop_Page(tab, QStringLiteral("Button_OSC_StartStop"),
-                                        {QStringLiteral("Button_OSC_StartStop"), QStringLiteral("Button_OSC_Test_Drive")});
-         }},
+        {"TabSheet_Oscilloscope", [p](QWidget* tab) { return new Oscilloscope_Page(tab, p->Scope); }},
         {"TabSheet_AutoCalibration",
          [](QWidget* tab) {
              return new Start_Stop_Page(tab, QStringLiteral("Button_ACB_StartStop"), {QStringLiteral("Button_ACB_StartStop")});

@@ -23,7 +23,8 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       CFG_Files(Link, Config_Data, Calibration, Grids, Live_Data, Config_News),
       CLB_Actions(Link, Calibration),
       CLB_Editor(Calibration, clock),
-      Indicators(clock, App_Settings, Live_Data, Grids)
+      Indicators(clock, App_Settings, Live_Data, Grids),
+      Scope(Link, Live_Data, App_Settings)
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);
@@ -43,6 +44,16 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Grids, [this]() { Grids.Track_Live_Cells(Live_Data); });
     // The indicator windows show those cells: wired after them.
     Install_Indicator_Owners(Link, Monitor.Live, App_Settings, Indicators);
+
+    // The oscilloscope: a point per receive event while it runs, a recorded
+    // sample per decode; a lost link writes what the recording holds.
+    Scope.setParent(this);
+    Must_Own(Link.Frames.After_Receive.Register(Receive_Hook::Oscilloscope, [this]() { Scope.Osc_Add_Sample(); }),
+             "oscilloscope receive hook");
+    connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Scope, &Oscilloscope::Live_Sample);
+    connect(&Link.Events, &Link_Events::ECU_Controls_Enabled, &Scope, &Oscilloscope::Set_Link_Up);
+    connect(&Link.Events, &Link_Events::Port_Lost, &Scope, &Oscilloscope::Link_Lost);
+    connect(&Link.Events, &Link_Events::Disconnected, &Scope, &Oscilloscope::Link_Lost);
 
     Must_Own(CLB_Actions.Clear_Selection.Own([this]() { CLB_Editor.Clear_Selection(); }), "map selection");
     Must_Own(CLB_Actions.Redraw_Graph.Own([this]() { Q_EMIT Map_Changed(); }), "map drawing");
@@ -85,6 +96,9 @@ Quorel_Program::~Quorel_Program()
     Editor.setParent(nullptr);
     CLB_Editor.setParent(nullptr);
     Indicators.setParent(nullptr);
+    Scope.Shutdown();
+    Scope.setParent(nullptr);
+    Link.Frames.After_Receive.Unregister(Receive_Hook::Oscilloscope);
 }
 
 void Quorel_Program::Start_Up_Records()

@@ -18,6 +18,7 @@
 #include "link/Quorel_Serial.h"
 #include "monitor/Quorel_Indicators.h"
 #include "monitor/Quorel_Live_Monitor.h"
+#include "scope/Quorel_Oscilloscope.h"
 #include "settings/Quorel_Settings.h"
 
 #include <QObject>
@@ -66,6 +67,8 @@ public:
     Edit_History History;
     // The floating indicator windows; their host dialog makes them.
     Indicator_Set Indicators;
+    // Live traces, recordings and their files.
+    Oscilloscope Scope;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points

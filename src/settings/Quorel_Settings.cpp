@@ -95,6 +95,23 @@ void Settings_Class::Settings_Defaults()
     GEN_Averaging_Num = GEN_Averaging_Num_Default;
     CLB_View_Grid = true;
     ICO_Disp_OffSet = 4;
+
+    OSC_Max_mls = 32;
+    OSC_Max_RPM = 8000;
+    OSC_Max_Deg = 1000;
+    OSC_Max_Bar = 3200;
+    OSC_Max_Volt = 1500;
+    OSC_View_RPM = false;
+    OSC_View_Gas = true;
+    OSC_View_Petrol = true;
+    OSC_View_DegAUX1 = false;
+    OSC_View_DegAUX2 = false;
+    OSC_View_PressInject = true;
+    OSC_View_Power = true;
+    OSC_View_Lambda = true;
+    OSC_View_Grid = true;
+    OSC_Step_Grid = 4;
+    OSC_Degree_Volt_Pos = 5;
 }
 
 bool Settings_Class::Settings_Read()
@@ -152,6 +169,35 @@ void Settings_Class::Read_From(const Ini_File& ini)
     Read_Bool(ini, "CLB_View_Grid", CLB_View_Grid);
 
     Read_Int(ini, "ICO_Disp_OffSet", ICO_Disp_OffSet, ICO_Disp_OffSet_Min, ICO_Disp_OffSet_Max);
+    Read_Int(ini, "OSC_Max_mls", OSC_Max_mls, OSC_Max_mls_Min, OSC_Max_mls_Max);
+    Read_Int(ini, "OSC_Max_RPM", OSC_Max_RPM, OSC_Max_RPM_Min, OSC_Max_RPM_Max);
+    Read_Int(ini, "OSC_Max_Deg", OSC_Max_Deg, OSC_Max_Deg_Min, OSC_Max_Deg_Max);
+    Read_Int(ini, "OSC_Max_Bar", OSC_Max_Bar, OSC_Max_Bar_Min, OSC_Max_Bar_Max);
+    Read_Int(ini, "OSC_Max_Volt", OSC_Max_Volt, OSC_Max_Volt_Min, OSC_Max_Volt_Max);
+    Read_Bool(ini, "OSC_View_RPM", OSC_View_RPM);
+    Read_Bool(ini, "OSC_View_Gas", OSC_View_Gas);
+    Read_Bool(ini, "OSC_View_Petrol", OSC_View_Petrol);
+    Read_Bool(ini, "OSC_View_DegAUX1", OSC_View_DegAUX1);
+    Read_Bool(ini, "OSC_View_DegAUX2", OSC_View_DegAUX2);
+    Read_Bool(ini, "OSC_View_PressInject", OSC_View_PressInject);
+    Read_Bool(ini, "OSC_View_Power", OSC_View_Power);
+    Read_Bool(ini, "OSC_View_Lambda", OSC_View_Lambda);
+    Read_Bool(ini, "OSC_View_Grid", OSC_View_Grid);
+    Read_Int(ini, "OSC_Step_Grid", OSC_Step_Grid, OSC_Step_Grid_Min, OSC_Step_Grid_Max);
+    Read_Int(ini, "OSC_Degree_Volt_Pos", OSC_Degree_Volt_Pos, OSC_Degree_Volt_Pos_Min, OSC_Degree_Volt_Pos_Max);
+}
+
+bool Settings_Class::Save_OSC_File()
+{
+    Ini_File ini;
+    if (!ini.Ini_Open_For_Write(File_Path()))
+        return false;
+    ini.Ini_Set(QStringLiteral("OSC_File_Path"), OSC_File_Path, Remark(QStringLiteral("OSC_File_Path")));
+    ini.Ini_Set(QStringLiteral("OSC_File_Name"), OSC_File_Name, Remark(QStringLiteral("OSC_File_Name")));
+    if (!ini.Ini_Save(File_Path()))
+        return false;
+    Load_Available = true;
+    return true;
 }
 
 QString Settings_Class::Remark(const QString& key) const
@@ -213,6 +259,23 @@ bool Settings_Class::Write(bool with_file_keys)
     set_int(QStringLiteral("PID_Averaging_Num"), PID_Averaging_Num);
     set_bool(QStringLiteral("CLB_View_Grid"), CLB_View_Grid);
     Write_Indicator_Keys.Run(ini);
+
+    set_int(QStringLiteral("OSC_Max_mls"), OSC_Max_mls);
+    set_int(QStringLiteral("OSC_Max_RPM"), OSC_Max_RPM);
+    set_int(QStringLiteral("OSC_Max_Deg"), OSC_Max_Deg);
+    set_int(QStringLiteral("OSC_Max_Bar"), OSC_Max_Bar);
+    set_int(QStringLiteral("OSC_Max_Volt"), OSC_Max_Volt);
+    set_bool(QStringLiteral("OSC_View_RPM"), OSC_View_RPM);
+    set_bool(QStringLiteral("OSC_View_Gas"), OSC_View_Gas);
+    set_bool(QStringLiteral("OSC_View_Petrol"), OSC_View_Petrol);
+    set_bool(QStringLiteral("OSC_View_DegAUX1"), OSC_View_DegAUX1);
+    set_bool(QStringLiteral("OSC_View_DegAUX2"), OSC_View_DegAUX2);
+    set_bool(QStringLiteral("OSC_View_PressInject"), OSC_View_PressInject);
+    set_bool(QStringLiteral("OSC_View_Power"), OSC_View_Power);
+    set_bool(QStringLiteral("OSC_View_Lambda"), OSC_View_Lambda);
+    set_bool(QStringLiteral("OSC_View_Grid"), OSC_View_Grid);
+    set_int(QStringLiteral("OSC_Step_Grid"), OSC_Step_Grid);
+    set_int(QStringLiteral("OSC_Degree_Volt_Pos"), OSC_Degree_Volt_Pos);
 
     if (!ini.Ini_Save(File_Path()))
         return false;

@@ -67,6 +67,35 @@ public:
     // Font keys: inner margin of the indicator windows, pixels 0 .. 20.
     static constexpr int ICO_Disp_OffSet_Min = 0, ICO_Disp_OffSet_Max = 20;
     int ICO_Disp_OffSet = 4;
+    // Oscilloscope: full scales, shown channels, grid, time base and the
+    // height of the voltage band. Read clamped to the controls' ranges
+    // (a full scale is never 0); the split is kept to 1 .. 98 here and to
+    // the plot's divisions where it is used.
+    static constexpr int OSC_Max_mls_Min = 1, OSC_Max_mls_Max = 32;
+    static constexpr int OSC_Max_RPM_Min = 500, OSC_Max_RPM_Max = 8000;
+    static constexpr int OSC_Max_Deg_Min = 1, OSC_Max_Deg_Max = 1540;
+    static constexpr int OSC_Max_Bar_Min = 1, OSC_Max_Bar_Max = 3200;
+    static constexpr int OSC_Max_Volt_Min = 1, OSC_Max_Volt_Max = 1500;
+    static constexpr int OSC_Step_Grid_Min = 1, OSC_Step_Grid_Max = 7;
+    static constexpr int OSC_Degree_Volt_Pos_Min = 1, OSC_Degree_Volt_Pos_Max = 98;
+    int OSC_Max_mls = 32;
+    int OSC_Max_RPM = 8000;
+    int OSC_Max_Deg = 1000;
+    int OSC_Max_Bar = 3200;
+    int OSC_Max_Volt = 1500;
+    bool OSC_View_RPM = false;
+    bool OSC_View_Gas = true;
+    bool OSC_View_Petrol = true;
+    bool OSC_View_DegAUX1 = false;
+    bool OSC_View_DegAUX2 = false;
+    bool OSC_View_PressInject = true;
+    bool OSC_View_Power = true;
+    bool OSC_View_Lambda = true;
+    bool OSC_View_Grid = true;
+    int OSC_Step_Grid = 4;
+    int OSC_Degree_Volt_Pos = 5;
+    // "OSC_File_Path" and "OSC_File_Name" written at once, with their remarks.
+    bool Save_OSC_File();
 
     // Branding, edited by hand only
     QString Title_Text;

@@ -3,6 +3,7 @@
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Logo.h"
 #include "app/Quorel_Main_Form.h"
+#include "scope/Quorel_Oscilloscope_Form.h"
 #include "calibration/Quorel_Calibration_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
@@ -465,12 +466,13 @@ TEST_F(Main_Form_Test, Letter_Keys_Reach_The_Module_Entry_Points)
     Calibration_Page::Point_Keys& points = window->Page<Calibration_Page>()->Points;
     Replace_Owner(points.Move_Point, [&](int dx, int dy) { calls << QString("Move %1 %2").arg(dx).arg(dy); });
     Replace_Owner(points.Select_Point, [&](int n) { calls << QString("Point %1").arg(n); });
-    Start_Stop_Page* oscilloscope = nullptr;
-    for (QObject* page : window->findChild<QWidget*>("TabSheet_Oscilloscope")->children())
-        if (auto* found = dynamic_cast<Start_Stop_Page*>(page))
-            oscilloscope = found;
-    ASSERT_NE(oscilloscope, nullptr);
-    Replace_Owner(oscilloscope->Start_Stop, [&]() { calls << "OSC"; });
+    ASSERT_NE(window->Page<Oscilloscope_Page>(), nullptr);
+    // Start/Stop needs the link: the oscilloscope is told it is up.
+    context->Scope.Set_Link_Up(true);
+    QObject::connect(&context->Scope, &Oscilloscope::State_Changed, [&]() {
+        if (context->Scope.Running() && !calls.contains("OSC"))
+            calls << "OSC";
+    });
     Replace_Owner(window->Actions.Gas_Fors, [&](int i) { calls << QString("Gas %1").arg(i); });
 
     Press(Qt::Key_F2);
