@@ -38,7 +38,10 @@ constexpr double Open_Bound_Ms = 300.0;
 constexpr double Redraw_Bound_Ms = 5.0;
 constexpr double Sample_Bound_Ms = 1.0;
 constexpr double Recording_Bound_Share = 0.01;
-constexpr int Hour_Samples = 3600 * 1000 / Osc_Sample_Period_Ms;   // 45,000
+// An hour at 12.5 samples a second: more than the line delivers, so the
+// figures are on the safe side.
+constexpr int Bench_Period_Ms = 80;
+constexpr int Hour_Samples = 3600 * 1000 / Bench_Period_Ms;   // 45,000
 
 double Median(std::vector<double> samples)
 {
@@ -61,7 +64,7 @@ double Cpu_Seconds()
 // An engine's hour: every channel moving.
 void Drive(Live_Data_Record& live, int n)
 {
-    const double t = n * Osc_Sample_Period_Ms / 1000.0;
+    const double t = n * Bench_Period_Ms / 1000.0;
     live.RPM = 800 + int(2500 * (1 + std::sin(t / 20)));
     live.Gas_Mean10 = quint16(300 + int(250 * (1 + std::sin(t / 7))));
     live.Petrol_Mean10 = quint16(280 + int(240 * (1 + std::sin(t / 7 + 0.3))));
@@ -106,10 +109,10 @@ int main(int argc, char** argv)
         for (int n = 0; n < Hour_Samples; ++n) {
             Drive(program.Live_Data, n);
             recorder.Record_Sample(Osc_Sample::From_Live(program.Live_Data));
-            clock.Advance(Osc_Sample_Period_Ms);
+            clock.Advance(Bench_Period_Ms);
         }
         recorder.End();
-        recording_share = (Cpu_Seconds() - cpu) / (Hour_Samples * Osc_Sample_Period_Ms / 1000.0);
+        recording_share = (Cpu_Seconds() - cpu) / (Hour_Samples * Bench_Period_Ms / 1000.0);
     }
     const qint64 bytes = QFile(hour).size();
     std::printf("oscilloscope: %d samples (%lld bytes) recorded, median of %d runs\n", Hour_Samples,

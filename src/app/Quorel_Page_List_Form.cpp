@@ -3,6 +3,7 @@
 // other modules it works with.
 
 #include "app/Quorel_About_Form.h"
+#include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Page_Wiring_Form.h"
@@ -95,6 +96,29 @@ Quorel_Page* Settings_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWi
     return page;
 }
 
+// The Oscilloscope tab: its test drive button opens the dialog, and the
+// indicator windows copy its value fields while Start is disabled.
+Quorel_Page* Oscilloscope_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+{
+    auto* page = new Oscilloscope_Page(tab, program.Scope);
+    Own_While(window, page->Open_Test_Drive,
+              [&window]() {
+                  if (Dialog_Shells* dialogs = window.Dialogs())
+                      Open_Test_Drive(dialogs->Dialog("TForm_QG_Drive"));
+              }, "test drive");
+    Indicator_Set& indicators = program.Indicators;
+    Own_While(window, indicators.Oscilloscope_Start_Enabled, [page]() { return page->Start_Enabled(); },
+              "indicators' oscilloscope state");
+    Own_While(window, indicators.Oscilloscope_Texts, [page]() { return page->Value_Texts(); },
+              "indicators' oscilloscope texts");
+    // A recording's sample shown by the slider reaches the windows at once.
+    QObject::connect(page, &Oscilloscope_Page::Value_Texts_Changed, &indicators, [&indicators]() {
+        if (indicators.Any_Open())
+            indicators.Refresh_Indicators();
+    });
+    return page;
+}
+
 } // namespace
 
 std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
@@ -105,7 +129,7 @@ std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_Q
         {"TabSheet_General", [p, w](QWidget* tab) { return General_Page(*p, *w, tab); }},
         {"TabSheet_Configuration", [p, w](QWidget* tab) { return Configuration_Page(*p, *w, tab); }},
         {"TabSheet_Calibration", [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
-        {"TabSheet_Oscilloscope", [p](QWidget* tab) { return new Oscilloscope_Page(tab, p->Scope); }},
+        {"TabSheet_Oscilloscope", [p, w](QWidget* tab) { return Oscilloscope_Tab(*p, *w, tab); }},
         {"TabSheet_AutoCalibration",
          [](QWidget* tab) {
              return new Start_Stop_Page(tab, QStringLiteral("Button_ACB_StartStop"), {QStringLiteral("Button_ACB_StartStop")});

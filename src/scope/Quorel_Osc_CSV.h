@@ -17,7 +17,10 @@ struct Osc_CSV_Result
     qint64 Rows = 0;
 };
 
-constexpr int Osc_Sample_Period_Ms = 80;
+// The live polling period at the default reply delay: 60 ms, the 5-byte
+// request and the 71-byte answer at 9600 bit/s, and the ECU's few
+// milliseconds; about 6.9 samples a second.
+constexpr int Osc_Sample_Period_Ms = 145;
 
 // The name proposed for the export of a recording: its own, ".csv".
 QString Osc_CSV_Name(const QString& osc_path);

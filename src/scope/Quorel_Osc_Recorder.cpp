@@ -102,8 +102,11 @@ bool Osc_Recorder::Flush()
         Fail(file.errorString(), false);
         return false;
     }
+    const qint64 blocks_before = written_ / Block_Samples;
     written_ += buffer_.size() / Osc_Sample::Bytes;
     buffer_.clear();
+    if (written_ / Block_Samples > blocks_before)
+        Q_EMIT Block_Written();
     return true;
 }
 

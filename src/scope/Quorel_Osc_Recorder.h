@@ -48,6 +48,8 @@ Q_SIGNALS:
     void Failed(const QString& text, bool file_full);
     // Once a second while recording, after the buffer was written.
     void Flushed();
+    // Another whole block of 100 samples reached the file.
+    void Block_Written();
 
 private:
     void Fail(const QString& text, bool file_full);

@@ -40,15 +40,32 @@ constexpr qint64 Plausibility_Window = 1000;
 
 Oscilloscope::Oscilloscope(Link_Services& link, const Live_Data_Record& live, Settings_Class& settings,
                            QObject* parent)
-    : QObject(parent), link_(link), live_(live), settings_(settings), recorder_(link.Clock, this)
+    : QObject(parent), link_(link), live_(live), settings_(settings), recorder_(link.Clock, this),
+      Timer_OSC_Record(link.Clock, QStringLiteral("Timer_OSC_Record"), 2000, false, this)
 {
     setObjectName(QStringLiteral("Oscilloscope"));
     connect(&recorder_, &Osc_Recorder::Failed, this, &Oscilloscope::Recording_Failed);
     connect(&recorder_, &Osc_Recorder::Flushed, this, &Oscilloscope::Recording_Changed);
+    // Each block of 100 samples on disk shows "rec" in green for 2 s.
+    connect(&recorder_, &Osc_Recorder::Block_Written, this, [this]() {
+        block_mark_ = true;
+        Timer_OSC_Record.Set_Enabled(false);
+        Timer_OSC_Record.Set_Enabled(true);
+        Q_EMIT State_Changed();
+    });
+    Timer_OSC_Record.Set_Handler([this]() {
+        Timer_OSC_Record.Set_Enabled(false);
+        block_mark_ = false;
+        Q_EMIT State_Changed();
+    });
     Osc_Init();
 }
 
-Oscilloscope::~Oscilloscope() { Shutdown(); }
+Oscilloscope::~Oscilloscope()
+{
+    Shutdown();
+    Timer_OSC_Record.Set_Handler(nullptr);
+}
 
 // ---------------------------------------------------------------- geometry and scales
 

@@ -111,6 +111,8 @@ public:
     qint64 Recording_Elapsed_Ms() const;
     QString Recording_Elapsed_Text() const;
     const Osc_Recorder& Recorder() const { return recorder_; }
+    // "rec" turns green for 2 s after each block of 100 samples written.
+    bool Block_Mark() const { return block_mark_; }
 
     // What the plot draws: the sets with their flags and pens.
     struct Drawn_Set
@@ -163,4 +165,8 @@ private:
     qint64 recording_since_ = -1;
     std::array<QString, Osc_Channel_Count> values_;
     Osc_Recorder recorder_;
+    bool block_mark_ = false;
+
+public:
+    Quorel_Timer Timer_OSC_Record;
 };

@@ -397,7 +397,9 @@ void Oscilloscope_Page::Show_State()
     Button_OSC_Record->setChecked(scope_.Record_Armed());
     Button_OSC_Record->setEnabled(scope_.Record_Enabled());
     const bool recording = scope_.Recording();
-    Set_Text_Colour(Label_OSC_Record, recording ? QColor(255, 0, 0) : QColor());
+    // Red while recording; green for 2 s after each block written.
+    const bool block = recording && scope_.Block_Mark();
+    Set_Text_Colour(Label_OSC_Record, block ? QColor(0, 255, 0) : recording ? QColor(255, 0, 0) : QColor());
     Label_OSC_Record->setVisible(recording);
     Button_OSC_Export_CSV->setEnabled(scope_.Export_Enabled());
     const auto view = scope_.View();

@@ -2,6 +2,7 @@
 // window system at all, errors on stderr, exit 0 written, 1 failed, 2 bad
 // usage.
 
+#include "scope/Quorel_Osc_CSV.h"
 #include "File_Test_Support.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ TEST_F(Export_Test, WritesTheCSVWithoutAWindow)
         EXPECT_TRUE(lines[0].startsWith("Time (s),RPM")) << lines[0].toStdString();
         EXPECT_EQ(lines[0].split(',').size(), 8);
         EXPECT_EQ(lines[1], "0.000,2000,3.50,3.12,-5.6,16.02,13.84,0.45");
-        EXPECT_EQ(lines[2], "0.080,8000,0.00,-0.01,100.0,0.00,20.46,5.00");
+        EXPECT_EQ(lines[2], QString::number(Osc_Sample_Period_Ms / 1000.0, 'f', 3) + ",8000,0.00,-0.01,100.0,0.00,20.46,5.00");
         EXPECT_EQ(lines[3], "");
     }
     // No settings file or folder appeared: nothing of the window ran.

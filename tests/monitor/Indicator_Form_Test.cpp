@@ -457,7 +457,10 @@ TEST_F(Indicators_On_The_Pages, Window_5_Comes_From_The_Settings_File_On_Connect
     ASSERT_TRUE(rig->clock.Advance_Until([this]() { return rig->Indicator(5) != nullptr; }, 5000));
     TForm_ICO* window = rig->Indicator(5);
     EXPECT_EQ(window->windowTitle(), "Temperature");
-    EXPECT_EQ(window->findChild<QLabel*>("Panel_ICO_Dig")->text(), QLocale().toString(0.0, 'f', 1));
+    // Filled by the live decodes once the oscilloscope's Start is enabled.
+    auto* digits = window->findChild<QLabel*>("Panel_ICO_Dig");
+    ASSERT_TRUE(rig->clock.Advance_Until([digits]() { return !digits->text().isEmpty(); }, 2000));
+    EXPECT_EQ(digits->text(), QLocale().toString(0.0, 'f', 1));
     EXPECT_EQ(window->findChild<QLabel*>("Panel_ICO_Dim")->text(), "AUX2, \u00B0C");
 }
 

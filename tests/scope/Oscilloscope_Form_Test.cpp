@@ -7,8 +7,10 @@
 
 #include "File_Test_Support.h"
 #include "Replace_Owner.h"
+#include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
 #include "language/Quorel_Text.h"
+#include "monitor/Quorel_Indicators.h"
 #include "scope/Quorel_Osc_Plot_Widget.h"
 #include "scope/Quorel_Oscilloscope.h"
 #include "scope/Quorel_Oscilloscope_Form.h"
@@ -237,14 +239,30 @@ TEST(Oscilloscope_Tab, RecordingShowsItsIndicatorOnEveryTab)
     rig.Find<QPushButton>("Button_OSC_Record")->click();
     EXPECT_TRUE(rig.Find<QPushButton>("Button_OSC_Record")->isChecked());
     rig.Start()->click();
+    const qint64 started = rig.clock.Now_Ms();
     rig.Settle();
     EXPECT_TRUE(indicator->isVisible());
-    EXPECT_TRUE(rig.Find<QLabel>("Label_OSC_Record")->isVisible());
+    auto* mark = rig.Find<QLabel>("Label_OSC_Record");
+    EXPECT_TRUE(mark->isVisible());
+    const auto mark_colour = [mark]() { return mark->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(mark_colour(), QColor(255, 0, 0));
+    // "rec" turns green for 2 s once a block of 100 samples is on disk.
+    for (int i = 0; i < 600 && rig.Scope().Recorder().Samples_Written() < 100; ++i)
+        rig.clock.Advance(100);
+    ASSERT_GE(rig.Scope().Recorder().Samples_Written(), 100);
+    EXPECT_EQ(mark_colour(), QColor(0, 255, 0));
+    rig.clock.Advance(2100);
+    EXPECT_LT(rig.Scope().Recorder().Samples_Written(), 200);
+    EXPECT_EQ(mark_colour(), QColor(255, 0, 0));
+    EXPECT_TRUE(mark->isVisible());
     rig.clock.Advance(65000);
     rig.Pages()->setCurrentIndex(0);
     rig.Settle();
     EXPECT_TRUE(indicator->isVisible());
-    EXPECT_TRUE(indicator->text().contains("0:01:05")) << indicator->text().toStdString();
+    const qint64 seconds = (rig.clock.Now_Ms() - started) / 1000;
+    ASSERT_GE(seconds, 60);
+    const QString elapsed = QStringLiteral("0:01:%1").arg(seconds - 60, 2, 10, QLatin1Char('0'));
+    EXPECT_TRUE(indicator->text().contains(elapsed)) << indicator->text().toStdString();
     EXPECT_EQ(indicator->accessibleName(), indicator->text());
     rig.Show_Oscilloscope();
     rig.Start()->click();
@@ -289,6 +307,47 @@ TEST(Oscilloscope_Tab, TestDriveButtonRunsItsEntryPoint)
     ASSERT_TRUE(button->isEnabled());
     button->click();
     EXPECT_EQ(opened, 1);
+}
+
+TEST(Oscilloscope_Tab, TestDriveButtonOpensTheDialog)
+{
+    Osc_Tab_Rig rig;
+    rig.Show_Oscilloscope();
+    ASSERT_TRUE(rig.Ready());
+    rig.window->Create_Dialogs();
+    auto* dialog = rig.window->Dialogs()->Dialog("TForm_QG_Drive");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->isVisible());
+    rig.Find<QPushButton>("Button_OSC_Test_Drive")->click();
+    rig.Settle();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), Text("Form_Drive"));
+}
+
+TEST(Oscilloscope_Tab, IndicatorWindowsShowTheRecordedSampleAtTheSlider)
+{
+    Osc_Tab_Rig rig;
+    rig.Show_Oscilloscope();
+    ASSERT_TRUE(rig.Ready());
+    Indicator_Set& indicators = rig.context->Indicators;
+    indicators.Open_Indicator(1);
+    indicators.Open_Indicator(9);
+    rig.Settle();
+    const QString live_factor = indicators.Value_Text(9);
+    EXPECT_EQ(indicators.Value_Text(1), QString::number(rig.context->Live_Data.RPM));
+
+    rig.chosen = rig.Put("run.osc", Counting_Recording(300));
+    rig.Find<QPushButton>("Button_OSC_FromFile")->click();
+    ASSERT_FALSE(rig.Page()->Start_Enabled());
+    EXPECT_EQ(indicators.Value_Text(1), "1000");
+    rig.Find<QSlider>("TrackBar_OSC_1")->setValue(299);
+    EXPECT_EQ(indicators.Value_Text(1), "1299");
+    EXPECT_EQ(indicators.Value_Text(9), live_factor) << "the factor window stays live";
+    // Back to live values once the slots are cleared and Start is enabled.
+    rig.Find<QPushButton>("Button_OSC_Clear")->click();
+    rig.Settle();
+    ASSERT_TRUE(rig.Page()->Start_Enabled());
+    EXPECT_EQ(indicators.Value_Text(1), QString::number(rig.context->Live_Data.RPM));
 }
 
 TEST(Oscilloscope_Tab, FilesFillTheSlotsAndTheirSliders)
