@@ -6,6 +6,7 @@
 #include "link/Connect_Rig.h"
 
 #include "File_Test_Support.h"
+#include "scope/Osc_Test_Bytes.h"
 #include "Replace_Owner.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
@@ -28,24 +29,6 @@
 #include <QTabWidget>
 
 namespace {
-
-QByteArray Sample_Bytes(const std::array<int, 8>& words)
-{
-    QByteArray out;
-    for (int w : words) {
-        out += char(w & 0xFF);
-        out += char((w >> 8) & 0xFF);
-    }
-    return out;
-}
-
-QByteArray Counting_Recording(int n)
-{
-    QByteArray out;
-    for (int i = 0; i < n; ++i)
-        out += Sample_Bytes({1000 + i, 300, 280, 800, 0, 1200, 1380, 45});
-    return out;
-}
 
 struct Osc_Tab_Rig : Connect_Rig
 {
@@ -336,7 +319,7 @@ TEST(Oscilloscope_Tab, IndicatorWindowsShowTheRecordedSampleAtTheSlider)
     const QString live_factor = indicators.Value_Text(9);
     EXPECT_EQ(indicators.Value_Text(1), QString::number(rig.context->Live_Data.RPM));
 
-    rig.chosen = rig.Put("run.osc", Counting_Recording(300));
+    rig.chosen = rig.Put("run.osc", Counting_Recording(300, 1000));
     rig.Find<QPushButton>("Button_OSC_FromFile")->click();
     ASSERT_FALSE(rig.Page()->Start_Enabled());
     EXPECT_EQ(indicators.Value_Text(1), "1000");
@@ -354,7 +337,7 @@ TEST(Oscilloscope_Tab, FilesFillTheSlotsAndTheirSliders)
 {
     Osc_Tab_Rig rig;
     rig.Show_Oscilloscope();
-    rig.chosen = rig.Put("first run.osc", Counting_Recording(300));
+    rig.chosen = rig.Put("first run.osc", Counting_Recording(300, 1000));
     rig.Find<QPushButton>("Button_OSC_FromFile")->click();
     auto* slider = rig.Find<QSlider>("TrackBar_OSC_1");
     EXPECT_EQ(rig.Find<QLineEdit>("Edit_OSC_FileName_1")->text(), "first run");
@@ -373,7 +356,7 @@ TEST(Oscilloscope_Tab, FilesFillTheSlotsAndTheirSliders)
     EXPECT_EQ(rig.Scope().Active_Slot(), 2);
     EXPECT_EQ(name_2->palette().color(QPalette::Base), QColor(0, 255, 0));
     EXPECT_NE(rig.Find<QLineEdit>("Edit_OSC_FileName_1")->palette().color(QPalette::Base), QColor(0, 255, 0));
-    rig.chosen = rig.Put("second.osc", Counting_Recording(40));
+    rig.chosen = rig.Put("second.osc", Counting_Recording(40, 1000));
     rig.Find<QPushButton>("Button_OSC_FromFile")->click();
     EXPECT_EQ(rig.Find<QLineEdit>("Edit_OSC_FileName_2")->text(), "second");
     EXPECT_TRUE(rig.Find<QCheckBox>("CheckBox_OSC_File_Both")->isEnabled());

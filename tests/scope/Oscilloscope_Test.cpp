@@ -9,6 +9,7 @@
 #include "language/Quorel_Text.h"
 
 #include "File_Test_Support.h"
+#include "scope/Osc_Test_Bytes.h"
 #include "link/Connect_Rig.h"
 
 #include <QDir>
@@ -41,25 +42,6 @@ std::array<int, 8> Words_Of(const Live_Data_Record& d)
 {
     return {qint16(d.RPM),         qint16(d.Gas_Mean10), qint16(d.Petrol_Mean10), qint16(d.TempAUX1), 0,
             qint16(d.PressInject), qint16(d.Power),      qint16(d.Lambda)};
-}
-
-QByteArray Sample_Bytes(const std::array<int, 8>& words)
-{
-    QByteArray out;
-    for (int w : words) {
-        out += char(w & 0xFF);
-        out += char((w >> 8) & 0xFF);
-    }
-    return out;
-}
-
-// Samples 0 .. n-1 whose RPM word counts them.
-QByteArray Counting_Recording(int n)
-{
-    QByteArray out;
-    for (int i = 0; i < n; ++i)
-        out += Sample_Bytes({i, 300 + i % 50, 280, 800, 0, 1200, 1380, 45});
-    return out;
 }
 
 // The rig connected to a simulated engine on its drive cycle, the
@@ -223,7 +205,7 @@ TEST(Oscilloscope_Recording, ALostLinkOrTheEndOfTheProgramKeepsEverySample)
 
 TEST(Oscilloscope_Recording, AnExistingFileIsReplacedOrAppendedAsAnswered)
 {
-    const QByteArray old = Counting_Recording(7);
+    const QByteArray old = Counting_Recording(7, 0, 50);
     struct Case
     {
         Osc_Dialogs::Answer answer;
@@ -320,7 +302,7 @@ struct Files_Rig : Scope_Rig
 TEST(Oscilloscope_Files, TheSliderEndsAtTheLastSampleAndNothingIsReadPastIt)
 {
     Files_Rig rig;
-    rig.Load(rig.Put("three.osc", Counting_Recording(300) + QByteArray(8, '\x7f')));
+    rig.Load(rig.Put("three.osc", Counting_Recording(300, 0, 50) + QByteArray(8, '\x7f')));
     const Osc_File_Slot& slot = rig.scope.Slot(1);
     ASSERT_TRUE(slot.Is_File);
     EXPECT_EQ(slot.Samples, 300);
@@ -349,8 +331,8 @@ TEST(Oscilloscope_Files, TheSliderEndsAtTheLastSampleAndNothingIsReadPastIt)
 TEST(Oscilloscope_Files, TwoRecordingsAreComparedUpToTheShorter)
 {
     Files_Rig rig;
-    const QString a = rig.Put("a.osc", Counting_Recording(50));
-    const QString b = rig.Put("b.osc", Counting_Recording(500));
+    const QString a = rig.Put("a.osc", Counting_Recording(50, 0, 50));
+    const QString b = rig.Put("b.osc", Counting_Recording(500, 0, 50));
     rig.Load(a);
     ASSERT_TRUE(rig.scope.Select_Slot(2));
     rig.Load(b);
@@ -396,7 +378,7 @@ TEST(Oscilloscope_Files, BadFilesAreToldAndLeaveTheSlotsAlone)
     const Case cases[] = {
         {"empty", {}, false, "no whole"},
         {"shorter than a sample", QByteArray(15, '\1'), false, "no whole"},
-        {"cut short", Counting_Recording(20) + QByteArray(5, '\1'), true, "incomplete"},
+        {"cut short", Counting_Recording(20, 0, 50) + QByteArray(5, '\1'), true, "incomplete"},
         {"garbage", letter, true, "does not look"},
         {"missing", {}, false, "No such file"},
     };
@@ -435,7 +417,7 @@ TEST(Oscilloscope_Files, LoadingStopsLiveOperationUntilClearAll)
     Files_Rig rig;
     ASSERT_TRUE(rig.Ready());
     ASSERT_TRUE(rig.scope.Start_Enabled());
-    rig.Load(rig.Put("one.osc", Counting_Recording(30)));
+    rig.Load(rig.Put("one.osc", Counting_Recording(30, 0, 50)));
     EXPECT_FALSE(rig.scope.Start_Enabled());
     EXPECT_FALSE(rig.scope.Record_Enabled());
     rig.scope.Start_Stop(true);
@@ -452,7 +434,7 @@ TEST(Oscilloscope_Files, LoadingStopsLiveOperationUntilClearAll)
 TEST(Oscilloscope_Files, TheCSVOfARecordingHoldsItsWordsInUnits)
 {
     Files_Rig rig;
-    const QString path = rig.Put("rec.osc", Counting_Recording(12) + Sample_Bytes({-1, 1, 32767, -400, 0, 5, 1499, 0}));
+    const QString path = rig.Put("rec.osc", Counting_Recording(12, 0, 50) + Sample_Bytes({-1, 1, 32767, -400, 0, 5, 1499, 0}));
     rig.Load(path);
     QString proposed;
     const QString out = rig.File("out.csv");
@@ -484,8 +466,8 @@ TEST(Oscilloscope_Files, TheCSVOfARecordingHoldsItsWordsInUnits)
 TEST(Oscilloscope_Files, TheCSVOfTwoComparedRecordingsRunsToTheLongerOne)
 {
     Files_Rig rig;
-    const QString a = rig.Put("a.osc", Counting_Recording(3));
-    const QString b = rig.Put("b.osc", Counting_Recording(5) + QByteArray(9, '\1'));
+    const QString a = rig.Put("a.osc", Counting_Recording(3, 0, 50));
+    const QString b = rig.Put("b.osc", Counting_Recording(5, 0, 50) + QByteArray(9, '\1'));
     rig.Load(a);
     ASSERT_TRUE(rig.scope.Select_Slot(2));
     rig.Load(b);
