@@ -2,7 +2,7 @@
 // the whole window on a virtual line with the simulated ECU, on the
 // virtual clock.
 
-#include "link/Connect_Rig.h"
+#include "app/Window_Rig.h"
 
 #include "app/Quorel_Main_Form.h"
 #include "calibration/Quorel_Calibration_Editor.h"
@@ -29,30 +29,12 @@ using Editor = Calibration_Editor;
 constexpr Grid_Kind PF = Grid_Kind::Pressure_Factor;
 constexpr Grid_Kind GO = Grid_Kind::Gas_Offset;
 
-struct Tab_Rig : Connect_Rig
+struct Tab_Rig : Window_Rig
 {
-    std::unique_ptr<TForm_QuorelGAS> window;
     quint64 key_time = 0;   // every key event its own time, as from the keyboard
 
-    explicit Tab_Rig(const QByteArray& extra_ini = {}) : Connect_Rig({}, "Full_Screen False\r\n" + extra_ini)
-    {
-        window = std::make_unique<TForm_QuorelGAS>(*context);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        Settle();
-    }
-    ~Tab_Rig() { window.reset(); }
+    using Window_Rig::Window_Rig;
 
-    void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            clock.Advance(10);
-        }
-    }
-
-    template <class T = QWidget> T* Find(const QString& name) const { return window->findChild<T*>(name); }
-    QTabWidget* Pages() const { return Find<QTabWidget>("PageControl_QuorelGAS"); }
     QWidget* Graph() const { return Find("Image_CLB"); }
     Calibration_Map& Map() { return context->Calibration; }
     Factor_Grids& Grids() { return context->Grids; }

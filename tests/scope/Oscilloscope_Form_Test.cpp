@@ -3,7 +3,7 @@
 // button, the value fields the indicator windows read, recording with the
 // indicator in the bottom row, files loaded into the slots, the plot.
 
-#include "link/Connect_Rig.h"
+#include "app/Window_Rig.h"
 
 #include "File_Test_Support.h"
 #include "scope/Osc_Test_Bytes.h"
@@ -30,14 +30,12 @@
 
 namespace {
 
-struct Osc_Tab_Rig : Connect_Rig
+struct Osc_Tab_Rig : Window_Rig
 {
-    std::unique_ptr<TForm_QuorelGAS> window;
     QString chosen;
 
-    explicit Osc_Tab_Rig(const QByteArray& extra_ini = {}) : Connect_Rig({}, "Full_Screen False\r\n" + extra_ini)
+    explicit Osc_Tab_Rig(const QByteArray& extra_ini = {}) : Window_Rig(extra_ini)
     {
-        window = std::make_unique<TForm_QuorelGAS>(*context);
         context->Scope.Dialogs.Choose_OSC_File = [this](const QString&, const QString&,
                                                         bool) -> std::optional<QString> {
             if (chosen.isEmpty())
@@ -45,22 +43,8 @@ struct Osc_Tab_Rig : Connect_Rig
             return chosen;
         };
         context->Scope.Dialogs.Ask_Yes_No_Cancel = [](const QString&) { return Osc_Dialogs::Answer::Yes; };
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        Settle();
-    }
-    ~Osc_Tab_Rig() { window.reset(); }
-
-    void Settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-            clock.Advance(10);
-        }
     }
 
-    template <class T = QWidget> T* Find(const QString& name) const { return window->findChild<T*>(name); }
-    QTabWidget* Pages() const { return Find<QTabWidget>("PageControl_QuorelGAS"); }
     Oscilloscope_Page* Page() const { return window->Page<Oscilloscope_Page>(); }
     Oscilloscope& Scope() { return context->Scope; }
     QPushButton* Start() const { return Find<QPushButton>("Button_OSC_StartStop"); }
