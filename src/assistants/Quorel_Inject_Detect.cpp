@@ -107,6 +107,12 @@ bool Inject_Detection::Take_Fresh_Read()
     return wanted;
 }
 
+void Inject_Detection::Main_Window_Activated()
+{
+    if (link_.ECU_Connected && Take_Fresh_Read())
+        link_.Pending_Request = Request::Read_Configuration;
+}
+
 void Inject_Detection::Request_Built()
 {
     const auto& tx = link_.Frames.Tx_Frame;

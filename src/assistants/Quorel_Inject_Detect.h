@@ -66,6 +66,9 @@ public:
     // Set on closing: the main window's next activation with the link up
     // asks for a full read; taking it clears it.
     bool Take_Fresh_Read();
+    // The main window activated: with the link up, a closed dialog's wish
+    // for a fresh read becomes request 3.
+    void Main_Window_Activated();
 
     // The receive hook: one step of the busy picture and the highlight.
     void Receive_Step();

@@ -243,3 +243,32 @@ TEST(Inject_Detect, OpeningWithoutALinkSaysSoAndPostsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// After closing, the main window's next activation with the link up asks
+// for a full read once; without the link the wish waits.
+TEST(Inject_Detect, TheNextActivationAfterClosingReadsTheConfigurationOnce)
+{
+    Inject_Rig rig(Car(Type::Sequential, 1000));
+    rig.detection.Main_Window_Activated();
+    EXPECT_EQ(rig.context->Link.Pending_Request, 0) << "nothing was closed yet";
+    rig.Connect_And_Settle();
+    rig.detection.Open();
+    ASSERT_TRUE(rig.Run_Until(Phase::Closed, 20000));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request == 0
+                                                        && rig.Last_Command() == 0x31; }, 3000));
+    rig.Silence(true);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->Link.ECU_Connected; }, 10000));
+    rig.detection.Main_Window_Activated();
+    EXPECT_EQ(rig.context->Link.Pending_Request, 0) << "no link: the wish waits";
+    rig.Silence(false);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.ECU_Connected; }, 20000));
+    rig.detection.Main_Window_Activated();
+    EXPECT_EQ(rig.context->Link.Pending_Request, Request::Read_Configuration);
+    rig.context->Link.Pending_Request = 0;
+    rig.detection.Main_Window_Activated();
+    EXPECT_EQ(rig.context->Link.Pending_Request, 0) << "once";
+}
+
+} // namespace
