@@ -61,8 +61,10 @@ void TForm_Inject_Detect::Build()
     Panel_WID_Sequent = Make_Value_Panel(this, "Panel_WID_Sequent", QRect(12, 12, 240, 30));
     Panel_WID_NoSequent = Make_Value_Panel(this, "Panel_WID_NoSequent", QRect(12, 50, 240, 30));
     Panel_WID_Mono = Make_Value_Panel(this, "Panel_WID_Mono", QRect(12, 88, 240, 30));
-    for (QLabel* panel : {Panel_WID_Sequent, Panel_WID_NoSequent, Panel_WID_Mono})
+    for (QLabel* panel : {Panel_WID_Sequent, Panel_WID_NoSequent, Panel_WID_Mono}) {
         panel->setAutoFillBackground(true);
+        Set_Font(panel, 11, true);
+    }
     Image_Wait_Inject_Detect = Make_Value_Panel(this, "Image_Wait_Inject_Detect", QRect(268, 12, 80, 60));
     Set_Font(Image_Wait_Inject_Detect, 20, true);
     Label_Wait_Inject_Detect = Make_Value_Panel(this, "Label_Wait_Inject_Detect", QRect(268, 80, 80, 38));
