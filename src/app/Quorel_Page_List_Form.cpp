@@ -7,6 +7,7 @@
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Page_Wiring_Form.h"
+#include "assistants/Quorel_Inject_Detect_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "files/Quorel_CFG_Dialog.h"
 #include "language/Quorel_Language_State.h"
@@ -67,6 +68,13 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
              "configuration load");
     Must_Own(commands.Defaults.Own([&program]() { program.Configuration_Defaults(); }), "configuration defaults");
     Install_Factor_Grids(program, window, *page, tab);
+    // "Auto detect": the injection type detection, centred over the window.
+    Own_While(window, commands.Inject_Detect,
+              [&window]() {
+                  if (Dialog_Shells* dialogs = window.Dialogs())
+                      Toggle_Inject_Detect(dialogs->Dialog("TForm_Inject_Detect"), &window);
+              },
+              "injection detection");
 
     // The configuration files ask the window for a name and for the tab shown.
     CFG_Actions& files = program.CFG_Files;
@@ -145,6 +153,8 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
     const QLatin1String which(name);
     if (which == QLatin1String("TForm_QG_Drive"))
         return new TForm_QG_Drive(program.Clock, program.Monitor.Live, program.Live_Data, owner);
+    if (which == QLatin1String("TForm_Inject_Detect"))
+        return new TForm_Inject_Detect(program.Inject_Detect, owner);
     if (which == QLatin1String("TForm_Port"))
         return new TForm_Port(program.Search, owner);
     if (which == QLatin1String("TForm_MSG"))

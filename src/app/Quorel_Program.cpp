@@ -24,7 +24,8 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       CLB_Actions(Link, Calibration),
       CLB_Editor(Calibration, clock),
       Indicators(clock, App_Settings, Live_Data, Grids),
-      Scope(Link, Live_Data, App_Settings)
+      Scope(Link, Live_Data, App_Settings),
+      Inject_Detect(Link, Config_Data, Live_Data)
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);
@@ -54,6 +55,17 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     connect(&Link.Events, &Link_Events::ECU_Controls_Enabled, &Scope, &Oscilloscope::Set_Link_Up);
     connect(&Link.Events, &Link_Events::Port_Lost, &Scope, &Oscilloscope::Link_Lost);
     connect(&Link.Events, &Link_Events::Disconnected, &Scope, &Oscilloscope::Link_Lost);
+
+    // The injection detection: its hook while it detects, its wait judged
+    // on each decoded sample.
+    Inject_Detect.setParent(this);
+    Must_Own(Link.Frames.After_Receive.Register(Receive_Hook::Injection_Detection,
+                                                [this]() { Inject_Detect.Receive_Step(); }),
+             "injection detection receive hook");
+    connect(&Inject_Detect, &Inject_Detection::Changed, this, [this]() {
+        Link.Frames.After_Receive.Set_Active(Receive_Hook::Injection_Detection, Inject_Detect.Detecting_Flag());
+    });
+    connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Inject_Detect, &Inject_Detection::Live_Sample);
 
     Must_Own(CLB_Actions.Clear_Selection.Own([this]() { CLB_Editor.Clear_Selection(); }), "map selection");
     Must_Own(CLB_Actions.Redraw_Graph.Own([this]() { Q_EMIT Map_Changed(); }), "map drawing");
@@ -99,6 +111,8 @@ Quorel_Program::~Quorel_Program()
     Scope.Shutdown();
     Scope.setParent(nullptr);
     Link.Frames.After_Receive.Unregister(Receive_Hook::Oscilloscope);
+    Inject_Detect.setParent(nullptr);
+    Link.Frames.After_Receive.Unregister(Receive_Hook::Injection_Detection);
 }
 
 void Quorel_Program::Start_Up_Records()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistants/Quorel_Inject_Detect.h"
 #include "calibration/Quorel_Calibration_Actions.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
@@ -69,6 +70,8 @@ public:
     Indicator_Set Indicators;
     // Live traces, recordings and their files.
     Oscilloscope Scope;
+    // The injection type detection behind its dialog.
+    Inject_Detection Inject_Detect;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points

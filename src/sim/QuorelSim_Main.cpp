@@ -72,6 +72,8 @@ int main(int argc, char** argv)
                                 "following.")
                             .arg(Sim_Engine::Drive_Cycle_Ms / 1000)
                             .arg(Sim_Engine::Top_Rpm)},
+        {"injection", "Petrol injection the ECU finds when asked to detect it: sequential (default), "
+                      "non-sequential or mono; \"none\" never finishes the search.", "type"},
     });
     // Its --version chooses the firmware profile.
     if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
@@ -121,9 +123,23 @@ int main(int argc, char** argv)
     faults.Bad_Checksum = parser.isSet("bad-checksum");
     faults.Wrong_Echo = parser.isSet("wrong-echo");
 
+    Sim_Inject::Settings inject;
+    if (parser.isSet("injection")) {
+        const QString type = parser.value("injection");
+        if (type == QLatin1String("none")) {
+            inject.Never_Answers = true;
+        } else if (const auto found = Sim_Inject::Parse(type)) {
+            inject.Car_Injection = *found;
+        } else {
+            std::fputs("QuorelSim: --injection needs sequential, non-sequential, mono or none\n", stderr);
+            return 2;
+        }
+    }
+
     Real_Clock clock;
     Ecu_Simulator ecu(clock, config);
     ecu.Set_Faults(faults);
+    ecu.Inject().Set_Settings(inject);
     ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));
     Sim_Pty_Server server(ecu, clock);
     if (!server.Start()) {

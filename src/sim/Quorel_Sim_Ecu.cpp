@@ -159,6 +159,7 @@ void Ecu_Simulator::Handle_Request(const QByteArray& frame)
             error_clear_bits_ = word();
             engine_.Advance_To(clock_.Now_Ms(), store_);
             engine_.Service(error_clear_bits_, store_);
+            inject_.Service(error_clear_bits_, clock_.Now_Ms());
             break;
         default:
             if (Is_Long_Write(command)) {
@@ -168,6 +169,8 @@ void Ecu_Simulator::Handle_Request(const QByteArray& frame)
                     ++writes_refused_;
                     return;
                 }
+                if (command == 0x3B)
+                    inject_.Configuration_Written(clock_.Now_Ms());
             } else if (Is_Parameter_Write(command)) {
                 parameters_[command] = word();
                 int ignored = 0;
@@ -202,7 +205,9 @@ QByteArray Ecu_Simulator::Read_Answer(quint8 command)
     case 0x32: return Make_Frame(command, store_.Password_Block);
     case 0x33: return Make_Frame(command, store_.Service_Answer());
     case 0x34: return Make_Frame(command, store_.Car_Num);
-    case 0x35: return Make_Frame(command, store_.Config_Answer(config_));
+    case 0x35:
+        inject_.Advance_To(clock_.Now_Ms(), store_);
+        return Make_Frame(command, store_.Config_Answer(config_));
     case 0x36: return Make_Frame(command, store_.Map);
     case 0x37: return Make_Frame(command, store_.Factor_Answer(config_));
     default: return Make_Frame(command, QByteArray(Answer_Length(config_, command) - 3, '\0'));
@@ -212,7 +217,11 @@ QByteArray Ecu_Simulator::Read_Answer(quint8 command)
 QByteArray Ecu_Simulator::Live_Data()
 {
     engine_.Advance_To(clock_.Now_Ms(), store_);
-    return engine_.Live_Data(store_, config_.Live_Length);
+    inject_.Advance_To(clock_.Now_Ms(), store_);
+    QByteArray data = engine_.Live_Data(store_, config_.Live_Length);
+    if (inject_.Saved_Flag(clock_.Now_Ms()) && data.size() > 2)
+        data[2] = char(quint8(data[2]) | 0x08);   // status bit 3: data saved
+    return data;
 }
 
 void Ecu_Simulator::Schedule_Answer(const QByteArray& answer)

@@ -5,6 +5,7 @@
 #include "sim/Quorel_Sim_Config.h"
 #include "sim/Quorel_Sim_Engine.h"
 #include "sim/Quorel_Sim_Faults.h"
+#include "sim/Quorel_Sim_Inject.h"
 #include "sim/Quorel_Sim_Store.h"
 
 #include <QByteArray>
@@ -61,6 +62,9 @@ public:
     // Starts the engine's drive cycle at idle now, or lets it idle again.
     void Set_Drive_Cycle(bool on);
     const Sim_Engine& Engine() const { return engine_; }
+    // The petrol injection type the ECU finds when asked.
+    Sim_Inject& Inject() { return inject_; }
+    const Sim_Inject& Inject() const { return inject_; }
     int Announced_Length() const { return announced_length_; }
     quint16 Error_Clear_Bits() const { return error_clear_bits_; }
     // Last value written to a parameter letter, -1 if never written.
@@ -101,6 +105,7 @@ private:
     int announced_length_ = 0;
     QByteArray work_mode_bytes_;
     Sim_Engine engine_;
+    Sim_Inject inject_;
     quint16 error_clear_bits_ = 0;
     std::map<quint8, QByteArray> long_writes_;
     std::map<quint8, quint16> parameters_;
