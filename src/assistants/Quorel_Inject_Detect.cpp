@@ -168,7 +168,8 @@ void Inject_Detection::Result_Step()
         timed_out_ = false;
         Stop(Text_Or("Error_Inject_Detect_Timeout",
                      "Injection type detection stopped: the ECU gave no answer within 30 s. The detection request "
-                     "was withdrawn from the ECU; the configuration is unchanged."));
+                     "was withdrawn from the ECU; the configuration is unchanged. The ECU stays on petrol until the "
+                     "work mode is changed."));
         return;
     }
     found_ = Injection_Mode_Of(config_);

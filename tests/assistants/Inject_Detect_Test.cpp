@@ -187,6 +187,9 @@ TEST(Inject_Detect, NoAnswerEndsTheWaitWithinItsLimitWithdrawsTheRequestAndSaysS
     const QString shown = rig.Shown_Message();
     EXPECT_TRUE(shown.contains("30 s")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("withdrawn")) << shown.toStdString();
+    // The detection put the ECU on petrol; the message says it stays there.
+    EXPECT_TRUE(shown.contains("stays on petrol")) << shown.toStdString();
+    EXPECT_EQ(rig.ecu->Work_Mode(), Live_Data_Record::Mode_Petrol);
     EXPECT_FALSE(rig.context->Link.Frames.After_Receive.Active(Receive_Hook::Injection_Detection));
     // The link polls on.
     const size_t from = rig.port->Writes().size();
