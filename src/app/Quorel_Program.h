@@ -1,5 +1,7 @@
 #pragma once
 
+#include "autocal/Quorel_AutoCLB.h"
+#include "autocal/Quorel_AutoCLB_Script.h"
 #include "calibration/Quorel_Calibration_Actions.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
@@ -69,6 +71,9 @@ public:
     Indicator_Set Indicators;
     // Live traces, recordings and their files.
     Oscilloscope Scope;
+    // The auto-calibration: its keys and script, and the run.
+    ACB_Script_Settings ACB_Scripts;
+    Auto_Calibration ACB;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points
