@@ -149,6 +149,15 @@ Quorel_Page* AutoCalibration_Tab(Quorel_Program& program, TForm_QuorelGAS& windo
     };
     QObject::connect(&program.ACB, &Auto_Calibration::Show_Calibration_Tab, &window, [show_tab]() { show_tab(2); });
     QObject::connect(&program.ACB, &Auto_Calibration::Show_Return_Tab, &window, [show_tab]() { show_tab(4); });
+    // A run locks the work mode, the wizard and the Configuration and
+    // Calibration tabs' controls (the tabs can still be looked at).
+    QObject::connect(&program.ACB, &Auto_Calibration::Run_Changed, &window, [&window, &program](bool running) {
+        for (const char* name : {"TabSheet_Configuration", "TabSheet_Calibration", "Button_Step_by_Step"})
+            if (auto* w = window.findChild<QWidget*>(QLatin1String(name)))
+                w->setEnabled(!running);
+        if (auto* w = window.findChild<QWidget*>(QStringLiteral("Button_WorkMode")))
+            w->setEnabled(!running && program.Link.ECU_Connected);
+    });
     return page;
 }
 

@@ -259,8 +259,13 @@ void AutoCLB_Page::Build()
 void AutoCLB_Page::Apply_Texts()
 {
     const auto caption = [](QWidget* w) { Set_Caption(w, Text(w->objectName())); };
-    for (QWidget* w : {static_cast<QWidget*>(Label_ACB_Pet_Pet), static_cast<QWidget*>(Label_ACB_Pet_Gas),
-                       static_cast<QWidget*>(Label_ACB_Gas), static_cast<QWidget*>(Button_ACB_SCR_Add_Symbol),
+    // The means: what is measured, on what, in ms; a language file may name them.
+    const QString ms = QStringLiteral(", ") + Text("Dim_MS_Short");
+    const QString petrol = Text("Petrol"), gas = Text("Gas");
+    Set_Caption(Label_ACB_Pet_Pet, Caption_Text(QStringLiteral("Label_ACB_Pet_Pet"), petrol + " / " + petrol + ms));
+    Set_Caption(Label_ACB_Pet_Gas, Caption_Text(QStringLiteral("Label_ACB_Pet_Gas"), petrol + " / " + gas + ms));
+    Set_Caption(Label_ACB_Gas, Caption_Text(QStringLiteral("Label_ACB_Gas"), gas + ms));
+    for (QWidget* w : {static_cast<QWidget*>(Button_ACB_SCR_Add_Symbol),
                        static_cast<QWidget*>(Button_ACB_SCR_Clear_Symbol),
                        static_cast<QWidget*>(Button_ACB_SCR_Clear_All), static_cast<QWidget*>(Button_ACB_SCR_Default)})
         caption(w);

@@ -89,7 +89,10 @@ TEST(AutoCalibration_Tab, ControlsHaveTheirNamesCaptionsAndAccessibleNames)
         QString caption;
     } captions[] = {
         {"Button_ACB_StartStop", Text("Start")},
-        {"Label_ACB_Pet_Pet", Text("Label_ACB_Pet_Pet")},
+        {"Label_ACB_Pet_Pet", Text("Petrol") + " / " + Text("Petrol") + ", " + Text("Dim_MS_Short")},
+        {"Label_ACB_Pet_Gas", Text("Petrol") + " / " + Text("Gas") + ", " + Text("Dim_MS_Short")},
+        {"Label_ACB_Gas", Text("Gas") + ", " + Text("Dim_MS_Short")},
+        {"Label_ACB_RPM", Text("RPM")},
         {"Label_ACB_Animate", Text("CheckBox_ACB_Animate")},
         {"Label_ACB_Default_CLB", Text("CheckBox_ACB_Default_CLB")},
         {"Label_ACB_SCR_Type_Name", Text("Label_ACB_Script_Mode") + " :"},
@@ -103,6 +106,7 @@ TEST(AutoCalibration_Tab, ControlsHaveTheirNamesCaptionsAndAccessibleNames)
     for (const auto& c : captions) {
         QWidget* w = rig.Find(c.name);
         ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_FALSE(c.caption.isEmpty()) << c.name;
         EXPECT_EQ(w->property("text").toString(), c.caption) << c.name;
         EXPECT_EQ(w->accessibleName(), QString(c.caption).remove('&')) << c.name;
     }
@@ -135,7 +139,9 @@ TEST(AutoCalibration_Tab, StartStopNeedsTheECUAndFollowsTheKey)
     EXPECT_TRUE(rig.context->ACB.Running());
     EXPECT_TRUE(rig.Start()->isChecked());
     EXPECT_EQ(rig.Start()->text(), Text("Stop"));
-    EXPECT_FALSE(rig.Find("ComboBox_ACB_Script")->isEnabled()) << "locked during the run";
+    for (const char* name : {"ComboBox_ACB_Script", "Button_ACB_Script", "CheckBox_ACB_Default_CLB",
+                             "TabSheet_Configuration", "TabSheet_Calibration", "Button_WorkMode"})
+        EXPECT_FALSE(rig.Find(name)->isEnabled()) << name << " locked during the run";
     rig.clock.Advance(4000);
     rig.Settle();
     EXPECT_GT(rig.Find<QProgressBar>("Gauge_ACB_Process")->maximum(), 1);
@@ -147,7 +153,9 @@ TEST(AutoCalibration_Tab, StartStopNeedsTheECUAndFollowsTheKey)
     EXPECT_FALSE(rig.Start()->isChecked());
     EXPECT_EQ(rig.Start()->text(), Text("Start"));
     EXPECT_EQ(rig.Find<QLabel>("Label_ACB_Prompt")->text(), Text("ACB_Prompt_Stoped"));
-    EXPECT_TRUE(rig.Find("ComboBox_ACB_Script")->isEnabled());
+    for (const char* name : {"ComboBox_ACB_Script", "Button_ACB_Script", "CheckBox_ACB_Default_CLB",
+                             "TabSheet_Configuration", "TabSheet_Calibration", "Button_WorkMode"})
+        EXPECT_TRUE(rig.Find(name)->isEnabled()) << name << " free again";
 }
 
 TEST(AutoCalibration_Tab, MeansOpenIndicatorWindowsTwoAndThreeByDoubleClick)
