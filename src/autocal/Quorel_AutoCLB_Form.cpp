@@ -179,13 +179,13 @@ void AutoCLB_Page::Build()
         Select_Script_Set(ComboBox_ACB_Script->currentIndex());
     });
 
-    Label_ACB_SCR_Type_Name = Make_Label(this, "Label_ACB_SCR_Type_Name", QRect(396, 96, 140, 24));
+    Label_ACB_SCR_Type_Name = Make_Label(this, "Label_ACB_SCR_Type_Name", QRect(396, 96, 156, 24));
     Set_Text_Colour(Label_ACB_SCR_Type_Name, Green);
-    Label_ACB_SCR_Type = Make_Label(this, "Label_ACB_SCR_Type", QRect(538, 96, 220, 24));
+    Label_ACB_SCR_Type = Make_Label(this, "Label_ACB_SCR_Type", QRect(556, 96, 204, 24));
     Set_Text_Colour(Label_ACB_SCR_Type, Blue);
-    Label_ACB_SCR_Order_Name = Make_Label(this, "Label_ACB_SCR_Order_Name", QRect(396, 122, 140, 24));
+    Label_ACB_SCR_Order_Name = Make_Label(this, "Label_ACB_SCR_Order_Name", QRect(396, 122, 156, 24));
     Set_Text_Colour(Label_ACB_SCR_Order_Name, Green);
-    Label_ACB_SCR_Order = Make_Label(this, "Label_ACB_SCR_Order", QRect(538, 122, 220, 24));
+    Label_ACB_SCR_Order = Make_Label(this, "Label_ACB_SCR_Order", QRect(556, 122, 204, 24));
     Set_Text_Colour(Label_ACB_SCR_Order, Blue);
     for (QLabel* l : {Label_ACB_SCR_Type_Name, Label_ACB_SCR_Type, Label_ACB_SCR_Order_Name, Label_ACB_SCR_Order})
         Set_Font(l, 14, true);
