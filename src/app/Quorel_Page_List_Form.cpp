@@ -8,6 +8,7 @@
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Page_Wiring_Form.h"
 #include "assistants/Quorel_Inject_Detect_Form.h"
+#include "autocal/Quorel_AutoCLB_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "files/Quorel_CFG_Dialog.h"
 #include "language/Quorel_Language_State.h"
@@ -18,10 +19,14 @@
 #include "monitor/Quorel_Errors_Form.h"
 #include "monitor/Quorel_General_Form.h"
 #include "monitor/Quorel_Indicator_Form.h"
+#include "monitor/Quorel_Strip_Chart_Widget.h"
 #include "scope/Quorel_Test_Drive_Form.h"
 #include "scope/Quorel_Oscilloscope_Form.h"
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
+
+#include <QLocale>
+#include <QTabWidget>
 
 bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
 {
@@ -127,6 +132,43 @@ Quorel_Page* Oscilloscope_Tab(Quorel_Program& program, TForm_QuorelGAS& window, 
     return page;
 }
 
+// The AutoCalibration tab: the run and its scripts; the lambda chart is the
+// live monitor's third one; the means open indicator windows 2 and 3.
+Quorel_Page* AutoCalibration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+{
+    auto* page = new AutoCLB_Page(tab, program.ACB, program.ACB_Scripts, program.App_Settings, program.Live_Data);
+    page->Lambda_On = [&program]() { return program.Config_Data.Lambda_ON; };
+    page->Mono_Inject = [&program]() { return program.Config_Data.MonoInject; };
+    page->Inject_Num = [&program]() { return program.ACB_Scripts.Injector_Count; };
+    page->Link_Up = [&program]() { return program.Link.ECU_Connected; };
+    Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
+             "auto-calibration indicator windows");
+    auto* chart = new Strip_Chart_Widget(program.Monitor.Board.Chart(2), page);
+    chart->setObjectName(QStringLiteral("Image_ACB_Lambda"));
+    chart->setGeometry(AutoCLB_Page::Lambda_Chart_Rect);
+    program.Monitor.Board.Set_Chart_Size(2, chart->width(), chart->height());
+    QObject::connect(&program.Monitor.Board, &Dashboard::Charts_Changed, chart, [chart, &program]() {
+        chart->Chart_Changed(QLocale().toString(program.Live_Data.Lambda / 100.0, 'f', 2));
+    });
+    // A changed map is shown on the Calibration tab while it is sent.
+    auto show_tab = [&window](int index) {
+        if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("PageControl_QuorelGAS")))
+            tabs->setCurrentIndex(index);
+    };
+    QObject::connect(&program.ACB, &Auto_Calibration::Show_Calibration_Tab, &window, [show_tab]() { show_tab(2); });
+    QObject::connect(&program.ACB, &Auto_Calibration::Show_Return_Tab, &window, [show_tab]() { show_tab(4); });
+    // A run locks the work mode, the wizard and the Configuration and
+    // Calibration tabs' controls (the tabs can still be looked at).
+    QObject::connect(&program.ACB, &Auto_Calibration::Run_Changed, &window, [&window, &program](bool running) {
+        for (const char* name : {"TabSheet_Configuration", "TabSheet_Calibration", "Button_Step_by_Step"})
+            if (auto* w = window.findChild<QWidget*>(QLatin1String(name)))
+                w->setEnabled(!running);
+        if (auto* w = window.findChild<QWidget*>(QStringLiteral("Button_WorkMode")))
+            w->setEnabled(!running && program.Link.ECU_Connected);
+    });
+    return page;
+}
+
 } // namespace
 
 std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
@@ -138,10 +180,7 @@ std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_Q
         {"TabSheet_Configuration", [p, w](QWidget* tab) { return Configuration_Page(*p, *w, tab); }},
         {"TabSheet_Calibration", [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
         {"TabSheet_Oscilloscope", [p, w](QWidget* tab) { return Oscilloscope_Tab(*p, *w, tab); }},
-        {"TabSheet_AutoCalibration",
-         [](QWidget* tab) {
-             return new Start_Stop_Page(tab, QStringLiteral("Button_ACB_StartStop"), {QStringLiteral("Button_ACB_StartStop")});
-         }},
+        {"TabSheet_AutoCalibration", [p, w](QWidget* tab) { return AutoCalibration_Tab(*p, *w, tab); }},
         {"TabSheet_Errors", [p](QWidget* tab) { return new Errors_Tab_Form(tab, p->Monitor); }},
         {"TabSheet_Settings", [p, w](QWidget* tab) { return Settings_Page(*p, *w, tab); }},
         {"TabSheet_About", [w](QWidget* tab) { return new About_Page(tab, *w); }},

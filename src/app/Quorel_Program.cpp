@@ -4,8 +4,10 @@
 #include "calibration/Quorel_Factor_Grid_Owners.h"
 #include "config/Quorel_Config_Codec_Owners.h"
 #include "config/Quorel_Config_Defaults.h"
+#include "config/Quorel_Config_Fields.h"
 #include "link/Quorel_Sequencer_Codes.h"
 #include "monitor/Quorel_Indicator_Owners.h"
+#include "settings/Quorel_Ini.h"
 
 #include <QScopedValueRollback>
 
@@ -25,7 +27,8 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       CLB_Editor(Calibration, clock),
       Indicators(clock, App_Settings, Live_Data, Grids),
       Scope(Link, Live_Data, App_Settings),
-      Inject_Detect(Link, Config_Data, Live_Data)
+      Inject_Detect(Link, Config_Data, Live_Data),
+      ACB(Link, Calibration, Live_Data, ACB_Scripts, [this]() { return Inject_Num_Count(Config_Data.Inject_Num); })
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);
@@ -66,6 +69,42 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
         Link.Frames.After_Receive.Set_Active(Receive_Hook::Injection_Detection, Inject_Detect.Detecting_Flag());
     });
     connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Inject_Detect, &Inject_Detection::Live_Sample);
+
+    // The auto-calibration: a tick per receive event while it runs, a sample
+    // per decode; its keys live in the settings file.
+    ACB.setParent(this);
+    ACB.Timer_Cut_Off = &Monitor.Timer_Cut_Off;
+    ACB.Install();
+    connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &ACB, &Auto_Calibration::Live_Sample);
+    connect(&CLB_Editor, &Calibration_Editor::Map_Received, &ACB, &Auto_Calibration::Map_Received);
+    connect(&ACB, &Auto_Calibration::Map_Changed, this, &Quorel_Program::Map_Changed);
+    connect(&Config_News, &Config_Events::Config_Changed, &ACB, [this]() {
+        const int count = Inject_Num_Count(Config_Data.Inject_Num);
+        if (count == ACB_Scripts.Injector_Count)
+            return;
+        Ini_File ini;
+        const bool read = ini.Ini_Load(App_Settings.File_Path());
+        ACB_Scripts.Injector_Count_Changed(count, read ? &ini : nullptr);
+        ACB.Compute_Ticks();
+    });
+    Must_Own(App_Settings.Read_Auto_Calibration_Keys.Own([this](const Ini_File& ini) {
+        ACB_Scripts.Read(ini);
+        if (ACB_Scripts.Set_Name != ACB_Script_Settings::Another_Name)
+            ACB_Scripts.Take_Set(ACB_SCR_Class::Default_Set());
+        ACB.Compute_Ticks();
+    }),
+             "auto-calibration keys");
+    Must_Own(App_Settings.Auto_Calibration_Defaults.Own([this]() {
+        ACB_Scripts.Defaults();
+        ACB.Compute_Ticks();
+    }),
+             "auto-calibration defaults");
+    Must_Own(App_Settings.Write_Auto_Calibration_Keys.Own([this](Ini_File& ini) {
+        ACB_Scripts.Write(ini, [this](const QString& key) {
+            return App_Settings.English_Menu || !App_Settings.Remark_Text ? QString() : App_Settings.Remark_Text(key);
+        });
+    }),
+             "auto-calibration key writing");
 
     Must_Own(CLB_Actions.Clear_Selection.Own([this]() { CLB_Editor.Clear_Selection(); }), "map selection");
     Must_Own(CLB_Actions.Redraw_Graph.Own([this]() { Q_EMIT Map_Changed(); }), "map drawing");
@@ -113,6 +152,8 @@ Quorel_Program::~Quorel_Program()
     Link.Frames.After_Receive.Unregister(Receive_Hook::Oscilloscope);
     Inject_Detect.setParent(nullptr);
     Link.Frames.After_Receive.Unregister(Receive_Hook::Injection_Detection);
+    ACB.Uninstall();
+    ACB.setParent(nullptr);
 }
 
 void Quorel_Program::Start_Up_Records()

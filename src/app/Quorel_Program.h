@@ -1,6 +1,8 @@
 #pragma once
 
 #include "assistants/Quorel_Inject_Detect.h"
+#include "autocal/Quorel_AutoCLB.h"
+#include "autocal/Quorel_AutoCLB_Script.h"
 #include "calibration/Quorel_Calibration_Actions.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
@@ -72,6 +74,9 @@ public:
     Oscilloscope Scope;
     // The injection type detection behind its dialog.
     Inject_Detection Inject_Detect;
+    // The auto-calibration: its keys and script, and the run.
+    ACB_Script_Settings ACB_Scripts;
+    Auto_Calibration ACB;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points

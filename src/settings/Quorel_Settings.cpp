@@ -112,6 +112,7 @@ void Settings_Class::Settings_Defaults()
     OSC_View_Grid = true;
     OSC_Step_Grid = 4;
     OSC_Degree_Volt_Pos = 5;
+    Auto_Calibration_Defaults.Run();
 }
 
 bool Settings_Class::Settings_Read()
@@ -185,6 +186,7 @@ void Settings_Class::Read_From(const Ini_File& ini)
     Read_Bool(ini, "OSC_View_Grid", OSC_View_Grid);
     Read_Int(ini, "OSC_Step_Grid", OSC_Step_Grid, OSC_Step_Grid_Min, OSC_Step_Grid_Max);
     Read_Int(ini, "OSC_Degree_Volt_Pos", OSC_Degree_Volt_Pos, OSC_Degree_Volt_Pos_Min, OSC_Degree_Volt_Pos_Max);
+    Read_Auto_Calibration_Keys.Run(ini);
 }
 
 bool Settings_Class::Save_OSC_File()
@@ -276,6 +278,8 @@ bool Settings_Class::Write(bool with_file_keys)
     set_bool(QStringLiteral("OSC_View_Grid"), OSC_View_Grid);
     set_int(QStringLiteral("OSC_Step_Grid"), OSC_Step_Grid);
     set_int(QStringLiteral("OSC_Degree_Volt_Pos"), OSC_Degree_Volt_Pos);
+    if (!with_file_keys)
+        Write_Auto_Calibration_Keys.Run(ini);
 
     if (!ini.Ini_Save(File_Path()))
         return false;

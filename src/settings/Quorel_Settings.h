@@ -115,6 +115,11 @@ public:
     // The indicator windows' keys, set at exit and on "Save" after the keys
     // above and before the font keys.
     Owner_Slot<void(Ini_File&)> Write_Indicator_Keys;
+    // The auto-calibration keys: read with the file, reset by "Default",
+    // written at exit only (after the oscilloscope keys).
+    Owner_Slot<void(const Ini_File&)> Read_Auto_Calibration_Keys;
+    Owner_Slot<void()> Auto_Calibration_Defaults;
+    Owner_Slot<void(Ini_File&)> Write_Auto_Calibration_Keys;
 
     // All defaults, then the file.
     void Settings_Create();

@@ -74,6 +74,9 @@ int main(int argc, char** argv)
                             .arg(Sim_Engine::Top_Rpm)},
         {"injection", "Petrol injection the ECU finds when asked to detect it: sequential (default), "
                       "non-sequential or mono; \"none\" never finishes the search.", "type"},
+        {"true-factor", "The gas injectors' true gas factor (gas time over petrol time for the same fuel), "
+                        "0.50 to 2.00, instead of the built-in curve (about 1.31 at idle). The car's petrol "
+                        "controller trims the petrol time on gas by this factor over the map's.", "factor"},
     });
     // Its --version chooses the firmware profile.
     if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
@@ -141,6 +144,15 @@ int main(int argc, char** argv)
     ecu.Set_Faults(faults);
     ecu.Inject().Set_Settings(inject);
     ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));
+    if (parser.isSet("true-factor")) {
+        bool ok = false;
+        const double factor = parser.value("true-factor").toDouble(&ok);
+        if (!ok || factor < 0.5 || factor > 2.0) {
+            std::fputs("QuorelSim: --true-factor needs a number from 0.50 to 2.00\n", stderr);
+            return 2;
+        }
+        ecu.Engine().Set_True_Gas_Factor(factor);
+    }
     Sim_Pty_Server server(ecu, clock);
     if (!server.Start()) {
         std::fprintf(stderr, "QuorelSim: cannot create a pseudo-terminal: %s\n", qPrintable(server.Error_Text()));

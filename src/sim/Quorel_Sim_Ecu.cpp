@@ -1,4 +1,5 @@
 #include "sim/Quorel_Sim_Ecu.h"
+#include "sim/Quorel_Sim_Idle_Hold.h"
 
 #include "sim/Quorel_Sim_Blocks.h"
 
@@ -29,7 +30,8 @@ Ecu_Simulator::~Ecu_Simulator() { Cancel_Pending(); }
 void Ecu_Simulator::Set_Drive_Cycle(bool on)
 {
     engine_.Advance_To(clock_.Now_Ms(), store_);
-    engine_.Set_Drive_Cycle(on);
+    idle_hold_.Set_Wanted(on);
+    engine_.Set_Drive_Cycle(idle_hold_.Cycle_Runs());
 }
 
 void Ecu_Simulator::Cancel_Pending()
@@ -152,6 +154,8 @@ void Ecu_Simulator::Handle_Request(const QByteArray& frame)
             work_mode_bytes_ = frame.mid(2, 2);
             engine_.Advance_To(clock_.Now_Ms(), store_);
             engine_.Request_Work_Mode(At(frame, 2), At(frame, 3));
+            idle_hold_.Work_Mode_Request(At(frame, 3));
+            engine_.Set_Drive_Cycle(idle_hold_.Cycle_Runs());
             break;
         }
         case 0x23: announced_length_ = word(); break;
@@ -221,6 +225,8 @@ QByteArray Ecu_Simulator::Live_Data()
     QByteArray data = engine_.Live_Data(store_, config_.Live_Length);
     if (inject_.Saved_Flag(clock_.Now_Ms()) && data.size() > 2)
         data[2] = char(quint8(data[2]) | 0x08);   // status bit 3: data saved
+    if (faults_.No_Petrol_Pulses)
+        Sim_Clear_Injection_Times(data);
     return data;
 }
 

@@ -6,6 +6,7 @@
 #include "sim/Quorel_Sim_Engine.h"
 #include "sim/Quorel_Sim_Faults.h"
 #include "sim/Quorel_Sim_Inject.h"
+#include "sim/Quorel_Sim_Idle_Hold.h"
 #include "sim/Quorel_Sim_Store.h"
 
 #include <QByteArray>
@@ -61,6 +62,8 @@ public:
     Sim_Engine& Engine() { return engine_; }
     // Starts the engine's drive cycle at idle now, or lets it idle again.
     void Set_Drive_Cycle(bool on);
+    // The engine held at idle for an auto-calibration (the drive cycle waits).
+    bool Idle_Held() const { return idle_hold_.Holding(); }
     const Sim_Engine& Engine() const { return engine_; }
     // The petrol injection type the ECU finds when asked.
     Sim_Inject& Inject() { return inject_; }
@@ -106,6 +109,7 @@ private:
     QByteArray work_mode_bytes_;
     Sim_Engine engine_;
     Sim_Inject inject_;
+    Sim_Idle_Hold idle_hold_;
     quint16 error_clear_bits_ = 0;
     std::map<quint8, QByteArray> long_writes_;
     std::map<quint8, quint16> parameters_;

@@ -10,6 +10,7 @@ struct Sim_Faults
     int Drop_Every = 0;          // every n-th answer byte is lost (0: none)
     int Answer_Every = 1;        // only every n-th request is answered
     bool Port_Vanished = false;  // the device is gone: nothing in, nothing out
+    bool No_Petrol_Pulses = false;   // the petrol injector inputs see no pulses
 
     bool operator==(const Sim_Faults&) const = default;
 };
