@@ -72,6 +72,11 @@ int main(int argc, char** argv)
                                 "following.")
                             .arg(Sim_Engine::Drive_Cycle_Ms / 1000)
                             .arg(Sim_Engine::Top_Rpm)},
+        {"rpm-pulses", "Signal pulses on the RPM wire per counted event: the prescaler (1 to 6) that reads the "
+                       "engine's true speed.", "n", "1"},
+        {"rpm-amplitude", "Height of the RPM signal's pulses, in 0.01 V.", "v", "1200"},
+        {"rpm-noise", "Height of the noise on the RPM wire, in 0.01 V.", "v", "100"},
+        {"rpm-no-confirm", "Never confirm a prescaler or threshold write (no data-saved or threshold-set flag)."},
     });
     // Its --version chooses the firmware profile.
     if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
@@ -107,13 +112,18 @@ int main(int argc, char** argv)
     int id_code = config.Ident_Code;
     Sim_Faults faults;
     int vanish_after = -1, vanish_for = 5;
+    Sim_RPM_Config rpm;
     if (!Parse_Int(parser, "id-code", 0, 255, id_code) || !Parse_Int(parser, "latency", 0, 10000, config.Latency_Ms)
         || !Parse_Int(parser, "short-answer", 0, 1024, faults.Short_Answer)
         || !Parse_Int(parser, "drop-every", 0, 1024, faults.Drop_Every)
         || !Parse_Int(parser, "answer-every", 1, 1000000, faults.Answer_Every)
         || !Parse_Int(parser, "vanish-after", 0, 86400, vanish_after)
-        || !Parse_Int(parser, "vanish-for", 0, 86400, vanish_for))
+        || !Parse_Int(parser, "vanish-for", 0, 86400, vanish_for)
+        || !Parse_Int(parser, "rpm-pulses", 1, 6, rpm.Pulses_Per_Event)
+        || !Parse_Int(parser, "rpm-amplitude", 0, 2500, rpm.Amplitude)
+        || !Parse_Int(parser, "rpm-noise", 0, 2500, rpm.Noise))
         return 2;
+    rpm.Confirms = !parser.isSet("rpm-no-confirm");
     config.Ident_Code = quint8(id_code);
     if (parser.isSet("too-new"))
         Sim_Profiles::Make_Too_New(config);
@@ -124,6 +134,7 @@ int main(int argc, char** argv)
     Real_Clock clock;
     Ecu_Simulator ecu(clock, config);
     ecu.Set_Faults(faults);
+    ecu.RPM_Signal().Config = rpm;
     ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));
     Sim_Pty_Server server(ecu, clock);
     if (!server.Start()) {

@@ -168,11 +168,18 @@ void Ecu_Simulator::Handle_Request(const QByteArray& frame)
                     ++writes_refused_;
                     return;
                 }
+                if (command == 0x3B) {
+                    std::vector<quint8> codes;
+                    for (int i = 0; i + 2 < data.size(); i += 3)
+                        codes.push_back(At(data, i));
+                    rpm_signal_.Parameters_Written(codes, clock_.Now_Ms());
+                }
             } else if (Is_Parameter_Write(command)) {
                 parameters_[command] = word();
                 int ignored = 0;
                 store_.Apply_Parameter_List(config_, frame.mid(1, 3), ignored);
                 codes_ignored_ += ignored;
+                rpm_signal_.Parameters_Written({command}, clock_.Now_Ms());
             }
             break;
         }
@@ -212,7 +219,9 @@ QByteArray Ecu_Simulator::Read_Answer(quint8 command)
 QByteArray Ecu_Simulator::Live_Data()
 {
     engine_.Advance_To(clock_.Now_Ms(), store_);
-    return engine_.Live_Data(store_, config_.Live_Length);
+    QByteArray data = engine_.Live_Data(store_, config_.Live_Length);
+    rpm_signal_.Apply(data, store_, clock_.Now_Ms());
+    return data;
 }
 
 void Ecu_Simulator::Schedule_Answer(const QByteArray& answer)

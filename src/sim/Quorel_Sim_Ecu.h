@@ -5,6 +5,7 @@
 #include "sim/Quorel_Sim_Config.h"
 #include "sim/Quorel_Sim_Engine.h"
 #include "sim/Quorel_Sim_Faults.h"
+#include "sim/Quorel_Sim_RPM.h"
 #include "sim/Quorel_Sim_Store.h"
 
 #include <QByteArray>
@@ -61,6 +62,8 @@ public:
     // Starts the engine's drive cycle at idle now, or lets it idle again.
     void Set_Drive_Cycle(bool on);
     const Sim_Engine& Engine() const { return engine_; }
+    // The RPM input's signal: prescaler, threshold and their confirmations.
+    Sim_RPM_Signal& RPM_Signal() { return rpm_signal_; }
     int Announced_Length() const { return announced_length_; }
     quint16 Error_Clear_Bits() const { return error_clear_bits_; }
     // Last value written to a parameter letter, -1 if never written.
@@ -101,6 +104,7 @@ private:
     int announced_length_ = 0;
     QByteArray work_mode_bytes_;
     Sim_Engine engine_;
+    Sim_RPM_Signal rpm_signal_;
     quint16 error_clear_bits_ = 0;
     std::map<quint8, QByteArray> long_writes_;
     std::map<quint8, quint16> parameters_;
