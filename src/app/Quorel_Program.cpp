@@ -24,7 +24,8 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       CLB_Actions(Link, Calibration),
       CLB_Editor(Calibration, clock),
       Indicators(clock, App_Settings, Live_Data, Grids),
-      Scope(Link, Live_Data, App_Settings)
+      Scope(Link, Live_Data, App_Settings),
+      RPM_Assistant(Link, Config_Data, Config_News, Live_Data, App_Settings)
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistants/Quorel_RPM_Assistants.h"
 #include "calibration/Quorel_Calibration_Actions.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
@@ -69,6 +70,8 @@ public:
     Indicator_Set Indicators;
     // Live traces, recordings and their files.
     Oscilloscope Scope;
+    // The scaler search and the RPM diagnostics' threshold sweep.
+    RPM_Assistants RPM_Assistant;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points
