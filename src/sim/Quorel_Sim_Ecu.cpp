@@ -30,6 +30,7 @@ void Ecu_Simulator::Set_Drive_Cycle(bool on)
 {
     engine_.Advance_To(clock_.Now_Ms(), store_);
     engine_.Set_Drive_Cycle(on);
+    cycle_held_ = false;
 }
 
 void Ecu_Simulator::Cancel_Pending()
@@ -219,6 +220,12 @@ QByteArray Ecu_Simulator::Read_Answer(quint8 command)
 QByteArray Ecu_Simulator::Live_Data()
 {
     engine_.Advance_To(clock_.Now_Ms(), store_);
+    // A drive cycle pauses at idle while an RPM assistant works.
+    const bool hold = rpm_signal_.Holds_Idle(clock_.Now_Ms());
+    if (hold != cycle_held_ && (engine_.Drive_Cycle() || cycle_held_)) {
+        engine_.Set_Drive_Cycle(!hold);
+        cycle_held_ = hold;
+    }
     QByteArray data = engine_.Live_Data(store_, config_.Live_Length);
     rpm_signal_.Apply(data, store_, clock_.Now_Ms());
     return data;

@@ -105,6 +105,7 @@ private:
     QByteArray work_mode_bytes_;
     Sim_Engine engine_;
     Sim_RPM_Signal rpm_signal_;
+    bool cycle_held_ = false;   // the drive cycle waits at idle for the RPM assistant
     quint16 error_clear_bits_ = 0;
     std::map<quint8, QByteArray> long_writes_;
     std::map<quint8, quint16> parameters_;

@@ -30,10 +30,12 @@ int Sim_RPM_Signal::Prescaler(const Sim_Ecu_Store& store)
 
 void Sim_RPM_Signal::Parameters_Written(const std::vector<quint8>& codes, qint64 now_ms)
 {
-    if (!Config.Confirms)
-        return;
     const bool prescaler = std::find(codes.begin(), codes.end(), quint8('^')) != codes.end();
     const bool threshold = std::find(codes.begin(), codes.end(), quint8('F')) != codes.end();
+    if (prescaler || threshold)
+        last_write_ms_ = now_ms;
+    if (!Config.Confirms)
+        return;
     if (prescaler || threshold)
         saved_from_ms_ = now_ms + Config.Confirm_Delay_Ms;
     if (threshold)

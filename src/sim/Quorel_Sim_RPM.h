@@ -43,6 +43,10 @@ public:
     void Parameters_Written(const std::vector<quint8>& codes, qint64 now_ms);
     // The speed the ECU reports for the engine's true speed.
     int Reported_RPM(double engine_rpm, const Sim_Ecu_Store& store) const;
+    // The installer keeps the engine at idle while an RPM assistant works:
+    // for this long after each write of the prescaler or the threshold.
+    static constexpr qint64 Hold_Idle_Ms = 20'000;
+    bool Holds_Idle(qint64 now_ms) const { return last_write_ms_ >= 0 && now_ms - last_write_ms_ < Hold_Idle_Ms; }
     // Status bits the live data carry at now_ms.
     quint16 Status_Bits(qint64 now_ms) const;
     // The live data's speed word and status word, in place (data bytes of
@@ -57,6 +61,7 @@ public:
     bool Counts_At(int threshold) const { return threshold > Config.Noise && threshold < Config.Amplitude; }
 
 private:
+    qint64 last_write_ms_ = -1;
     qint64 saved_from_ms_ = -1;
     qint64 threshold_from_ms_ = -1;
 };

@@ -102,6 +102,30 @@ TEST_F(RPM_Signal_Test, WritesAreConfirmedByTheStatusFlagsForAWhile)
     EXPECT_EQ(ecu->RPM_Signal().Prescaler(ecu->Store()), 4);
 }
 
+TEST_F(RPM_Signal_Test, DriveCycleWaitsAtIdleWhileTheAssistantWrites)
+{
+    ecu->Set_Drive_Cycle(true);
+    Live();
+    EXPECT_TRUE(ecu->Engine().Drive_Cycle());
+    Write_Prescaler(1);
+    Live();
+    EXPECT_FALSE(ecu->Engine().Drive_Cycle());
+    clock.Advance(Sim_RPM_Signal::Hold_Idle_Ms - 1000);
+    Write_Threshold(300);
+    clock.Advance(Sim_RPM_Signal::Hold_Idle_Ms - 1000);
+    Live();
+    EXPECT_FALSE(ecu->Engine().Drive_Cycle()) << "each write holds it again";
+    clock.Advance(2000);
+    Live();
+    EXPECT_TRUE(ecu->Engine().Drive_Cycle());
+    // Without a drive cycle nothing is started.
+    ecu->Set_Drive_Cycle(false);
+    Write_Prescaler(2);
+    clock.Advance(Sim_RPM_Signal::Hold_Idle_Ms + 1000);
+    Live();
+    EXPECT_FALSE(ecu->Engine().Drive_Cycle());
+}
+
 TEST_F(RPM_Signal_Test, FixedSpeedsPerPrescalerIgnoreTheEngine)
 {
     Sim_RPM_Config rpm;
