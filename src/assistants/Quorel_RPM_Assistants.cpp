@@ -7,7 +7,6 @@
 #include "core/Quorel_Clock.h"
 #include "core/Quorel_Live_Data.h"
 #include "core/Quorel_Owner.h"
-#include "language/Quorel_Text.h"
 #include "link/Quorel_Command.h"
 #include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Message.h"
@@ -34,6 +33,19 @@ const std::initializer_list<qint32> Run_List = {
     Is_List, 5, 26, List_Write_Code, 1, 2,    // 14 .. 19
     Is_Poll, 6, 72, 31, 51, 1, 2,             // 20 .. 26
     5, 0};                                    // 27: back to polling
+
+// What the message window says when a run ends early. The language files
+// hold no keys for these, so they stay English, as the link's own reports.
+const QString No_Confirm_Text = QStringLiteral(
+    "The ECU did not confirm the RPM setting within %1 s, so the run was stopped. The ECU may hold prescaler %2 "
+    "and threshold %3 V; prescaler %4 and threshold %5 V are written back.");
+const QString Link_Lost_Text = QStringLiteral(
+    "The connection was lost during the RPM run. The ECU may hold prescaler %1 and threshold %2 V. To restore: "
+    "prescaler %3 and threshold %4 V; they are written back when the ECU answers again.");
+const QString Closed_Text = QStringLiteral(
+    "The RPM run was closed. The ECU held prescaler %1 and threshold %2 V; prescaler %3 and threshold %4 V are "
+    "written back.");
+const QString Restored_Text = QStringLiteral("Prescaler %1 and threshold %2 V were written back to the ECU.");
 
 constexpr quint16 Data_Saved_Bit = 0x0008;
 constexpr quint16 Threshold_Set_Bit = 0x2000;
@@ -332,7 +344,7 @@ RPM_Action RPM_Assistants::Next_Action(int rpm)
     case Mode::Search: return search_.Next(rpm);
     case Mode::Sweep: return Next_Sweep_Action();
     case Mode::Restore:
-        Show(Text("Error_RPM_Restored").arg(Prescaler_Text(restore_prescaler_), Threshold_Text(restore_threshold_)));
+        Show(Restored_Text.arg(Prescaler_Text(restore_prescaler_), Threshold_Text(restore_threshold_)));
         restore_owed_ = false;
         return {};
     case Mode::None: break;
@@ -389,7 +401,7 @@ void RPM_Assistants::Timed_Out()
         return;
     }
     failing_ = true;
-    Show(Text("Error_RPM_No_Confirm")
+    Show(No_Confirm_Text
              .arg(Wait_Limit_Ms / 1000)
              .arg(Prescaler_Text(left_prescaler_), Threshold_Text(left_threshold_), Prescaler_Text(prescaler),
                   Threshold_Text(threshold)));
@@ -408,7 +420,7 @@ void RPM_Assistants::Dialog_Closed()
         return;
     int prescaler = 0, threshold = 0;
     Restore_Values(prescaler, threshold);
-    Show(Text("Error_RPM_Closed").arg(Prescaler_Text(left_prescaler_), Threshold_Text(left_threshold_),
+    Show(Closed_Text.arg(Prescaler_Text(left_prescaler_), Threshold_Text(left_threshold_),
                                       Prescaler_Text(prescaler), Threshold_Text(threshold)));
     stop_requested_ = true;
 }
@@ -420,7 +432,7 @@ void RPM_Assistants::Link_Lost()
     int prescaler = 0, threshold = 0;
     Restore_Values(prescaler, threshold);
     // After the link's own report of the loss, which would replace it.
-    const QString text = Text("Error_RPM_Link_Lost")
+    const QString text = Link_Lost_Text
                              .arg(Prescaler_Text(left_prescaler_), Threshold_Text(left_threshold_),
                                   Prescaler_Text(prescaler), Threshold_Text(threshold));
     link_.Clock.Cancel(late_message_);

@@ -472,15 +472,6 @@ constexpr Language_En_Row Rows[] = {
     {"Label_RPM_Comment_Set_Good_S", u"RPM comment set good s"},
     {"Label_RPM_Comment_Set_Stopped", u"RPM comment set stopped"},
     {"Label_RPM_Comment_Set_Stopped_S", u"RPM comment set stopped s"},
-    {"Error_RPM_No_Confirm", u"The ECU did not confirm the RPM setting within %1 s, so the run was stopped. "
-                             u"The ECU may hold prescaler %2 and threshold %3 V; prescaler %4 and threshold %5 V "
-                             u"are written back."},
-    {"Error_RPM_Link_Lost", u"The connection was lost during the RPM run. The ECU may hold prescaler %1 and "
-                            u"threshold %2 V. To restore: prescaler %3 and threshold %4 V; they are written back "
-                            u"when the ECU answers again."},
-    {"Error_RPM_Closed", u"The RPM run was closed. The ECU held prescaler %1 and threshold %2 V; prescaler %3 and "
-                         u"threshold %4 V are written back."},
-    {"Error_RPM_Restored", u"Prescaler %1 and threshold %2 V were written back to the ECU."},
     {"Label_Connect_Loader", u"Connect with loader"},
     {"Panel_Connect_Loader", u"Connection, version"},
     {"Panel_Desconnect_Loader", u"No connection"},
