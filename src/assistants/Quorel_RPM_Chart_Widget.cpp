@@ -44,7 +44,7 @@ void RPM_Chart_Widget::paintEvent(QPaintEvent*)
         p.drawLine(x, plot.Bottom, x, plot.Bottom + length);
     }
     p.drawText(QRect(plot.Left - 12, plot.Bottom + 6, 24, 12), Qt::AlignCenter, QStringLiteral("0"));
-    p.drawText(QRect(plot.Right - 4, plot.Bottom + 6, 24, 12), Qt::AlignLeft, QStringLiteral("V"));
+    p.drawText(QRect(plot.Right + 6, plot.Bottom - 6, 12, 12), Qt::AlignCenter, QStringLiteral("V"));
 
     // Vertical axis: the largest sample reaches the top.
     const int current = std::min(chart_.Current(), int(RPM_Sweep_Chart::Samples));
