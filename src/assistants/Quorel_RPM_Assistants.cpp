@@ -189,6 +189,9 @@ void RPM_Assistants::Step()
     if (starting_) {
         starting_ = false;
         if (stop_requested_) {
+            // Stopped before anything was sent: nothing to put back.
+            if (mode_ == Mode::Search)
+                search_.Stop();
             End_Run();
             return;
         }

@@ -252,6 +252,34 @@ TEST(RPM_Assistants, SweepDwellsAtEachThresholdAndStopsOnRequest)
     EXPECT_NEAR(rig.ECU_Threshold(), 300, 3);
 }
 
+TEST(RPM_Assistants, SweepCutShortPutsTheConfigurationThresholdBack)
+{
+    for (bool link_lost : {false, true}) {
+        SCOPED_TRACE(link_lost ? "link lost" : "closed");
+        RPM_Rig rig(Signal(1, 200, 600), 2, 500, "RPM_Change_Time 0\r\n");
+        ASSERT_TRUE(rig.RPM().Start_Sweep());
+        ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.ECU_Threshold() >= 100 && rig.ECU_Threshold() < 300; },
+                                            60'000));
+        const int left = rig.RPM().Sweep_Threshold();
+        if (link_lost)
+            rig.Silence(true);
+        else
+            rig.RPM().Dialog_Closed();
+        ASSERT_TRUE(rig.Run_To_End(RPM_Assistants::Wait_Limit_Ms));
+        const QString shown = rig.Message_Now();
+        EXPECT_TRUE(shown.contains(RPM_Assistants::Threshold_Text(left))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("5.00") && shown.contains("1:2")) << shown.toStdString();
+        if (link_lost) {
+            EXPECT_TRUE(rig.RPM().Restore_Owed());
+            rig.Silence(false);
+            ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.RPM().Restore_Owed(); }, 60'000));
+        }
+        EXPECT_NEAR(rig.ECU_Threshold(), 500, 3);
+        EXPECT_EQ(rig.ECU_Prescaler(), 2);
+        EXPECT_EQ(rig.Config().RPM_Sensitiv, 500);
+    }
+}
+
 TEST(RPM_Assistants, SweepTimeSettingIsClampedToItsControl)
 {
     const struct
@@ -265,6 +293,20 @@ TEST(RPM_Assistants, SweepTimeSettingIsClampedToItsControl)
         EXPECT_EQ(rig.context->App_Settings.RPM_Change_Time, c.seconds);
         EXPECT_EQ(rig.context->RPM_Assistant.Dwell_Seconds(), c.seconds);
     }
+}
+
+TEST(RPM_Assistants, StopBeforeTheRunBeginsSendsNothing)
+{
+    RPM_Rig rig(Signal(1, 100, 1200), 4, 300);
+    const size_t from = rig.port->Writes().size();
+    ASSERT_TRUE(rig.RPM().Start_Search());
+    rig.RPM().Stop_Search();
+    ASSERT_TRUE(rig.Run_To_End(5000));
+    EXPECT_EQ(rig.RPM().Search().Result(), RPM_Scaler_Search::Outcome::Stopped);
+    // No petrol request, no announcement, no list or threshold write.
+    for (int command : rig.Commands(from))
+        EXPECT_TRUE(command != 0x22 && command != 0x23 && command != 0x3B && command != 0x46) << command;
+    EXPECT_EQ(rig.ECU_Prescaler(), 4);
 }
 
 TEST(RPM_Assistants, NothingStartsWithoutTheEcu)
