@@ -3,6 +3,8 @@
 // other modules it works with.
 
 #include "app/Quorel_About_Form.h"
+#include "assistants/Quorel_RPM_Form.h"
+#include "assistants/Quorel_RPM_Scaler_Form.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Program.h"
@@ -80,6 +82,19 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                       Toggle_Inject_Detect(dialogs->Dialog("TForm_Inject_Detect"), &window);
               },
               "injection detection");
+    // The RPM assistants' dialogs behind the RPM source buttons.
+    Own_While(window, commands.RPM_Scaler,
+              [&window]() {
+                  if (Dialog_Shells* dialogs = window.Dialogs())
+                      Open_RPM_Scaler(dialogs->Dialog("TForm_RPM_Scaler"));
+              },
+              "RPM scaler");
+    Own_While(window, commands.RPM_Diagnostics,
+              [&window]() {
+                  if (Dialog_Shells* dialogs = window.Dialogs())
+                      Toggle_RPM_Diagnostics(dialogs->Dialog("TForm_RPM"));
+              },
+              "RPM diagnostics");
 
     // The configuration files ask the window for a name and for the tab shown.
     CFG_Actions& files = program.CFG_Files;
@@ -198,6 +213,11 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
         return new TForm_Port(program.Search, owner);
     if (which == QLatin1String("TForm_MSG"))
         return new TForm_MSG(program.Link.Messages, owner);
+    if (which == QLatin1String("TForm_RPM_Scaler"))
+        return new TForm_RPM_Scaler(program.RPM_Assistant, program.Config_Data, program.Live_Data, owner);
+    if (which == QLatin1String("TForm_RPM"))
+        return new TForm_RPM(program.RPM_Assistant, program.Config_Data, program.Live_Data, program.App_Settings,
+                             owner);
     // The indicator windows' host: it makes them on demand.
     if (which == QLatin1String("TForm_ICO"))
         return new Indicator_Host(program.Indicators, owner);

@@ -28,7 +28,8 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       Indicators(clock, App_Settings, Live_Data, Grids),
       Scope(Link, Live_Data, App_Settings),
       Inject_Detect(Link, Config_Data, Live_Data),
-      ACB(Link, Calibration, Live_Data, ACB_Scripts, [this]() { return Inject_Num_Count(Config_Data.Inject_Num); })
+      ACB(Link, Calibration, Live_Data, ACB_Scripts, [this]() { return Inject_Num_Count(Config_Data.Inject_Num); }),
+      RPM_Assistant(Link, Config_Data, Config_News, Live_Data, App_Settings)
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);

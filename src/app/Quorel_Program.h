@@ -3,6 +3,7 @@
 #include "assistants/Quorel_Inject_Detect.h"
 #include "autocal/Quorel_AutoCLB.h"
 #include "autocal/Quorel_AutoCLB_Script.h"
+#include "assistants/Quorel_RPM_Assistants.h"
 #include "calibration/Quorel_Calibration_Actions.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
@@ -77,6 +78,8 @@ public:
     // The auto-calibration: its keys and script, and the run.
     ACB_Script_Settings ACB_Scripts;
     Auto_Calibration ACB;
+    // The scaler search and the RPM diagnostics' threshold sweep.
+    RPM_Assistants RPM_Assistant;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points

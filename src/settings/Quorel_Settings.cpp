@@ -94,6 +94,7 @@ void Settings_Class::Settings_Defaults()
     GEN_Averaging = true;
     GEN_Averaging_Num = GEN_Averaging_Num_Default;
     CLB_View_Grid = true;
+    RPM_Change_Time = RPM_Change_Time_Max;
     ICO_Disp_OffSet = 4;
 
     OSC_Max_mls = 32;
@@ -167,6 +168,7 @@ void Settings_Class::Read_From(const Ini_File& ini)
     Read_Bool(ini, "GEN_Averaging", GEN_Averaging);
     Read_Int(ini, "GEN_Averaging_Num", GEN_Averaging_Num, GEN_Averaging_Num_Min, GEN_Averaging_Num_Max);
     Read_Int(ini, "PID_Averaging_Num", PID_Averaging_Num);
+    Read_Int(ini, "RPM_Change_Time", RPM_Change_Time, RPM_Change_Time_Min, RPM_Change_Time_Max);
     Read_Bool(ini, "CLB_View_Grid", CLB_View_Grid);
 
     Read_Int(ini, "ICO_Disp_OffSet", ICO_Disp_OffSet, ICO_Disp_OffSet_Min, ICO_Disp_OffSet_Max);
@@ -259,6 +261,7 @@ bool Settings_Class::Write(bool with_file_keys)
     set_bool(QStringLiteral("GEN_Averaging"), GEN_Averaging);
     set_int(QStringLiteral("GEN_Averaging_Num"), GEN_Averaging_Num);
     set_int(QStringLiteral("PID_Averaging_Num"), PID_Averaging_Num);
+    set_int(QStringLiteral("RPM_Change_Time"), RPM_Change_Time);
     set_bool(QStringLiteral("CLB_View_Grid"), CLB_View_Grid);
     Write_Indicator_Keys.Run(ini);
 

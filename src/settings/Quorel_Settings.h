@@ -64,6 +64,12 @@ public:
     // Calibration graph: the dotted grid shown.
     bool CLB_View_Grid = true;
 
+    // RPM diagnostics: seconds of live polling at each threshold of the
+    // sweep, within its control's range (the nominal default 1000 lies
+    // beyond it and is taken as its top).
+    static constexpr int RPM_Change_Time_Min = 0, RPM_Change_Time_Max = 60;
+    int RPM_Change_Time = RPM_Change_Time_Max;
+
     // Font keys: inner margin of the indicator windows, pixels 0 .. 20.
     static constexpr int ICO_Disp_OffSet_Min = 0, ICO_Disp_OffSet_Max = 20;
     int ICO_Disp_OffSet = 4;

@@ -77,6 +77,11 @@ int main(int argc, char** argv)
         {"true-factor", "The gas injectors' true gas factor (gas time over petrol time for the same fuel), "
                         "0.50 to 2.00, instead of the built-in curve (about 1.31 at idle). The car's petrol "
                         "controller trims the petrol time on gas by this factor over the map's.", "factor"},
+        {"rpm-pulses", "Signal pulses on the RPM wire per counted event: the prescaler (1 to 6) that reads the "
+                       "engine's true speed.", "n", "1"},
+        {"rpm-amplitude", "Height of the RPM signal's pulses, in 0.01 V.", "v", "1200"},
+        {"rpm-noise", "Height of the noise on the RPM wire, in 0.01 V.", "v", "100"},
+        {"rpm-no-confirm", "Never confirm a prescaler or threshold write (no data-saved or threshold-set flag)."},
     });
     // Its --version chooses the firmware profile.
     if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
@@ -112,13 +117,18 @@ int main(int argc, char** argv)
     int id_code = config.Ident_Code;
     Sim_Faults faults;
     int vanish_after = -1, vanish_for = 5;
+    Sim_RPM_Config rpm;
     if (!Parse_Int(parser, "id-code", 0, 255, id_code) || !Parse_Int(parser, "latency", 0, 10000, config.Latency_Ms)
         || !Parse_Int(parser, "short-answer", 0, 1024, faults.Short_Answer)
         || !Parse_Int(parser, "drop-every", 0, 1024, faults.Drop_Every)
         || !Parse_Int(parser, "answer-every", 1, 1000000, faults.Answer_Every)
         || !Parse_Int(parser, "vanish-after", 0, 86400, vanish_after)
-        || !Parse_Int(parser, "vanish-for", 0, 86400, vanish_for))
+        || !Parse_Int(parser, "vanish-for", 0, 86400, vanish_for)
+        || !Parse_Int(parser, "rpm-pulses", 1, 6, rpm.Pulses_Per_Event)
+        || !Parse_Int(parser, "rpm-amplitude", 0, 2500, rpm.Amplitude)
+        || !Parse_Int(parser, "rpm-noise", 0, 2500, rpm.Noise))
         return 2;
+    rpm.Confirms = !parser.isSet("rpm-no-confirm");
     config.Ident_Code = quint8(id_code);
     if (parser.isSet("too-new"))
         Sim_Profiles::Make_Too_New(config);
@@ -143,6 +153,7 @@ int main(int argc, char** argv)
     Ecu_Simulator ecu(clock, config);
     ecu.Set_Faults(faults);
     ecu.Inject().Set_Settings(inject);
+    ecu.RPM_Signal().Config = rpm;
     ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));
     if (parser.isSet("true-factor")) {
         bool ok = false;

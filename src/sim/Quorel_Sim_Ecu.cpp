@@ -31,7 +31,15 @@ void Ecu_Simulator::Set_Drive_Cycle(bool on)
 {
     engine_.Advance_To(clock_.Now_Ms(), store_);
     idle_hold_.Set_Wanted(on);
-    engine_.Set_Drive_Cycle(idle_hold_.Cycle_Runs());
+    cycle_held_ = false;
+    Update_Drive_Cycle();
+}
+
+// The drive cycle runs when it was asked for and neither the auto-calibration
+// nor an RPM assistant holds the engine at idle.
+void Ecu_Simulator::Update_Drive_Cycle()
+{
+    engine_.Set_Drive_Cycle(idle_hold_.Cycle_Runs() && !cycle_held_);
 }
 
 void Ecu_Simulator::Cancel_Pending()
@@ -155,7 +163,7 @@ void Ecu_Simulator::Handle_Request(const QByteArray& frame)
             engine_.Advance_To(clock_.Now_Ms(), store_);
             engine_.Request_Work_Mode(At(frame, 2), At(frame, 3));
             idle_hold_.Work_Mode_Request(At(frame, 3));
-            engine_.Set_Drive_Cycle(idle_hold_.Cycle_Runs());
+            Update_Drive_Cycle();
             break;
         }
         case 0x23: announced_length_ = word(); break;
@@ -173,13 +181,19 @@ void Ecu_Simulator::Handle_Request(const QByteArray& frame)
                     ++writes_refused_;
                     return;
                 }
-                if (command == 0x3B)
+                if (command == 0x3B) {
                     inject_.Configuration_Written(clock_.Now_Ms());
+                    std::vector<quint8> codes;
+                    for (int i = 0; i + 2 < data.size(); i += 3)
+                        codes.push_back(At(data, i));
+                    rpm_signal_.Parameters_Written(codes, clock_.Now_Ms());
+                }
             } else if (Is_Parameter_Write(command)) {
                 parameters_[command] = word();
                 int ignored = 0;
                 store_.Apply_Parameter_List(config_, frame.mid(1, 3), ignored);
                 codes_ignored_ += ignored;
+                rpm_signal_.Parameters_Written({command}, clock_.Now_Ms());
             }
             break;
         }
@@ -221,8 +235,15 @@ QByteArray Ecu_Simulator::Read_Answer(quint8 command)
 QByteArray Ecu_Simulator::Live_Data()
 {
     engine_.Advance_To(clock_.Now_Ms(), store_);
+    // A drive cycle pauses at idle while an RPM assistant works.
+    const bool hold = rpm_signal_.Holds_Idle(clock_.Now_Ms());
+    if (hold != cycle_held_) {
+        cycle_held_ = hold;
+        Update_Drive_Cycle();
+    }
     inject_.Advance_To(clock_.Now_Ms(), store_);
     QByteArray data = engine_.Live_Data(store_, config_.Live_Length);
+    rpm_signal_.Apply(data, store_, clock_.Now_Ms());
     if (inject_.Saved_Flag(clock_.Now_Ms()) && data.size() > 2)
         data[2] = char(quint8(data[2]) | 0x08);   // status bit 3: data saved
     if (faults_.No_Petrol_Pulses)

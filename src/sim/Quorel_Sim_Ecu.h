@@ -7,6 +7,7 @@
 #include "sim/Quorel_Sim_Faults.h"
 #include "sim/Quorel_Sim_Inject.h"
 #include "sim/Quorel_Sim_Idle_Hold.h"
+#include "sim/Quorel_Sim_RPM.h"
 #include "sim/Quorel_Sim_Store.h"
 
 #include <QByteArray>
@@ -68,6 +69,8 @@ public:
     // The petrol injection type the ECU finds when asked.
     Sim_Inject& Inject() { return inject_; }
     const Sim_Inject& Inject() const { return inject_; }
+    // The RPM input's signal: prescaler, threshold and their confirmations.
+    Sim_RPM_Signal& RPM_Signal() { return rpm_signal_; }
     int Announced_Length() const { return announced_length_; }
     quint16 Error_Clear_Bits() const { return error_clear_bits_; }
     // Last value written to a parameter letter, -1 if never written.
@@ -110,6 +113,9 @@ private:
     Sim_Engine engine_;
     Sim_Inject inject_;
     Sim_Idle_Hold idle_hold_;
+    Sim_RPM_Signal rpm_signal_;
+    bool cycle_held_ = false;   // the drive cycle waits at idle for the RPM assistant
+    void Update_Drive_Cycle();
     quint16 error_clear_bits_ = 0;
     std::map<quint8, QByteArray> long_writes_;
     std::map<quint8, quint16> parameters_;

@@ -207,7 +207,7 @@ TEST_F(Settings_Fixture, ExitWriteOrderAndSaveAddsTheFileKeysFirst)
                                  "TRANSMIT_NOW",    "FORM_STYLE",    "SHOW_HINT",         "HINT_LENGTH",
                                  "LANGUAGE",        "ENGLISH_MENU",  "PAGE_NUMBER",       "CHECKPASSWORD",
                                  "PRESS_AVERAGING", "GEN_AVERAGING", "GEN_AVERAGING_NUM", "PID_AVERAGING_NUM",
-                                 "CLB_VIEW_GRID",   "OSC_MAX_MLS",   "OSC_MAX_RPM",       "OSC_MAX_DEG",
+                                 "RPM_CHANGE_TIME", "CLB_VIEW_GRID",   "OSC_MAX_MLS",   "OSC_MAX_RPM",       "OSC_MAX_DEG",
                                  "OSC_MAX_BAR",     "OSC_MAX_VOLT",  "OSC_VIEW_RPM",      "OSC_VIEW_GAS",
                                  "OSC_VIEW_PETROL", "OSC_VIEW_DEGAUX1", "OSC_VIEW_DEGAUX2", "OSC_VIEW_PRESSINJECT",
                                  "OSC_VIEW_POWER",  "OSC_VIEW_LAMBDA", "OSC_VIEW_GRID",   "OSC_STEP_GRID",
