@@ -620,8 +620,13 @@ void Auto_Calibration::Wait_Limit_Over()
 
 void Auto_Calibration::Disconnected()
 {
-    if (!run_.Run_Flag)
+    if (!run_.Run_Flag) {
+        // No run to stop: the tab says that the ECU is not there.
+        gauge_progress_ = 0;
+        Set_Prompt(Reason_Text(Stop_Reason::Connection_Lost), QColor());
+        Q_EMIT State_Changed();
         return;
+    }
     // The starting map is back in the program now, and goes to the ECU
     // once it is connected again and its map has been read.
     Restore_Start_Map();
@@ -638,8 +643,14 @@ void Auto_Calibration::Disconnected()
 void Auto_Calibration::Connected()
 {
     // A run still down when the link comes back is stopped.
-    if (button_down_)
+    if (button_down_) {
         ACB_Stop(Stop_Reason::Connection_Lost);
+    } else if (!run_.Run_Flag && last_stop_ == Stop_Reason::None
+               && prompt_ == Reason_Text(Stop_Reason::Connection_Lost)) {
+        // The ECU is back and no run failed: the tab invites a start again.
+        Set_Prompt(QString(), QColor());
+        Q_EMIT State_Changed();
+    }
 }
 
 void Auto_Calibration::Map_Received()

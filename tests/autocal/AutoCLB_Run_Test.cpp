@@ -239,6 +239,21 @@ TEST(AutoCLB_Run, LostConnectionRestoresAtOnceInTheProgramAndInTheECUWhenBack)
     EXPECT_EQ(rig.Program_Map(), start_map);
 }
 
+TEST(AutoCLB_Run, ALostConnectionWithoutARunShowsTheConnectPrompt)
+{
+    Run_Rig rig(1.2);
+    ASSERT_TRUE(rig.Connect());
+    ASSERT_NE(rig.ACB().Prompt(), Text("ACB_Prompt_Connect"));
+    rig.Silence(true);
+    ASSERT_TRUE(rig.Run_Until([&] { return !rig.context->Link.ECU_Connected; }, 10000));
+    EXPECT_EQ(rig.ACB().Prompt(), Text("ACB_Prompt_Connect"));
+    EXPECT_EQ(rig.ACB().Gauge_Progress(), 0);
+    EXPECT_EQ(rig.ACB().Last_Stop(), Reason::None) << "no run was stopped";
+    rig.Silence(false);
+    ASSERT_TRUE(rig.Run_Until([&] { return rig.context->Link.ECU_Connected; }, 30000));
+    EXPECT_NE(rig.ACB().Prompt(), Text("ACB_Prompt_Connect")) << "back: a start is possible again";
+}
+
 TEST(AutoCLB_Run, StartNeedsAConnectedECU)
 {
     Run_Rig rig(1.2);
