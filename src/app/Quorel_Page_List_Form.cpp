@@ -152,6 +152,14 @@ Quorel_Page* Oscilloscope_Tab(Quorel_Program& program, TForm_QuorelGAS& window, 
 Quorel_Page* AutoCalibration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
     auto* page = new AutoCLB_Page(tab, program.ACB, program.ACB_Scripts, program.App_Settings, program.Live_Data);
+    // A car number typed since the last load or save may name another
+    // client's file: asked before each start or stop.
+    Own_While(window, program.ACB.Confirm_Start,
+              [&program, &window]() {
+                  return Confirm_CFG_Overwrite(&window, program.App_Settings, program.App_Settings.CFG_Car_Num_Edited,
+                                               window.CFG_Dialogs);
+              },
+              "auto-calibration overwrite question");
     page->Lambda_On = [&program]() { return program.Config_Data.Lambda_ON; };
     page->Mono_Inject = [&program]() { return program.Config_Data.MonoInject; };
     page->Inject_Num = [&program]() { return program.ACB_Scripts.Injector_Count; };

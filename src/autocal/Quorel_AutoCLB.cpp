@@ -181,6 +181,11 @@ void Auto_Calibration::Post(int request)
 
 void Auto_Calibration::Button_ACB_StartStopClick(bool down)
 {
+    const bool confirmed = !Confirm_Start.Owned() || Confirm_Start();
+    if (down && !confirmed) {
+        Q_EMIT State_Changed();
+        return;
+    }
     if (down && !button_down_)
         ACB_Start();
     else if (!down && button_down_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autocal/Quorel_AutoCLB_Script.h"
+#include "core/Quorel_Owner.h"
 #include "core/Quorel_Timer.h"
 
 #include <QColor>
@@ -99,6 +100,10 @@ public:
 
     // State the tab shows.
     bool Button_Down() const { return button_down_; }
+    // Asked on every click of Start/Stop, before a start or a stop: the
+    // current client file may be overwritten. False (another name was not
+    // chosen) keeps a run from starting; a stop goes on.
+    Owner_Slot<bool()> Confirm_Start;
     bool Running() const { return run_.Run_Flag; }
     QString Prompt() const { return prompt_; }
     QColor Prompt_Colour_Now() const { return prompt_colour_; }   // invalid: the window colour

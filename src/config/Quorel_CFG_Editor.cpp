@@ -542,6 +542,7 @@ QString CFG_Editor::Edit_Car_Num(const QString& text)
             accepted.append(c);
     const QString cut = accepted.left(Car_Num_Max_Length);
     link_.App_Settings.CFG_File_Name = CFG_Name_For_Car_Num(cut);
+    link_.App_Settings.CFG_Car_Num_Edited = true;
     return cut;
 }
 

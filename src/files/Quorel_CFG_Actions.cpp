@@ -118,10 +118,12 @@ CFG_Save_Result CFG_Actions::Save()
 {
     const CFG_Save_Result result =
         Save_Current_CFG(link_.App_Settings, config_, map_, CFG_Date_Today(), Save_Options());
-    if (!result.Ok)
+    if (!result.Ok) {
         Report(result.Error);
-    else
+    } else {
+        link_.App_Settings.CFG_Car_Num_Edited = false;
         Q_EMIT config_events_.Config_Changed();   // the date of saving
+    }
     return result;
 }
 
@@ -153,8 +155,10 @@ bool CFG_Actions::Load(const QString& path)
     Read_Grids(result);
     if (result.Config_Read || result.Map_Read)
         Q_EMIT config_events_.Config_Changed();
-    if (result.Found)
+    if (result.Found) {
+        link_.App_Settings.CFG_Car_Num_Edited = false;
         Q_EMIT config_events_.File_Loaded();
+    }
     return result.Found;
 }
 

@@ -76,8 +76,13 @@ bool Confirm_CFG_Overwrite(QWidget* parent, Settings_Class& settings, bool car_n
                            const CFG_Dialog_Shell& shell)
 {
     if (Overwrite_Question_Needed(car_num_edited, settings.CFG_File_Path, settings.CFG_File_Name) &&
-        !shell.Ask(parent, Overwrite_Question(Current_CFG_Path(settings))))
-        return Run_CFG_Save_Dialog(parent, settings, shell).has_value();
+        !shell.Ask(parent, Overwrite_Question(Current_CFG_Path(settings)))) {
+        const bool chosen = Run_CFG_Save_Dialog(parent, settings, shell).has_value();
+        if (chosen)
+            settings.CFG_Car_Num_Edited = false;
+        return chosen;
+    }
     Store_Current_CFG(settings, settings.CFG_File_Path, settings.CFG_File_Name);
+    settings.CFG_Car_Num_Edited = false;
     return true;
 }

@@ -47,6 +47,9 @@ public:
     bool CheckPassword = false;
     QString CFG_File_Path;
     QString CFG_File_Name;
+    // The car number box was typed in since the last load, save or
+    // overwrite confirmation (kept for this run only, never stored).
+    bool CFG_Car_Num_Edited = false;
     QString OSC_File_Path;
     QString OSC_File_Name;
 

@@ -7,12 +7,16 @@
 #include "app/Quorel_Main_Form.h"
 #include "autocal/Quorel_AutoCLB.h"
 #include "autocal/Quorel_AutoCLB_Form.h"
+#include "settings/Quorel_Settings.h"
 #include "language/Quorel_Text.h"
 #include "monitor/Quorel_Indicator_Form.h"
 #include "monitor/Quorel_Indicators.h"
 #include "sim/Quorel_Sim_Engine.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -156,6 +160,75 @@ TEST(AutoCalibration_Tab, StartStopNeedsTheECUAndFollowsTheKey)
     for (const char* name : {"ComboBox_ACB_Script", "Button_ACB_Script", "CheckBox_ACB_Default_CLB",
                              "TabSheet_Configuration", "TabSheet_Calibration", "Button_WorkMode"})
         EXPECT_TRUE(rig.Find(name)->isEnabled()) << name << " free again";
+}
+
+// A car number typed since the last load or save that names an existing
+// client file: Start asks before overwriting it; No opens the Save dialog,
+// and a cancelled dialog starts nothing.
+TEST(AutoCalibration_Tab, StartAsksBeforeATypedCarNumberOverwritesItsFile)
+{
+    const struct
+    {
+        const char* what;
+        bool typed;
+        bool answer_yes;
+        bool runs;
+        int questions;
+    } cases[] = {
+        {"typed, Yes", true, true, true, 1},
+        {"typed, No, Save dialog cancelled", true, false, false, 1},
+        {"not typed", false, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ACB_Tab_Rig rig;
+        QStringList asked;
+        rig.window->CFG_Dialogs.Ask = [&](QWidget*, const QString& question) {
+            asked << question;
+            return c.answer_yes;
+        };
+        rig.window->CFG_Dialogs.Choose_File = [](QWidget*, const QString&, const QString&, bool) {
+            return std::optional<QString>();
+        };
+        ASSERT_TRUE(rig.Connect());
+        ASSERT_TRUE(rig.clock.Advance_Until([&] { return rig.Start()->isEnabled(); }, 30000));
+        rig.clock.Advance(3000);
+        Settings_Class& settings = rig.context->App_Settings;
+        ASSERT_TRUE(QDir().mkpath(settings.CFG_File_Path));
+        QFile other(settings.CFG_File_Path + "/XY12.cfg");
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("Car_Num XY12 {}\r\n");
+        other.close();
+        if (c.typed) {
+            rig.Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentWidget(rig.Find("TabSheet_Configuration"));
+            rig.Settle();
+            auto* car = rig.Find<QLineEdit>("Edit_CFG_Car_Num");
+            ASSERT_NE(car, nullptr);
+            car->setText(QString());
+            Q_EMIT car->textEdited("XY12");
+            ASSERT_EQ(settings.CFG_File_Name, "XY12.cfg");
+        } else {
+            settings.CFG_File_Name = "XY12.cfg";
+        }
+        rig.Show_Tab();
+        rig.Start()->click();
+        rig.Settle();
+        EXPECT_EQ(asked.size(), c.questions);
+        if (!asked.isEmpty()) {
+            EXPECT_TRUE(asked.first().contains("XY12.cfg")) << asked.first().toStdString();
+            EXPECT_TRUE(asked.first().contains(Text("Error_OverWrite"))) << asked.first().toStdString();
+        }
+        EXPECT_EQ(rig.context->ACB.Running(), c.runs);
+        EXPECT_EQ(rig.Start()->isChecked(), c.runs);
+        EXPECT_EQ(settings.CFG_Car_Num_Edited, c.typed && !c.answer_yes) << "confirmed: the mark is gone";
+        if (c.runs) {
+            // Confirmed once: the stop does not ask again.
+            rig.Start()->click();
+            rig.Settle();
+            EXPECT_EQ(asked.size(), c.questions);
+            EXPECT_TRUE(rig.clock.Advance_Until([&] { return !rig.context->ACB.Running(); }, 40000));
+        }
+    }
 }
 
 TEST(AutoCalibration_Tab, MeansOpenIndicatorWindowsTwoAndThreeByDoubleClick)
