@@ -427,26 +427,22 @@ bool Auto_Calibration::Action(int code)
         petrol(true);
         return true;
     case 21: return false;
-    case 22:
+    case 22:   // pause on petrol (posting the mode), 23 without posting
     case 23:
+    case 26:   // the same on gas
+    case 27:
         run_.Pausing = true;
         run_.Wait = run_.Step_Pause_Ticks;
-        petrol(code == 22);
+        code < 26 ? petrol(code == 22) : gas(code == 26);
         return true;
-    case 24:
+    case 24:   // sample petrol times (posting the mode), 25 without posting
     case 25:
         run_.Petrol_Sum = run_.Petrol_Count = 0;
         run_.Pausing = false;
         run_.Wait = run_.Step_Sampling_Ticks;
         petrol(code == 24);
         return true;
-    case 26:
-    case 27:
-        run_.Pausing = true;
-        run_.Wait = run_.Step_Pause_Ticks;
-        gas(code == 26);
-        return true;
-    case 28:
+    case 28:   // sample on gas
     case 29:
         run_.Gas_Sum = run_.Gas_Count = 0;
         run_.Pausing = false;

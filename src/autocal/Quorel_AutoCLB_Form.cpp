@@ -135,17 +135,11 @@ void AutoCLB_Page::Build()
             [this](bool down) { run_.Button_ACB_StartStopClick(down); });
 
     // Run switches and the script set.
-    CheckBox_ACB_Animate = new QCheckBox(this);
-    CheckBox_ACB_Animate->setObjectName(QStringLiteral("CheckBox_ACB_Animate"));
-    CheckBox_ACB_Animate->setGeometry(396, 42, 20, 22);
-    CheckBox_ACB_Animate->setFocusPolicy(Qt::NoFocus);
+    CheckBox_ACB_Animate = Make_Check_Box(this, "CheckBox_ACB_Animate", QRect(396, 42, 20, 22));
     connect(CheckBox_ACB_Animate, &QCheckBox::clicked, this, [this](bool on) { scripts_.Animate = on; });
     Label_ACB_Animate = Make_Label(this, "Label_ACB_Animate", QRect(418, 42, 150, 22));
     Label_ACB_Animate->installEventFilter(this);
-    CheckBox_ACB_Default_CLB = new QCheckBox(this);
-    CheckBox_ACB_Default_CLB->setObjectName(QStringLiteral("CheckBox_ACB_Default_CLB"));
-    CheckBox_ACB_Default_CLB->setGeometry(396, 66, 20, 22);
-    CheckBox_ACB_Default_CLB->setFocusPolicy(Qt::NoFocus);
+    CheckBox_ACB_Default_CLB = Make_Check_Box(this, "CheckBox_ACB_Default_CLB", QRect(396, 66, 20, 22));
     connect(CheckBox_ACB_Default_CLB, &QCheckBox::clicked, this, [this](bool on) { scripts_.Default_CLB = on; });
     Label_ACB_Default_CLB = Make_Label(this, "Label_ACB_Default_CLB", QRect(418, 66, 150, 22));
     Label_ACB_Default_CLB->installEventFilter(this);

@@ -68,10 +68,7 @@ Calibration_Page::Calibration_Page(QWidget* tab, const Live_Data_Record& live_da
     Edit_CLB_Petrol = Make_Box(this, "Edit_CLB_Petrol", QRect(208, Row_Y, 56, Row_H));
     Edit_x_pos = Make_Box(this, "Edit_x_pos", QRect(290, Row_Y, 60, Row_H));
     Edit_y_pos = Make_Box(this, "Edit_y_pos", QRect(356, Row_Y, 60, Row_H));
-    CheckBox_CLB_Grid = new QCheckBox(this);
-    CheckBox_CLB_Grid->setObjectName(QStringLiteral("CheckBox_CLB_Grid"));
-    CheckBox_CLB_Grid->setGeometry(446, Row_Y, 20, Row_H);
-    CheckBox_CLB_Grid->setFocusPolicy(Qt::NoFocus);
+    CheckBox_CLB_Grid = Make_Check_Box(this, "CheckBox_CLB_Grid", QRect(446, Row_Y, 20, Row_H));
     Label_CLB_Grid = Make_Label(this, "Label_CLB_Grid", QRect(468, Row_Y, 76, Row_H));
     Label_CLB_Grid->installEventFilter(this);
     for (QLineEdit* box : {Edit_CLB_Factor, Edit_CLB_Petrol, Edit_x_pos, Edit_y_pos})

@@ -187,10 +187,8 @@ void Oscilloscope_Page::Build()
     for (int c = 0; c < Osc_Channel_Count; ++c) {
         const int x = block_x[size_t(c)];
         const QColor colour = Channel_Info(c).Colour;
-        auto* box = new QCheckBox(this);
-        box->setObjectName(QStringLiteral("CheckBox_OSC_") + QLatin1String(Channel_Names[c]));
-        box->setGeometry(x, Row1, Box_Width + 2, 20);
-        box->setFocusPolicy(Qt::NoFocus);
+        auto* box = Make_Check_Box(this, (QByteArray("CheckBox_OSC_") + Channel_Names[c]).constData(),
+                                   QRect(x, Row1, Box_Width + 2, 20));
         connect(box, &QCheckBox::clicked, this, [this, c](bool on) { scope_.Set_View(c, on); });
         channel_boxes_[size_t(c)] = box;
         QLabel* label = Make_Label(this, "", QRect(x + Box_Width + 2, Row1, Label_Width[c] - 2, 20));
@@ -254,10 +252,7 @@ void Oscilloscope_Page::Build()
     Edit_OSC_One_Pixel = Make_Field(this, QStringLiteral("Edit_OSC_One_Pixel"), QRect(116, Row3 + 2, 36, 22));
     Edit_OSC_One_Pixel->installEventFilter(this);
     Label_OSC_Sec = Make_Label(this, "Label_OSC_Sec", QRect(154, Row3 + 2, 30, 22));
-    CheckBox_OSC_View_Grid = new QCheckBox(this);
-    CheckBox_OSC_View_Grid->setObjectName(QStringLiteral("CheckBox_OSC_View_Grid"));
-    CheckBox_OSC_View_Grid->setGeometry(186, Row3 + 2, 18, 22);
-    CheckBox_OSC_View_Grid->setFocusPolicy(Qt::NoFocus);
+    CheckBox_OSC_View_Grid = Make_Check_Box(this, "CheckBox_OSC_View_Grid", QRect(186, Row3 + 2, 18, 22));
     connect(CheckBox_OSC_View_Grid, &QCheckBox::clicked, this, [this](bool on) { scope_.Set_Grid(on); });
     Label_OSC_View_Grid = Make_Label(this, "Label_OSC_View_Grid", QRect(204, Row3 + 2, 50, 22));
     Label_OSC_View_Grid->installEventFilter(this);
@@ -318,10 +313,7 @@ void Oscilloscope_Page::Build()
         }
         up_downs_[size_t(i)] = up_down;
     }
-    CheckBox_OSC_File_Both = new QCheckBox(this);
-    CheckBox_OSC_File_Both->setObjectName(QStringLiteral("CheckBox_OSC_File_Both"));
-    CheckBox_OSC_File_Both->setGeometry(600, Row4, 18, 24);
-    CheckBox_OSC_File_Both->setFocusPolicy(Qt::NoFocus);
+    CheckBox_OSC_File_Both = Make_Check_Box(this, "CheckBox_OSC_File_Both", QRect(600, Row4, 18, 24));
     connect(CheckBox_OSC_File_Both, &QCheckBox::clicked, this, [this](bool on) { scope_.Set_Both(on); });
     Label_OSC_File_Both = Make_Label(this, "Label_OSC_File_Both", QRect(618, Row4, 44, 24));
     Label_OSC_File_Both->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "widgets/Quorel_Make_Controls_Form.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,6 +19,15 @@ QLabel* Make_Value_Panel(QWidget* parent, const char* name, const QRect& geometr
     panel->setAlignment(Qt::AlignCenter);
     panel->setAutoFillBackground(true);
     return panel;
+}
+
+QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
 }
 
 QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry)

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -13,5 +14,8 @@ QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry);
 QLabel* Make_Value_Panel(QWidget* parent, const char* name, const QRect& geometry);
 // A push button the keyboard reaches only with Tab (the page's keys are hot keys).
 QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry);
+// A check box that leaves the keyboard focus with the page (its caption is
+// a label of its own beside it).
+QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const QRect& geometry);
 // A font of the control's own, so the window's scaling grows it with the page.
 void Set_Font(QWidget* widget, int point_size, bool bold);
