@@ -72,6 +72,8 @@ int main(int argc, char** argv)
                                 "following.")
                             .arg(Sim_Engine::Drive_Cycle_Ms / 1000)
                             .arg(Sim_Engine::Top_Rpm)},
+        {"warm", QString("Start with the engine at its operating temperature of %1 °C instead of warming it up "
+                         "from 20 °C.").arg(Sim_Engine::Warm_Temperature_C)},
         {"injection", "Petrol injection the ECU finds when asked to detect it: sequential (default), "
                       "non-sequential or mono; \"none\" never finishes the search.", "type"},
         {"true-factor", "The gas injectors' true gas factor (gas time over petrol time for the same fuel), "
@@ -155,6 +157,8 @@ int main(int argc, char** argv)
     ecu.Inject().Set_Settings(inject);
     ecu.RPM_Signal().Config = rpm;
     ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));
+    if (parser.isSet("warm"))
+        ecu.Engine().Ambient_C = Sim_Engine::Warm_Temperature_C;
     if (parser.isSet("true-factor")) {
         bool ok = false;
         const double factor = parser.value("true-factor").toDouble(&ok);
