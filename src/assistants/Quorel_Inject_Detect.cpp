@@ -45,6 +45,7 @@ Inject_Detection::Inject_Detection(Link_Services& link, const Configuration_Clas
              "instruction 87");
     connect(&link_.Events, &Link_Events::Request_Finished, this, &Inject_Detection::Request_Built);
     const auto lost = [this]() {
+        restore_due_ = false;
         if (waiting_ || phase_ == Phase::Detecting)
             Stop(Lost_Text());
     };
@@ -83,6 +84,9 @@ void Inject_Detection::Open()
     detecting_ = true;
     answered_ = false;
     timed_out_ = false;
+    restore_due_ = false;
+    mode_before_ = live_data_.Work_Mode;
+    gas_mask_before_ = live_data_.Gas_Mask;
     link_.Sequence.Error_Clear_Bits |= Service_Inject_Detect;
     link_.Pending_Request = Request::Injection_Detection;
     Q_EMIT Changed();
@@ -137,6 +141,12 @@ void Inject_Detection::Request_Built()
 
 void Inject_Detection::Live_Sample()
 {
+    if (restore_due_ && !waiting_ && link_.Pending_Request == 0) {
+        // The list has ended (its save step clears any request posted
+        // before); the polling carries the request out.
+        restore_due_ = false;
+        Restore_Work_Mode();
+    }
     if (!waiting_)
         return;
     if (!answered_) {
@@ -166,10 +176,11 @@ void Inject_Detection::Result_Step()
     wait_limit_.Set_Enabled(false);
     if (timed_out_) {
         timed_out_ = false;
+        restore_due_ = true;
         Stop(Text_Or("Error_Inject_Detect_Timeout",
                      "Injection type detection stopped: the ECU gave no answer within 30 s. The detection request "
-                     "was withdrawn from the ECU; the configuration is unchanged. The ECU stays on petrol until the "
-                     "work mode is changed."));
+                     "was withdrawn from the ECU and its earlier work mode asked for again; the injection type is "
+                     "unchanged."));
         return;
     }
     found_ = Injection_Mode_Of(config_);
@@ -181,6 +192,21 @@ void Inject_Detection::Result_Step()
         Timer_Inject_Detect.Set_Enabled(true);
     }
     Q_EMIT Changed();
+}
+
+void Inject_Detection::Restore_Work_Mode()
+{
+    // The list put the ECU on petrol; the request goes out when the list
+    // has ended and the polling resumes.
+    if (!link_.ECU_Connected)
+        return;
+    if (mode_before_ == Live_Data_Record::Mode_Automat) {
+        link_.Work_Mode = Live_Data_Record::Mode_Petrol;   // the mode button's step from petrol is automat
+        link_.Pending_Request = Request::Work_Mode;
+    } else if (mode_before_ == Live_Data_Record::Mode_Gas) {
+        link_.Sequence.Forced_Injector_Mask = gas_mask_before_;
+        link_.Pending_Request = Request::Gas_Forcing;
+    }
 }
 
 void Inject_Detection::Stop(const QString& text)

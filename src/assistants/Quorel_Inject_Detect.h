@@ -18,8 +18,9 @@ struct Live_Data_Record;
 // - only a data-saved flag that rises after the detection request counts
 //   (the flag of the configuration write just before it can arrive late);
 // - after Wait_Limit_Ms without an answer the wait ends, the request is
-//   withdrawn from the ECU by the list's own clear of the service byte, and
-//   the message window says so;
+//   withdrawn from the ECU by the list's own clear of the service byte, the
+//   work mode the ECU had before the detection put it on petrol is asked
+//   for again, and the message window says so;
 // - a lost link ends the detection with a message.
 class Inject_Detection : public QObject
 {
@@ -88,6 +89,7 @@ private:
     void Stop(const QString& text);
     void Timer_Inject_DetectTimer();
     void Limit_Reached();
+    void Restore_Work_Mode();
 
     Link_Services& link_;
     const Configuration_Class& config_;
@@ -104,6 +106,10 @@ private:
     int cycle_ = -1;
     int busy_ = -1;
     int countdown_ = Countdown_Start;
+    // The ECU's work mode and gas injectors when the detection was asked for.
+    int mode_before_ = 0;
+    int gas_mask_before_ = 0;
+    bool restore_due_ = false;   // asked for with the first live sample after the list
     Injection_Mode found_ = Injection_Mode::Sequential;
     QString prompt_;
 };

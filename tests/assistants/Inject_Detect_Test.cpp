@@ -168,12 +168,30 @@ TEST(Inject_Detect, ALateSavedFlagOfTheConfigurationWriteIsNotTheAnswer)
     }
 }
 
-TEST(Inject_Detect, NoAnswerEndsTheWaitWithinItsLimitWithdrawsTheRequestAndSaysSo)
+struct Earlier_Mode
 {
+    const char* Name;
+    quint8 Mode;       // the ECU's work mode before the detection
+    quint8 Gas_Mask;   // and its gas injectors
+};
+
+class Inject_No_Answer : public ::testing::TestWithParam<Earlier_Mode>
+{};
+
+// The wait has its limit; then the request is withdrawn in the ECU, the
+// work mode it had before the detection put it on petrol comes back, and
+// the message window says so.
+TEST_P(Inject_No_Answer, EndsTheWaitWithinItsLimitWithdrawsTheRequestAndPutsTheWorkModeBack)
+{
+    const Earlier_Mode before = GetParam();
     Sim_Inject::Settings settings = Car(Type::Mono);
     settings.Never_Answers = true;
     Inject_Rig rig(settings);
+    rig.ecu->Engine().Ambient_C = -30;   // cold: automat stays on petrol throughout
     rig.Connect_And_Settle();
+    rig.ecu->Engine().Request_Work_Mode(before.Gas_Mask, before.Mode);
+    rig.clock.Advance(1000);
+    ASSERT_EQ(rig.context->Live_Data.Work_Mode, before.Mode);
     const bool mono_before = rig.context->Config_Data.MonoInject;
     rig.detection.Open();
     ASSERT_TRUE(rig.Run_Until(Phase::Stopped, Inject_Detection::Wait_Limit_Ms + 5000));
@@ -187,16 +205,26 @@ TEST(Inject_Detect, NoAnswerEndsTheWaitWithinItsLimitWithdrawsTheRequestAndSaysS
     const QString shown = rig.Shown_Message();
     EXPECT_TRUE(shown.contains("30 s")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("withdrawn")) << shown.toStdString();
-    // The detection put the ECU on petrol; the message says it stays there.
-    EXPECT_TRUE(shown.contains("stays on petrol")) << shown.toStdString();
-    EXPECT_EQ(rig.ecu->Work_Mode(), Live_Data_Record::Mode_Petrol);
+    EXPECT_TRUE(shown.contains("earlier work mode")) << shown.toStdString();
     EXPECT_FALSE(rig.context->Link.Frames.After_Receive.Active(Receive_Hook::Injection_Detection));
-    // The link polls on.
+    // The link polls on, and the earlier work mode is back in the ECU.
     const size_t from = rig.port->Writes().size();
     rig.clock.Advance(2000);
     EXPECT_GT(rig.port->Writes().size(), from);
     EXPECT_TRUE(rig.context->Link.ECU_Connected);
+    EXPECT_EQ(rig.ecu->Work_Mode(), before.Mode);
+    if (before.Mode == Live_Data_Record::Mode_Gas) {
+        EXPECT_EQ(rig.ecu->Engine().Gas_Mask(), before.Gas_Mask);
+    }
+    EXPECT_EQ(rig.context->Live_Data.Work_Mode, before.Mode);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Inject_No_Answer,
+                         ::testing::Values(Earlier_Mode{"Petrol", Live_Data_Record::Mode_Petrol, 0},
+                                           Earlier_Mode{"Automat", Live_Data_Record::Mode_Automat, 0},
+                                           Earlier_Mode{"AllOnGas", Live_Data_Record::Mode_Gas, 0x0F},
+                                           Earlier_Mode{"TwoForcedOnGas", Live_Data_Record::Mode_Gas, 0x05}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Inject_Detect, ALostLinkEndsTheDetectionWithAMessage)
 {
