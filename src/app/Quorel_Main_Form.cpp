@@ -346,6 +346,8 @@ void TForm_QuorelGAS::Show_Live()
         pages_[size_t(tab)].page->Show_Live();
 }
 
+void TForm_QuorelGAS::Set_Pages_Enabled(bool on) { PageControl_QuorelGAS->setEnabled(on); }
+
 int TForm_QuorelGAS::Current_Tab() const { return PageControl_QuorelGAS->currentIndex(); }
 
 void TForm_QuorelGAS::Create_Dialogs()

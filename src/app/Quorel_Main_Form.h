@@ -120,6 +120,8 @@ public:
     void Open_Help();
     void Toggle_Maximised();
     bool Is_Maximised() const;
+    // An assistant's run holds the page control (and with it the hot keys).
+    void Set_Pages_Enabled(bool on);
 
     Quorel_Timer Timer_Resize;
 

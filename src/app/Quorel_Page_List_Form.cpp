@@ -28,6 +28,7 @@
 #include "widgets/Quorel_Start_Stop_Form.h"
 
 #include <QLocale>
+#include <QPushButton>
 #include <QTabWidget>
 
 bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
@@ -90,9 +91,9 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
               },
               "RPM scaler");
     Own_While(window, commands.RPM_Diagnostics,
-              [&window]() {
+              [&window, page]() {
                   if (Dialog_Shells* dialogs = window.Dialogs())
-                      Toggle_RPM_Diagnostics(dialogs->Dialog("TForm_RPM"));
+                      Toggle_RPM_Diagnostics(dialogs->Dialog("TForm_RPM"), page->RPM_Set_Button());
               },
               "RPM diagnostics");
 
@@ -210,6 +211,19 @@ std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_Q
     };
 }
 
+namespace {
+
+// While the dialog's run goes, the main window's page control takes no input.
+template <class Dialog>
+Dialog* Holding_Pages(Dialog* dialog, QWidget* owner)
+{
+    if (auto* window = qobject_cast<TForm_QuorelGAS*>(owner))
+        QObject::connect(dialog, &Dialog::Run_Lock, window, [window](bool locked) { window->Set_Pages_Enabled(!locked); });
+    return dialog;
+}
+
+}   // namespace
+
 QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
 {
     const QLatin1String which(name);
@@ -222,9 +236,11 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
     if (which == QLatin1String("TForm_MSG"))
         return new TForm_MSG(program.Link.Messages, owner);
     if (which == QLatin1String("TForm_RPM_Scaler"))
-        return new TForm_RPM_Scaler(program.RPM_Assistant, program.Config_Data, program.Live_Data, owner);
+        return Holding_Pages(new TForm_RPM_Scaler(program.RPM_Assistant, program.Config_Data, program.Live_Data, owner),
+                             owner);
     if (which == QLatin1String("TForm_RPM"))
-        return new TForm_RPM(program.RPM_Assistant, program.Config_Data, program.Live_Data, program.App_Settings,
+        return Holding_Pages(new TForm_RPM(program.RPM_Assistant, program.Config_Data, program.Live_Data,
+                                           program.App_Settings, owner),
                              owner);
     // The indicator windows' host: it makes them on demand.
     if (which == QLatin1String("TForm_ICO"))

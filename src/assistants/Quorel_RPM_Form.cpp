@@ -11,7 +11,9 @@
 #include "widgets/Quorel_Make_Controls_Form.h"
 
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -150,6 +152,13 @@ void TForm_RPM::Refresh()
     Button_RPM_StartStop->setText(caption);
     Button_RPM_StartStop->setAccessibleName(caption);
     Image_RPM->update();
+    if (sweeping != locked_) {
+        locked_ = sweeping;
+        changing_icon_ = true;
+        Show_Close_Icon(this, !sweeping);
+        changing_icon_ = false;
+        Q_EMIT Run_Lock(sweeping);
+    }
 }
 
 void TForm_RPM::Start_Stop(bool down)
@@ -177,15 +186,24 @@ void TForm_RPM::Toggle()
 
 void TForm_RPM::showEvent(QShowEvent* event)
 {
+    // Shown again after its close icon changed: the dialog stayed open.
+    if (changing_icon_) {
+        QDialog::showEvent(event);
+        return;
+    }
     rpm_.Set_Dialog_Open(true);
     Refresh();
     QDialog::showEvent(event);
+    Q_EMIT Shown(true);
 }
 
 void TForm_RPM::hideEvent(QHideEvent* event)
 {
-    rpm_.Set_Dialog_Open(false);
     QDialog::hideEvent(event);
+    if (changing_icon_)
+        return;
+    rpm_.Set_Dialog_Open(false);
+    Q_EMIT Shown(false);
 }
 
 void TForm_RPM::reject()
@@ -195,8 +213,17 @@ void TForm_RPM::reject()
     QDialog::reject();
 }
 
-void Toggle_RPM_Diagnostics(QDialog* dialog)
+void Toggle_RPM_Diagnostics(QDialog* dialog, QAbstractButton* button)
 {
-    if (auto* rpm = qobject_cast<TForm_RPM*>(dialog))
-        rpm->Toggle();
+    auto* rpm = qobject_cast<TForm_RPM*>(dialog);
+    if (!rpm) {
+        if (button)
+            button->setChecked(false);
+        return;
+    }
+    if (button)
+        QObject::connect(rpm, &TForm_RPM::Shown, button, &QAbstractButton::setChecked, Qt::UniqueConnection);
+    rpm->Toggle();
+    if (button)
+        button->setChecked(rpm->isVisible());
 }

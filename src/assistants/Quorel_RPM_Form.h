@@ -5,6 +5,7 @@
 #include <memory>
 
 class Configuration_Class;
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -28,6 +29,13 @@ public:
     // Button_CFG_RPM_set: opens the dialog, or closes it when open.
     void Toggle();
     void Apply_Texts();
+
+Q_SIGNALS:
+    // Shown or hidden: Button_CFG_RPM_set follows, down while it is open.
+    void Shown(bool shown);
+    // A sweep began (true) or ended (false): the close icon goes while it
+    // runs, and the main window's page control takes no input.
+    void Run_Lock(bool locked);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,7 +63,11 @@ private:
     RPM_Chart_Widget* Image_RPM;
     QPushButton* Button_RPM_StartStop;
     int busy_step_ = 0;
+    bool locked_ = false;
+    bool changing_icon_ = false;   // hidden and shown again for a new close icon
     std::unique_ptr<Texts_Listener> texts_listener_;
 };
 
-void Toggle_RPM_Diagnostics(QDialog* dialog);
+// Button_CFG_RPM_set pressed: opens or closes the diagnostics dialog when
+// dialog is that dialog, and keeps the button down while it is open.
+void Toggle_RPM_Diagnostics(QDialog* dialog, QAbstractButton* button);

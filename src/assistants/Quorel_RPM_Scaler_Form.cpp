@@ -121,6 +121,13 @@ void TForm_RPM_Scaler::Refresh()
     Button_RPM_StartStop->setText(caption);
     Button_RPM_StartStop->setAccessibleName(caption);
     Image_RPM_Scaler_Time->setVisible(running);
+    if (running != locked_) {
+        locked_ = running;
+        changing_icon_ = true;
+        Show_Close_Icon(this, !running);
+        changing_icon_ = false;
+        Q_EMIT Run_Lock(running);
+    }
 }
 
 void TForm_RPM_Scaler::Start_Stop(bool down)
@@ -156,6 +163,10 @@ void TForm_RPM_Scaler::Open()
 
 void TForm_RPM_Scaler::showEvent(QShowEvent* event)
 {
+    if (changing_icon_) {
+        QDialog::showEvent(event);
+        return;
+    }
     rpm_.Set_Dialog_Open(true);
     Refresh();
     QDialog::showEvent(event);
@@ -163,8 +174,9 @@ void TForm_RPM_Scaler::showEvent(QShowEvent* event)
 
 void TForm_RPM_Scaler::hideEvent(QHideEvent* event)
 {
-    rpm_.Set_Dialog_Open(false);
     QDialog::hideEvent(event);
+    if (!changing_icon_)
+        rpm_.Set_Dialog_Open(false);
 }
 
 void TForm_RPM_Scaler::reject()

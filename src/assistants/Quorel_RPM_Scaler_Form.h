@@ -24,6 +24,11 @@ public:
     void Open();
     void Apply_Texts();
 
+Q_SIGNALS:
+    // A search began (true) or ended (false): the close icon goes while it
+    // runs, and the main window's page control takes no input.
+    void Run_Lock(bool locked);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -53,6 +58,8 @@ private:
     QPushButton* Button_RPM_StartStop;
     int busy_step_ = 0;
     bool shown_result_ = false;
+    bool locked_ = false;
+    bool changing_icon_ = false;   // hidden and shown again for a new close icon
     std::unique_ptr<Texts_Listener> texts_listener_;
 };
 

@@ -101,6 +101,9 @@ public:
     // and, in the working mode, the level boxes show the reference shares.
     void Show_Level_Mode(int mode, const QString& text, const QString& hint);
 
+    // "Set": down while the RPM diagnostics dialog is open.
+    QPushButton* RPM_Set_Button() const { return rpm_set_; }
+
     // Whether the main window takes input; unset: it does.
     std::function<bool()> Window_Enabled;
 

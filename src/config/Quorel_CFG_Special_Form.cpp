@@ -76,6 +76,7 @@ void Configuration_Tab_Form::Add_RPM_Source_Specials(std::vector<Special>& speci
 {
     specials.push_back({"Button_CFG_RPM_set", [this](const CFG_Control& c, QWidget*) {
         rpm_set_ = Button(c.Name, "Set", 50);
+        rpm_set_->setCheckable(true);
         return Hand_Over(rpm_set_, &Configuration_Commands::RPM_Diagnostics);
     }});
     specials.push_back({"Button_CFG_RPM_Scaler", [this](const CFG_Control& c, QWidget*) {

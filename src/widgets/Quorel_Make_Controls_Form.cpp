@@ -46,3 +46,16 @@ void Set_Font(QWidget* widget, int point_size, bool bold)
     font.setBold(bold);
     widget->setFont(font);
 }
+
+void Show_Close_Icon(QWidget* window, bool shown)
+{
+    if (window->windowFlags().testFlag(Qt::WindowCloseButtonHint) == shown)
+        return;
+    const bool visible = window->isVisible();
+    const QPoint at = window->pos();
+    window->setWindowFlag(Qt::WindowCloseButtonHint, shown);
+    if (visible) {
+        window->move(at);
+        window->show();
+    }
+}

@@ -19,3 +19,6 @@ QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometr
 QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const QRect& geometry);
 // A font of the control's own, so the window's scaling grows it with the page.
 void Set_Font(QWidget* widget, int point_size, bool bold);
+// Shows or hides a window's close icon. Changing the flag hides the window,
+// so a shown window is shown again, where it was.
+void Show_Close_Icon(QWidget* window, bool shown);

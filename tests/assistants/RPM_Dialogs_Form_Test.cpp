@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,54 @@ TEST_F(RPM_Dialogs_Test, ConfigurationButtonsOpenTheRealDialogs)
     auto* set_button = Find<QPushButton>(window.get(), "Button_CFG_RPM_set");
     ASSERT_NE(set_button, nullptr);
     ASSERT_TRUE(set_button->isEnabled());
+    // "Set" is down while the dialog is open, however the dialog closes.
+    ASSERT_TRUE(set_button->isCheckable());
     set_button->click();
     EXPECT_TRUE(diagnostics->isVisible());
+    EXPECT_TRUE(set_button->isChecked());
     EXPECT_TRUE(rig.context->Link.Frames.After_Receive.Active(Receive_Hook::RPM_Assistants));
     set_button->click();
     EXPECT_FALSE(diagnostics->isVisible());
+    EXPECT_FALSE(set_button->isChecked());
     EXPECT_FALSE(rig.context->Link.Frames.After_Receive.Active(Receive_Hook::RPM_Assistants));
+    set_button->click();
+    ASSERT_TRUE(set_button->isChecked());
+    static_cast<QDialog*>(diagnostics)->reject();
+    EXPECT_FALSE(diagnostics->isVisible());
+    EXPECT_FALSE(set_button->isChecked());
+    EXPECT_FALSE(rig.context->Link.Frames.After_Receive.Active(Receive_Hook::RPM_Assistants));
+}
+
+// While a search or a sweep runs, its dialog has no close icon and the main
+// window's pages take no input; both come back when the run ends.
+TEST_F(RPM_Dialogs_Test, ARunHidesTheCloseIconAndHoldsThePages)
+{
+    ASSERT_TRUE(Connect());
+    window->show();
+    auto* pages = Find<QTabWidget>(window.get(), "PageControl_QuorelGAS");
+    ASSERT_NE(pages, nullptr);
+    for (const char* name : {"TForm_RPM_Scaler", "TForm_RPM"}) {
+        SCOPED_TRACE(name);
+        QDialog* dialog = Dialog(name);
+        if (qobject_cast<TForm_RPM*>(dialog))
+            Toggle_RPM_Diagnostics(dialog, nullptr);
+        else
+            Open_RPM_Scaler(dialog);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        Find<QPushButton>(dialog, "Button_RPM_StartStop")->click();
+        ASSERT_TRUE(rig.context->RPM_Assistant.Busy());
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open while its close icon goes";
+        EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(pages->isEnabled());
+        EXPECT_TRUE(rig.context->Link.Frames.After_Receive.Active(Receive_Hook::RPM_Assistants));
+        ASSERT_TRUE(Run_To_End());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_TRUE(pages->isEnabled());
+        dialog->reject();
+        EXPECT_FALSE(rig.context->Link.Frames.After_Receive.Active(Receive_Hook::RPM_Assistants));
+    }
 }
 
 TEST_F(RPM_Dialogs_Test, ScalerDialogRunsTheSearchAndShowsItsResult)
@@ -135,7 +178,7 @@ TEST_F(RPM_Dialogs_Test, ScalerDialogRunsTheSearchAndShowsItsResult)
 TEST_F(RPM_Dialogs_Test, DiagnosticsDialogSweepsAndTakesHandChanges)
 {
     QDialog* dialog = Dialog("TForm_RPM");
-    Toggle_RPM_Diagnostics(dialog);
+    Toggle_RPM_Diagnostics(dialog, nullptr);
     ASSERT_TRUE(Connect());
     auto* threshold = Find<QSpinBox>(dialog, "UpDown_RPM_Sensitiv");
     auto* source = Find<QComboBox>(dialog, "ComboBox_RPM_Source");
