@@ -1,34 +1,49 @@
 #include "core/Quorel_Clock.h"
 
+#include <algorithm>
+
 Quorel_Clock::Handle Clock_Queue::Add(qint64 due_ms, Quorel_Clock::Callback fn)
 {
     const Quorel_Clock::Handle handle = next_handle_++;
-    const Key key{due_ms, handle};
-    queue_.emplace(key, std::move(fn));
-    keys_.emplace(handle, key);
+    live_.emplace(handle, std::move(fn));
+    heap_.push_back(Key{due_ms, handle});
+    std::push_heap(heap_.begin(), heap_.end());
     return handle;
 }
 
 void Clock_Queue::Cancel(Quorel_Clock::Handle handle)
 {
-    auto it = keys_.find(handle);
-    if (it == keys_.end())
-        return;
-    queue_.erase(it->second);
-    keys_.erase(it);
+    if (live_.erase(handle) != 0)
+        Drop_Cancelled();
+}
+
+void Clock_Queue::Drop_Cancelled()
+{
+    while (!heap_.empty() && !live_.contains(heap_.front().seq)) {
+        std::pop_heap(heap_.begin(), heap_.end());
+        heap_.pop_back();
+    }
+    // Many cancelled keys deep in the heap: rebuild it from the live ones.
+    if (heap_.size() > 64 && heap_.size() > 4 * live_.size()) {
+        std::erase_if(heap_, [this](const Key& k) { return !live_.contains(k.seq); });
+        std::make_heap(heap_.begin(), heap_.end());
+    }
 }
 
 bool Clock_Queue::Take_Due(qint64 now_ms, qint64& due_ms, Quorel_Clock::Callback& fn, Quorel_Clock::Handle before)
 {
-    if (queue_.empty() || queue_.begin()->first.due > now_ms)
+    if (heap_.empty() || heap_.front().due > now_ms)
         return false;
-    if (before != 0 && queue_.begin()->first.seq >= before)
+    if (before != 0 && heap_.front().seq >= before)
         return false;
-    auto first = queue_.begin();
-    due_ms = first->first.due;
-    fn = std::move(first->second);
-    keys_.erase(first->first.seq);
-    queue_.erase(first);
+    const Key first = heap_.front();
+    std::pop_heap(heap_.begin(), heap_.end());
+    heap_.pop_back();
+    auto it = live_.find(first.seq);
+    due_ms = first.due;
+    fn = std::move(it->second);
+    live_.erase(it);
+    Drop_Cancelled();
     return true;
 }
 

@@ -6,7 +6,8 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <map>
+#include <unordered_map>
+#include <vector>
 
 // The time source of everything that waits. The real clock runs on Qt's
 // event loop; the virtual clock only moves when a test advances it.
@@ -31,8 +32,8 @@ class Clock_Queue
 public:
     Quorel_Clock::Handle Add(qint64 due_ms, Quorel_Clock::Callback fn);
     void Cancel(Quorel_Clock::Handle handle);
-    bool Empty() const { return queue_.empty(); }
-    qint64 Earliest() const { return queue_.begin()->first.due; }
+    bool Empty() const { return live_.empty(); }
+    qint64 Earliest() const { return heap_.front().due; }
     // Takes the earliest callback if it is due at or before now_ms and was
     // scheduled before handle `before` (0: any).
     bool Take_Due(qint64 now_ms, qint64& due_ms, Quorel_Clock::Callback& fn, Quorel_Clock::Handle before = 0);
@@ -43,11 +44,17 @@ private:
     {
         qint64 due;
         Quorel_Clock::Handle seq;
-        bool operator<(const Key& o) const { return due != o.due ? due < o.due : seq < o.seq; }
+        // Heap order: the earliest (then first scheduled) on top.
+        bool operator<(const Key& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
+    // Drops cancelled entries from the top, so that the top is always live.
+    void Drop_Cancelled();
+
     Quorel_Clock::Handle next_handle_ = 1;
-    std::map<Key, Quorel_Clock::Callback> queue_;
-    std::map<Quorel_Clock::Handle, Key> keys_;
+    // A binary heap of keys; a cancelled callback leaves the live table at
+    // once and its key when it reaches the top.
+    std::vector<Key> heap_;
+    std::unordered_map<Quorel_Clock::Handle, Quorel_Clock::Callback> live_;
 };
 
 // One Qt timer, always set for the earliest callback.

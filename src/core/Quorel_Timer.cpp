@@ -37,8 +37,24 @@ void Quorel_Timer::Arm()
     if (interval_ <= 0)
         return;
     due_ = clock_.Now_Ms() + interval_;
+    Schedule();
+}
+
+void Quorel_Timer::Schedule()
+{
     armed_ = true;
+    scheduled_ = due_;
     handle_ = clock_.Call_At(due_, [this]() { Fire(); });
+}
+
+void Quorel_Timer::Restart()
+{
+    if (!enabled_ || !armed_ || interval_ <= 0) {
+        Set_Enabled(false);
+        Set_Enabled(true);
+        return;
+    }
+    due_ = clock_.Now_Ms() + interval_;
 }
 
 void Quorel_Timer::Disarm()
@@ -50,6 +66,10 @@ void Quorel_Timer::Disarm()
 
 void Quorel_Timer::Fire()
 {
+    if (due_ > scheduled_) {
+        Schedule();   // restarted meanwhile
+        return;
+    }
     armed_ = false;
     if (!enabled_)
         return;

@@ -24,6 +24,9 @@ public:
     void Set_Enabled(bool on);
     int Interval() const { return interval_; }
     void Set_Interval(int interval_ms);
+    // Enabled, with a full interval from now: as switching it off and on,
+    // but cheap when done often (the pending call is moved on when it comes).
+    void Restart();
     // Time of the next firing on the clock, or -1 when none is due.
     qint64 Next_Due() const { return armed_ ? due_ : -1; }
 
@@ -31,6 +34,7 @@ private:
     void Arm();
     void Disarm();
     void Fire();
+    void Schedule();
 
     Quorel_Clock& clock_;
     std::function<void()> handler_;
@@ -38,5 +42,6 @@ private:
     bool enabled_ = false;
     bool armed_ = false;
     qint64 due_ = 0;
+    qint64 scheduled_ = 0;   // when the pending call comes; before due_ after a Restart
     Quorel_Clock::Handle handle_ = 0;
 };

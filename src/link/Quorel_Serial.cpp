@@ -92,8 +92,7 @@ void Serial_Port::Take_Queued()
     }
     if (take > 0 || !gap_timer_->Enabled()) {
         // restart the 300 ms inter-byte limit
-        gap_timer_->Set_Enabled(false);
-        gap_timer_->Set_Enabled(true);
+        gap_timer_->Restart();
     }
 }
 

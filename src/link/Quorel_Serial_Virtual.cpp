@@ -10,7 +10,7 @@ Virtual_Serial_Port::~Virtual_Serial_Port()
     Cancel_All(rx_pending_);
 }
 
-void Virtual_Serial_Port::Cancel_All(std::vector<Quorel_Clock::Handle>& handles)
+void Virtual_Serial_Port::Cancel_All(std::deque<Quorel_Clock::Handle>& handles)
 {
     for (auto h : handles)
         clock_.Cancel(h);
@@ -62,13 +62,11 @@ bool Virtual_Serial_Port::Device_Write(const QByteArray& bytes)
     for (char c : bytes) {
         t += Byte_Units;
         const quint8 byte = quint8(c);
-        auto handle = std::make_shared<Quorel_Clock::Handle>(0);
-        *handle = clock_.Call_At(Due_Ms(t), [this, byte, handle]() {
-            tx_pending_.erase(std::remove(tx_pending_.begin(), tx_pending_.end(), *handle), tx_pending_.end());
+        tx_pending_.push_back(clock_.Call_At(Due_Ms(t), [this, byte]() {
+            tx_pending_.pop_front();
             if (peer_ && device_open_)
                 peer_->Byte_From_Host(byte);
-        });
-        tx_pending_.push_back(*handle);
+        }));
     }
     tx_free_ = t;
     return true;
@@ -94,13 +92,11 @@ void Virtual_Serial_Port::Send_To_Host(const QByteArray& bytes)
     for (char c : bytes) {
         t += Byte_Units;
         const char byte = c;
-        auto handle = std::make_shared<Quorel_Clock::Handle>(0);
-        *handle = clock_.Call_At(Due_Ms(t), [this, byte, handle]() {
-            rx_pending_.erase(std::remove(rx_pending_.begin(), rx_pending_.end(), *handle), rx_pending_.end());
+        rx_pending_.push_back(clock_.Call_At(Due_Ms(t), [this, byte]() {
+            rx_pending_.pop_front();
             if (device_open_)
                 Bytes_Arrived(QByteArray(1, byte));
-        });
-        rx_pending_.push_back(*handle);
+        }));
     }
     rx_free_ = t;
 }

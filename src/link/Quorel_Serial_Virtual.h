@@ -2,6 +2,7 @@
 
 #include "link/Quorel_Serial.h"
 
+#include <deque>
 #include <vector>
 
 class Virtual_Serial_Port;
@@ -67,7 +68,7 @@ private:
     static constexpr qint64 Byte_Units = 10 * Units_Per_Second / Baud_Rate;
     qint64 Now_Units() const { return clock_.Now_Ms() * Units_Per_Ms; }
     static qint64 Due_Ms(qint64 units) { return (units + Units_Per_Ms - 1) / Units_Per_Ms; }
-    void Cancel_All(std::vector<Quorel_Clock::Handle>& handles);
+    void Cancel_All(std::deque<Quorel_Clock::Handle>& handles);
 
     Serial_Peer* peer_ = nullptr;
     bool present_ = true;
@@ -78,7 +79,9 @@ private:
     int open_count_ = 0;
     qint64 tx_free_ = 0;  // when the outgoing wire is free again (line units)
     qint64 rx_free_ = 0;  // same for the incoming wire
-    std::vector<Quorel_Clock::Handle> tx_pending_;
-    std::vector<Quorel_Clock::Handle> rx_pending_;
+    // Bytes on the wire, in the order they arrive: the first one is always
+    // the next to fire.
+    std::deque<Quorel_Clock::Handle> tx_pending_;
+    std::deque<Quorel_Clock::Handle> rx_pending_;
     std::vector<Write_Record> writes_;
 };

@@ -91,6 +91,55 @@ TEST_F(Timer_Fixture, IntervalChangeWhileOffDoesNotStartIt)
     EXPECT_FALSE(timer.Enabled());
 }
 
+// Restart gives a full interval from now, however often it comes, and
+// starts a timer that was off.
+TEST_F(Timer_Fixture, RestartGivesAFullIntervalFromNow)
+{
+    timer.Restart();
+    EXPECT_TRUE(timer.Enabled());
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(60);
+        timer.Restart();
+    }
+    EXPECT_EQ(timer.Next_Due(), 400);
+    clock.Advance(99);
+    EXPECT_TRUE(fired.empty());
+    clock.Advance(1);
+    EXPECT_EQ(fired, (std::vector<qint64>{400}));
+    clock.Advance(100);
+    EXPECT_EQ(fired, (std::vector<qint64>{400, 500})) << "periodic again after the restarts";
+    timer.Restart();
+    timer.Set_Enabled(false);
+    clock.Advance(1000);
+    EXPECT_EQ(fired.size(), 2u) << "off stays off";
+}
+
+// Many cancelled callbacks: the live ones still run once each, in order of
+// due time and, for equal times, of scheduling.
+TEST(Virtual_Clock_Test, CancellingManyKeepsTheOrderOfTheRest)
+{
+    Virtual_Clock clock;
+    std::vector<int> order;
+    std::vector<Quorel_Clock::Handle> cancelled;
+    for (int i = 0; i < 500; ++i) {
+        const int due = 1000 - (i % 7) * 100;
+        const auto h = clock.Call_At(due, [&order, i]() { order.push_back(i); });
+        if (i % 5 != 0)
+            cancelled.push_back(h);
+    }
+    for (const auto h : cancelled)
+        clock.Cancel(h);
+    EXPECT_TRUE(clock.Has_Pending());
+    clock.Advance(2000);
+    std::vector<int> expected;
+    for (int k = 6; k >= 0; --k)
+        for (int i = 0; i < 500; i += 5)
+            if (i % 7 == k)
+                expected.push_back(i);
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(clock.Has_Pending());
+}
+
 TEST(Virtual_Clock_Test, RunsCallbacksInDueOrderAndCancels)
 {
     Virtual_Clock clock;
