@@ -10,6 +10,7 @@
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Page_Wiring_Form.h"
 #include "assistants/Quorel_Inject_Detect_Form.h"
+#include "assistants/Quorel_Wizard_Form.h"
 #include "autocal/Quorel_AutoCLB_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "files/Quorel_CFG_Dialog.h"
@@ -222,6 +223,53 @@ Dialog* Holding_Pages(Dialog* dialog, QWidget* owner)
     return dialog;
 }
 
+// The step-by-step wizard over the main window: the window takes no input
+// while the wizard is shown; the wizard reaches the Configuration page's
+// controls, the scaler and detection dialogs and the auto-calibration.
+TForm_SBS* Make_Step_Wizard(Quorel_Program& program, TForm_QuorelGAS* window)
+{
+    auto* form = new TForm_SBS(program.Wizard, program.Live_Data, window, window);
+    Step_Wizard& wizard = program.Wizard;
+    QWidget* client = window->centralWidget();
+    auto shown = std::make_shared<bool>(false);
+    QObject::connect(&wizard, &Step_Wizard::Changed, form, [&wizard, client, shown]() {
+        if (wizard.Wizard_Open() == *shown)
+            return;
+        *shown = wizard.Wizard_Open();
+        client->setEnabled(!*shown);
+    });
+    QObject::connect(&program.Monitor.Live, &Live_Decoder::Live_Sample_Decoded, form, &TForm_SBS::Show_RPM);
+    // After the Configuration page showed a new record.
+    QObject::connect(&program.Config_News, &Config_Events::Config_Changed, form, [&wizard, form]() {
+        if (wizard.Wizard_Open())
+            form->Wizard_Load_Fields();
+    });
+    form->Open_Scaler = [window]() {
+        if (auto* scaler = window->findChild<QPushButton*>(QStringLiteral("Button_CFG_RPM_Scaler")))
+            scaler->click();
+        else if (Dialog_Shells* dialogs = window->Dialogs())
+            Open_RPM_Scaler(dialogs->Dialog("TForm_RPM_Scaler"));
+    };
+    form->Inject_Detect = [window, form](bool) {
+        if (Dialog_Shells* dialogs = window->Dialogs())
+            Toggle_Inject_Detect(dialogs->Dialog("TForm_Inject_Detect"), form);
+    };
+    QObject::connect(&program.Inject_Detect, &Inject_Detection::Closed, form, &TForm_SBS::Inject_Detect_Closed);
+    Own_While(*window, wizard.Choose_File,
+              [&program, window, form]() { return Run_CFG_Load_Dialog(form, program.App_Settings, window->CFG_Dialogs); },
+              "wizard file choice");
+    QObject::connect(&wizard, &Step_Wizard::Start_Autocalibration, window, [window, &program](bool start_run) {
+        if (auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl_QuorelGAS")))
+            pages->setCurrentIndex(4);
+        window->centralWidget()->setEnabled(true);
+        auto* button = window->findChild<QPushButton*>(QStringLiteral("Button_ACB_StartStop"));
+        if (start_run && !program.ACB.Running() && button && !button->isChecked())
+            button->click();
+    });
+    Own_While(*window, window->Actions.Step_by_Step, [form]() { Open_Step_Wizard(form); }, "step by step");
+    return form;
+}
+
 }   // namespace
 
 QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
@@ -242,6 +290,9 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
         return Holding_Pages(new TForm_RPM(program.RPM_Assistant, program.Config_Data, program.Live_Data,
                                            program.App_Settings, owner),
                              owner);
+    if (which == QLatin1String("TForm_SBS"))
+        if (auto* window = qobject_cast<TForm_QuorelGAS*>(owner))
+            return Make_Step_Wizard(program, window);
     // The indicator windows' host: it makes them on demand.
     if (which == QLatin1String("TForm_ICO"))
         return new Indicator_Host(program.Indicators, owner);

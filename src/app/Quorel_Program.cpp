@@ -29,7 +29,8 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       Scope(Link, Live_Data, App_Settings),
       Inject_Detect(Link, Config_Data, Live_Data),
       ACB(Link, Calibration, Live_Data, ACB_Scripts, [this]() { return Inject_Num_Count(Config_Data.Inject_Num); }),
-      RPM_Assistant(Link, Config_Data, Config_News, Live_Data, App_Settings)
+      RPM_Assistant(Link, Config_Data, Config_News, Live_Data, App_Settings),
+      Wizard(Link, Config_Data, Config_News, CFG_Files)
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);
@@ -59,6 +60,13 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     connect(&Link.Events, &Link_Events::ECU_Controls_Enabled, &Scope, &Oscilloscope::Set_Link_Up);
     connect(&Link.Events, &Link_Events::Port_Lost, &Scope, &Oscilloscope::Link_Lost);
     connect(&Link.Events, &Link_Events::Disconnected, &Scope, &Oscilloscope::Link_Lost);
+
+    // The wizard follows the link and the engine; a pump test closes it.
+    Wizard.setParent(this);
+    connect(&Link.Events, &Link_Events::Connected, &Wizard, &Step_Wizard::Wizard_Link_Changed);
+    connect(&Link.Events, &Link_Events::Disconnected, &Wizard, &Step_Wizard::Wizard_Link_Changed);
+    connect(&Monitor.Status, &Status_Handling::Engine_State, &Wizard, &Step_Wizard::Set_Engine_On);
+    connect(&Monitor.Board, &Dashboard::Pump_Test_Started, &Wizard, &Step_Wizard::Close_Requested);
 
     // The injection detection: its hook while it detects, its wait judged
     // on each decoded sample.

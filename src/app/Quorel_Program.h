@@ -4,6 +4,7 @@
 #include "autocal/Quorel_AutoCLB.h"
 #include "autocal/Quorel_AutoCLB_Script.h"
 #include "assistants/Quorel_RPM_Assistants.h"
+#include "assistants/Quorel_Wizard.h"
 #include "calibration/Quorel_Calibration_Actions.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
@@ -80,6 +81,8 @@ public:
     Auto_Calibration ACB;
     // The scaler search and the RPM diagnostics' threshold sweep.
     RPM_Assistants RPM_Assistant;
+    // The step-by-step wizard's course through a first installation.
+    Step_Wizard Wizard;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points
