@@ -7,6 +7,7 @@
 #include "settings/Quorel_Font_Form.h"
 #include "settings/Quorel_Font_Settings.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QStackedWidget>
 
@@ -108,8 +109,14 @@ void TForm_QuorelGAS::Apply_Fonts()
     const Font_Settings& f = settings.Font;
     const QString face = Language().Font_Name;
 
-    // The content: face always, and the common size and style.
-    Set_Designed_Font(Panel_QuorelGAS, Common_Font(settings, face));
+    // The content: face always, and the common size and style. The layout
+    // is made for the system font at its size and weight: the default common
+    // size (10 points) stands for that size, other sizes scale it, and the
+    // weight stays as designed.
+    QFont content = Common_Font(settings, face);
+    content.setBold(QApplication::font().bold());
+    content.setPointSizeF(QApplication::font().pointSizeF() * f.Font_Size / Font_Settings::Font_Size_Default);
+    Set_Designed_Font(Panel_QuorelGAS, content);
     QPalette palette = Panel_QuorelGAS->palette();
     palette.setColor(QPalette::WindowText, f.Font_Color);
     palette.setColor(QPalette::ButtonText, f.Font_Color);

@@ -151,7 +151,10 @@ void TForm_Loader::Build()
     picture->setGeometry(0, 0, 417, 217);
     picture->setScaledContents(true);
     picture->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    picture->setPixmap(QPixmap::fromImage(Default_Splash_Picture()));
+    // A plain light picture: the message sits on it.
+    QImage plain(417, 217, QImage::Format_RGB32);
+    plain.fill(QColor(0xF4, 0xF8, 0xFC));
+    picture->setPixmap(QPixmap::fromImage(plain));
     Label_NoOpenGL = new QLabel(Panel_No_OpenGL);
     Label_NoOpenGL->setObjectName(QStringLiteral("Label_NoOpenGL"));
     Label_NoOpenGL->setGeometry(12, 10, 393, 96);

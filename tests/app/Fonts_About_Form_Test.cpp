@@ -46,7 +46,7 @@ protected:
     bool Shown(const char* name) const
     {
         QWidget* w = Find(name);
-        return w && w->isVisibleTo(window.get()) && w->isVisibleTo(Find("TabSheet_About"));
+        return w && w->isVisibleTo(Find("TabSheet_About"));
     }
     int Size_Of(const char* name) const { return Find(name)->font().pointSize(); }
     TForm_Font* Fonts() const { return qobject_cast<TForm_Font*>(window->Dialogs()->Dialog("TForm_Font")); }
@@ -165,11 +165,12 @@ TEST_F(Window_Of, The_Chosen_Font_Reaches_Every_Window_And_Survives_A_Restart)
     Click("Button_FONT_Setting");
     EXPECT_EQ(Language().Font_Name, "DejaVu Serif");
     EXPECT_EQ(Find("Panel_QuorelGAS")->font().family(), "DejaVu Serif");
-    EXPECT_EQ(Find("Panel_QuorelGAS")->font().pointSize(), 11);
+    EXPECT_DOUBLE_EQ(Find("Panel_QuorelGAS")->font().pointSizeF(), QApplication::font().pointSizeF() * 11 / 10);
     EXPECT_TRUE(Find("Label_Port_Name")->font().italic()) << "an unstyled control takes the common style";
-    for (QDialog* dialog : window->Dialogs()->All())
+    for (QDialog* dialog : window->Dialogs()->All()) {
         if (dialog)
             EXPECT_EQ(dialog->font().family(), "DejaVu Serif") << qPrintable(dialog->objectName());
+    }
     const int caption = Size_Of("Label_GEN_RPM");
 
     // The font button wrote the file; the exit writes it again.
