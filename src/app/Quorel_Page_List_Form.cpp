@@ -123,6 +123,9 @@ Quorel_Page* Settings_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWi
     QObject::connect(page, &Settings_Tab_Form::Form_Style_Changed, &window, &TForm_QuorelGAS::Apply_Form_Style);
     QObject::connect(page, &Settings_Tab_Form::Setup_Font_Clicked, &window, &TForm_QuorelGAS::Button_Setup_FontClick);
     QObject::connect(page, &Settings_Tab_Form::Settings_Reloaded, &window, [&window, &program]() {
+        // The face of the selected language as the file now holds it.
+        if (Language().Load_Font_Keys)
+            Language().Load_Font_Keys(Language());
         window.Apply_Fonts();
         program.Indicators.Layout_All_Indicators();
     });

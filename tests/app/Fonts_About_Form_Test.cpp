@@ -168,8 +168,9 @@ TEST_F(Window_Of, The_Chosen_Font_Reaches_Every_Window_And_Survives_A_Restart)
     EXPECT_DOUBLE_EQ(Find("Panel_QuorelGAS")->font().pointSizeF(), QApplication::font().pointSizeF() * 11 / 10);
     EXPECT_TRUE(Find("Label_Port_Name")->font().italic()) << "an unstyled control takes the common style";
     for (QDialog* dialog : window->Dialogs()->All()) {
-        if (dialog)
+        if (dialog) {
             EXPECT_EQ(dialog->font().family(), "DejaVu Serif") << qPrintable(dialog->objectName());
+        }
     }
     const int caption = Size_Of("Label_GEN_RPM");
 
@@ -203,6 +204,22 @@ TEST_F(Window_Of, Default_Puts_Everything_Back)
     ASSERT_TRUE(ini.Ini_Load(dir.filePath("QuorelGAS.ini")));
     EXPECT_EQ(ini.Ini_Read_Int("Graph_Text_Size"), 0);
     EXPECT_EQ(ini.Ini_Read_Bool("Tools_Bar"), false);
+}
+
+TEST_F(Window_Of, Settings_Load_Brings_The_Files_Font_Back)
+{
+    Make("QuorelGAS", "Port_Name COM1\r\n");   // "Load" needs a file
+    const int caption = Size_Of("Label_GEN_RPM");
+    window->Button_Setup_FontClick();
+    Click("Button_FONT_Text_Size_P");
+    EXPECT_EQ(Size_Of("Label_GEN_RPM"), caption + 1);
+    ASSERT_TRUE(Ini_Set_One(dir.filePath("QuorelGAS.ini"), "English_N", "DejaVu Serif", ""));
+    ASSERT_TRUE(Ini_Set_One(dir.filePath("QuorelGAS.ini"), "Graph_Text_Size", "2", ""));
+    // Loading twice leaves the captions at designed + 2.
+    for (int i = 0; i < 2; ++i)
+        Find<QPushButton>("Button_INI_Load")->click();
+    EXPECT_EQ(Size_Of("Label_GEN_RPM"), caption + 2);
+    EXPECT_EQ(Find("Panel_QuorelGAS")->font().family(), "DejaVu Serif");
 }
 
 } // namespace
