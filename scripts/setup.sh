@@ -41,7 +41,7 @@ if [ "$mode" = test ]; then
 else
   build="$top/build/release"
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUOREL_TESTS=OFF
-  cmake --build "$build" -j "$jobs" --target QuorelGAS QuorelSim
+  cmake --build "$build" -j "$jobs" --target QuorelGAS QuorelSim QLoader
   # The program folder is the working folder: the demo gets one of its own.
   work="$top/build/demo-work"
   mkdir -p "$work"

@@ -1,9 +1,12 @@
 #include "app/Quorel_About_Form.h"
 
 #include "app/Quorel_Main_Form.h"
+#include "app/Quorel_Program.h"
 #include "core/Quorel_Program_Info.h"
 #include "language/Quorel_Apply_Texts.h"
+#include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
+#include "settings/Quorel_Brand.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -100,7 +103,8 @@ QPushButton* Make_Button(QWidget* parent, const char* name, const QString& capti
 
 } // namespace
 
-About_Page::About_Page(QWidget* tab, TForm_QuorelGAS& window) : QObject(tab), tab_(tab)
+About_Page::About_Page(QWidget* tab, TForm_QuorelGAS& window)
+    : QObject(tab), tab_(tab), settings_(window.Program().App_Settings)
 {
     // The key list across the whole width, three columns: the tabs, then
     // the commands, then the injectors; every line has room for its text.
@@ -152,8 +156,60 @@ About_Page::About_Page(QWidget* tab, TForm_QuorelGAS& window) : QObject(tab), ta
             window.Open_Help();
     });
 
+    // The distributor's boxes below: technical support and the firm.
+    GroupBox_About_Technic = new QGroupBox(tab);
+    GroupBox_About_Technic->setObjectName(QStringLiteral("GroupBox_About_Technic"));
+    GroupBox_About_Technic->setGeometry(8, 336, 374, 85);
+    Label_About_Technic = Make_Label(GroupBox_About_Technic, "Label_About_Technic", QRect());
+    Label_About_Technic->setWordWrap(true);
+    Label_About_Technic->setAlignment(Qt::AlignCenter);
+    Label_About_Technic->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    GroupBox_About_QuorelAddress = new QGroupBox(tab);
+    GroupBox_About_QuorelAddress->setObjectName(QStringLiteral("GroupBox_About_QuorelAddress"));
+    GroupBox_About_QuorelAddress->setGeometry(390, 301, 370, 120);
+    Label_About_Text = Make_Label(GroupBox_About_QuorelAddress, "Label_About_Text", QRect());
+    Label_About_Text->setWordWrap(true);
+    const char* line_names[] = {"Label_About_Address", "Label_About_Phone", "Label_About_eMail", "Label_About_Site"};
+    for (int i = 0; i < 4; ++i) {
+        Firm_Lines[i] = Make_Label(GroupBox_About_QuorelAddress, line_names[i], QRect());
+        Firm_Lines[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    Layout_About_Boxes();
+
     Apply_Texts();
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
+}
+
+void About_Page::Layout_About_Boxes()
+{
+    const About_Layout layout =
+        ::Layout_About_Boxes(settings_.About, GroupBox_About_Technic->size(), GroupBox_About_QuorelAddress->size());
+    GroupBox_About_Technic->setVisible(layout.Tech_Visible);
+    Label_About_Technic->setGeometry(layout.Tech_Text);
+    GroupBox_About_QuorelAddress->setVisible(layout.Firm_Visible);
+    Set_Caption(GroupBox_About_QuorelAddress, layout.Firm_Caption);
+    const auto place = [](QLabel* label, const About_Layout::Line& line) {
+        label->setVisible(line.Visible);
+        if (!line.Visible)
+            return;
+        label->setGeometry(line.Geometry);
+        label->setAlignment(line.Alignment);
+        Set_Caption(label, line.Text);
+    };
+    place(Label_About_Text, layout.Firm_Text);
+    for (size_t i = 0; i < layout.Data.size(); ++i)
+        place(Firm_Lines[i], layout.Data[i]);
+    About_Box_Texts();
+}
+
+void About_Page::About_Box_Texts()
+{
+    const About_Texts texts = ::About_Box_Texts(settings_.About, settings_.Program_Name(), settings_.Is_Ambrisol(),
+                                                Language().Is_English(), [](const QString& key) { return Text(key); });
+    if (!texts.Technic.isEmpty())
+        Set_Caption(Label_About_Technic, texts.Technic);
+    if (!texts.Firm.isEmpty())
+        Set_Caption(Label_About_Text, texts.Firm);
 }
 
 About_Page::~About_Page() = default;
@@ -181,4 +237,7 @@ void About_Page::Apply_Texts()
     Set_Caption(Button_HEX_Loader, Caption_Text(QStringLiteral("Button_HEX_Loader"), QStringLiteral("Loader")));
     Set_Caption(Button_About_Help, Caption_Text(QStringLiteral("Button_About_Help"), QStringLiteral("Help")));
     Set_Hint(Button_About_Help, QStringLiteral("Button_About_Help_Hint"), QStringLiteral("\"H\" - "));
+    Set_Caption(GroupBox_About_Technic,
+                Caption_Text(QStringLiteral("GroupBox_About_Technic"), QStringLiteral("Technical support")));
+    About_Box_Texts();
 }

@@ -6,7 +6,10 @@
 
 #include <memory>
 
+class QGroupBox;
+class QLabel;
 class QPushButton;
+class Settings_Class;
 class QWidget;
 class TForm_QuorelGAS;
 class Texts_Listener;
@@ -21,11 +24,22 @@ public:
     ~About_Page() override;
 
     void Apply_Texts();
+    // Layout_About_Boxes: the technical-support and firm boxes from the
+    // branding of the settings.
+    void Layout_About_Boxes();
+    // About_Box_Texts: the two boxes' texts in the selected language.
+    void About_Box_Texts();
 
 private:
     QWidget* tab_;
     QPushButton* Button_About_Diagram = nullptr;
     QPushButton* Button_HEX_Loader = nullptr;
     QPushButton* Button_About_Help = nullptr;
+    const Settings_Class& settings_;
+    QGroupBox* GroupBox_About_Technic = nullptr;
+    QLabel* Label_About_Technic = nullptr;
+    QGroupBox* GroupBox_About_QuorelAddress = nullptr;
+    QLabel* Label_About_Text = nullptr;
+    QLabel* Firm_Lines[4] = {};   // address, phone, e-mail, site
     std::unique_ptr<Texts_Listener> texts_listener_;
 };

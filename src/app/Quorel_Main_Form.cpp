@@ -12,6 +12,7 @@
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Port_Setup_Dialog.h"
 #include "link/Quorel_Serial_Qt.h"
+#include "settings/Quorel_Font_Form.h"
 #include "settings/Quorel_Font_Keys.h"
 #include "settings/Quorel_Ini.h"
 #include "widgets/Quorel_Page.h"
@@ -160,9 +161,16 @@ void TForm_QuorelGAS::FormCreate()
     Select_Language(settings.Language);   // a missing language file leaves English
     Set_English_Menu(settings.English_Menu);
 
+    settings.Write_Language_Font_Keys = [](Ini_File& ini) { Write_Font_Keys(Language(), ini); };
+
     Build_Content();
     Apply_Texts();
-    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
+    Record_Styled_Sizes();
+    Apply_Fonts();
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() {
+        Apply_Texts();
+        Apply_Fonts();   // the language brings its own face
+    });
     resize(Designed_Client_Width, Designed_Client_Height);
     remembered_outer_ = frameGeometry().size();
 
@@ -366,6 +374,24 @@ void TForm_QuorelGAS::Create_Dialogs()
         centralWidget()->setEnabled(false);
     });
     connect(messages, &Message_Window::Program_End_Requested, this, [this]() { close(); });
+    if (auto* fonts = qobject_cast<TForm_Font*>(dialogs_->Dialog("TForm_Font"))) {
+        fonts->Font_Name = []() { return Language().Font_Name; };
+        fonts->Set_Font_Name = [](const QString& face) { Language().Font_Name = face; };
+        connect(fonts, &TForm_Font::Fonts_Changed, this, &TForm_QuorelGAS::Apply_Fonts);
+        connect(fonts, &TForm_Font::Margin_Changed, this, [this]() { program_.Indicators.Layout_All_Indicators(); });
+    }
+    Apply_Fonts();
+}
+
+void TForm_QuorelGAS::Button_Setup_FontClick()
+{
+    if (!dialogs_)
+        return;
+    if (QDialog* fonts = dialogs_->Dialog("TForm_Font")) {
+        fonts->show();
+        fonts->raise();
+        fonts->activateWindow();
+    }
 }
 
 void TForm_QuorelGAS::Wire_Link()

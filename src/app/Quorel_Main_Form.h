@@ -79,6 +79,12 @@ public:
     // The window's own captions, titles and hints; runs at creation and after
     // each change of language or "English_Menu". The pages keep their own.
     void Apply_Texts();
+    // Apply_Fonts: the common font on the content and the dialogs, the size
+    // offsets on the live-data captions and values, and the control bar.
+    // Sizes are the designed ones plus the offsets, never below 1 point.
+    void Apply_Fonts();
+    // Opens the font dialog (the Settings tab's "Setup font").
+    void Button_Setup_FontClick();
     // Panel_ErrorStatus: shown with text, hidden when text is empty.
     void Show_Error_Status(const QString& text);
 
@@ -171,6 +177,8 @@ private:
     void Rescale(int factor);
     void Drop_Scaled_Style();
     void Place_Logo();
+    void Record_Styled_Sizes();
+    void Set_Designed_Font(QWidget* widget, const QFont& designed);
     void Open_Document(const QString& path);
     QWidget* Control(const QString& name) const;
 
@@ -208,6 +216,7 @@ private:
     int scale_ = Scale_One;
     Scaled_Style* scaled_style_ = nullptr;
     QHash<QWidget*, Designed> designed_;
+    QHash<QString, int> styled_sizes_;
     QImage logo_picture_;
     bool logo_keep_proportion_ = false;
     QSize logo_designed_size_;

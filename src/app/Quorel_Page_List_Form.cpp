@@ -25,6 +25,7 @@
 #include "monitor/Quorel_Strip_Chart_Widget.h"
 #include "scope/Quorel_Test_Drive_Form.h"
 #include "scope/Quorel_Oscilloscope_Form.h"
+#include "settings/Quorel_Font_Form.h"
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
 
@@ -122,6 +123,14 @@ Quorel_Page* Settings_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWi
     auto* page = new Settings_Tab_Form(tab, program.App_Settings);
     QObject::connect(page, &Settings_Tab_Form::Setup_Port_Clicked, &window, &TForm_QuorelGAS::Button_Setup_PortClick);
     QObject::connect(page, &Settings_Tab_Form::Form_Style_Changed, &window, &TForm_QuorelGAS::Apply_Form_Style);
+    QObject::connect(page, &Settings_Tab_Form::Setup_Font_Clicked, &window, &TForm_QuorelGAS::Button_Setup_FontClick);
+    QObject::connect(page, &Settings_Tab_Form::Settings_Reloaded, &window, [&window, &program]() {
+        // The face of the selected language as the file now holds it.
+        if (Language().Load_Font_Keys)
+            Language().Load_Font_Keys(Language());
+        window.Apply_Fonts();
+        program.Indicators.Layout_All_Indicators();
+    });
     page->Set_Language_List(Language().Languages);
     return page;
 }
@@ -296,5 +305,7 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
     // The indicator windows' host: it makes them on demand.
     if (which == QLatin1String("TForm_ICO"))
         return new Indicator_Host(program.Indicators, owner);
+    if (which == QLatin1String("TForm_Font"))
+        return new TForm_Font(program.App_Settings, owner);
     return nullptr;
 }

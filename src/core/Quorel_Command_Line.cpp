@@ -19,7 +19,8 @@ void Usage_Error(const QString& program, const QString& text)
 } // namespace
 
 std::optional<int> Read_Command_Line(QCommandLineParser& parser, const QStringList& arguments,
-                                     const QString& program, const QString& version, bool window_options)
+                                     const QString& program, const QString& version, bool window_options,
+                                     int max_positional)
 {
     const QCommandLineOption help = parser.addHelpOption();
     std::optional<QCommandLineOption> version_option;
@@ -55,8 +56,8 @@ std::optional<int> Read_Command_Line(QCommandLineParser& parser, const QStringLi
         return 0;
     }
     const QStringList extra = parser.positionalArguments();
-    if (!extra.isEmpty()) {
-        Usage_Error(program, QStringLiteral("unexpected argument '%1'.").arg(extra.first()));
+    if (extra.size() > max_positional) {
+        Usage_Error(program, QStringLiteral("unexpected argument '%1'.").arg(extra.at(max_positional)));
         return 2;
     }
     return std::nullopt;

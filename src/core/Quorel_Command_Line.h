@@ -13,9 +13,11 @@
 // and --version unless `version` is empty (a program whose --version means
 // something else). A window program (`window_options`) also accepts the
 // toolkit's own options (-platform, -style, -display ...), which the
-// application object takes later.
+// application object takes later. More than `max_positional` plain
+// arguments are a usage error.
 std::optional<int> Read_Command_Line(QCommandLineParser& parser, const QStringList& arguments,
-                                     const QString& program, const QString& version, bool window_options);
+                                     const QString& program, const QString& version, bool window_options,
+                                     int max_positional = 0);
 
 // argv as the parser takes it.
 QStringList Command_Line_Arguments(int argc, char** argv);

@@ -63,6 +63,9 @@ void Settings_Class::Settings_Create()
     Logo_Width = 20;
     Logo_Height = 30;
     Name_Block_PIC = {QStringLiteral("KYT-4"), QStringLiteral("KYT-6"), QStringLiteral("KYT-8")};
+    // Apply_Brand_Profile: the built-in brand brings its boxes; every other
+    // name takes them from its settings file.
+    About = Is_Ambrisol() ? Built_In_About_Brand() : About_Brand();
     CheckPassword = false;
     Language = QStringLiteral("English");
     Settings_Defaults();
@@ -95,6 +98,7 @@ void Settings_Class::Settings_Defaults()
     GEN_Averaging_Num = GEN_Averaging_Num_Default;
     CLB_View_Grid = true;
     RPM_Change_Time = RPM_Change_Time_Max;
+    Font.Defaults();
     ICO_Disp_OffSet = 4;
 
     OSC_Max_mls = 32;
@@ -139,6 +143,7 @@ void Settings_Class::Read_From(const Ini_File& ini)
             const QByteArray key = "Name_Block_PIC_" + QByteArray::number(i + 1);
             Read_Text(ini, key.constData(), Name_Block_PIC[size_t(i)]);
         }
+        Read_About_Brand(About, ini);
     }
 
     Read_Text(ini, "Port_Name", Port_Name);
@@ -171,7 +176,7 @@ void Settings_Class::Read_From(const Ini_File& ini)
     Read_Int(ini, "RPM_Change_Time", RPM_Change_Time, RPM_Change_Time_Min, RPM_Change_Time_Max);
     Read_Bool(ini, "CLB_View_Grid", CLB_View_Grid);
 
-    Read_Int(ini, "ICO_Disp_OffSet", ICO_Disp_OffSet, ICO_Disp_OffSet_Min, ICO_Disp_OffSet_Max);
+    Read_Font_Settings(Font, ICO_Disp_OffSet, ini);
     Read_Int(ini, "OSC_Max_mls", OSC_Max_mls, OSC_Max_mls_Min, OSC_Max_mls_Max);
     Read_Int(ini, "OSC_Max_RPM", OSC_Max_RPM, OSC_Max_RPM_Min, OSC_Max_RPM_Max);
     Read_Int(ini, "OSC_Max_Deg", OSC_Max_Deg, OSC_Max_Deg_Min, OSC_Max_Deg_Max);
@@ -211,6 +216,20 @@ QString Settings_Class::Remark(const QString& key) const
     if (English_Menu || !Remark_Text)
         return QString();
     return Remark_Text(key + QStringLiteral("_Rem"));
+}
+
+bool Settings_Class::Font_Settings_Write()
+{
+    Ini_File ini;
+    if (!ini.Ini_Open_For_Write(File_Path()))
+        return false;
+    Write_Font_Settings(Font, ICO_Disp_OffSet, ini, [this](const QString& key) { return Remark(key); });
+    if (Write_Language_Font_Keys)
+        Write_Language_Font_Keys(ini);
+    if (!ini.Ini_Save(File_Path()))
+        return false;
+    Load_Available = true;
+    return true;
 }
 
 bool Settings_Class::Settings_Write()
@@ -263,7 +282,10 @@ bool Settings_Class::Write(bool with_file_keys)
     set_int(QStringLiteral("PID_Averaging_Num"), PID_Averaging_Num);
     set_int(QStringLiteral("RPM_Change_Time"), RPM_Change_Time);
     set_bool(QStringLiteral("CLB_View_Grid"), CLB_View_Grid);
+    if (Write_Language_Font_Keys)
+        Write_Language_Font_Keys(ini);
     Write_Indicator_Keys.Run(ini);
+    Write_Font_Settings(Font, ICO_Disp_OffSet, ini, [this](const QString& key) { return Remark(key); });
 
     set_int(QStringLiteral("OSC_Max_mls"), OSC_Max_mls);
     set_int(QStringLiteral("OSC_Max_RPM"), OSC_Max_RPM);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Quorel_Owner.h"
+#include "settings/Quorel_Brand.h"
+#include "settings/Quorel_Font_Settings.h"
 #include "settings/Quorel_Live_Settings.h"
 
 #include <QString>
@@ -73,9 +75,17 @@ public:
     static constexpr int RPM_Change_Time_Min = 0, RPM_Change_Time_Max = 60;
     int RPM_Change_Time = RPM_Change_Time_Max;
 
-    // Font keys: inner margin of the indicator windows, pixels 0 .. 20.
+    // Font keys: the common font, the live-data size offsets, and the inner
+    // margin of the indicator windows, pixels 0 .. 20.
+    Font_Settings Font;
     static constexpr int ICO_Disp_OffSet_Min = 0, ICO_Disp_OffSet_Max = 20;
     int ICO_Disp_OffSet = 4;
+    // The font keys of the selected language (name + "_N", name + "_C"),
+    // written after the keys of the live data and with the font keys.
+    std::function<void(Ini_File&)> Write_Language_Font_Keys;
+    // Font_Settings_Write: the font keys and the language's font keys, at
+    // once, into the file. False when the file could not be written.
+    bool Font_Settings_Write();
     // Oscilloscope: full scales, shown channels, grid, time base and the
     // height of the voltage band. Read clamped to the controls' ranges
     // (a full scale is never 0); the split is kept to 1 .. 98 here and to
@@ -112,6 +122,8 @@ public:
     int Logo_Width = 20;
     int Logo_Height = 30;
     std::array<QString, 3> Name_Block_PIC = {"KYT-4", "KYT-6", "KYT-8"};
+    // The About tab's technical-support and firm boxes.
+    About_Brand About;
 
     // The port name read at start: the preferred port of the first search.
     QString Preferred_Port;

@@ -391,12 +391,14 @@ void Settings_Tab_Form::Defaults()
 {
     settings_.Settings_Defaults();
     Settings_Show();
+    Q_EMIT Settings_Reloaded();
 }
 
 void Settings_Tab_Form::Load()
 {
     settings_.Settings_Read();
     Settings_Show();
+    Q_EMIT Settings_Reloaded();
 }
 
 void Settings_Tab_Form::Save()

@@ -50,6 +50,8 @@ public:
 Q_SIGNALS:
     void Setup_Port_Clicked();
     void Setup_Font_Clicked();
+    // "Default" or "Load" changed the settings: fonts and margins follow.
+    void Settings_Reloaded();
     void Form_Style_Changed(bool on);
     void Show_Hint_Changed(bool on);
     void Reply_Delay_Changed(int value);

@@ -65,4 +65,18 @@ TEST(Command_Line, Without_A_Version_Its_Option_Is_Free)
     EXPECT_EQ(parser.value(profile), "6.05");
 }
 
+TEST(Command_Line, Plain_Arguments_Up_To_A_Count)
+{
+    for (const auto& [arguments, rc] : {std::pair<QStringList, std::optional<int>>{{"QuorelGAS"}, std::nullopt},
+                                        {{"QuorelGAS", "Nodrafin"}, std::nullopt},
+                                        {{"a", "b", "c"}, 2}}) {
+        QCommandLineParser parser;
+        EXPECT_EQ(Read_Command_Line(parser, QStringList{"QLoader"} + arguments, "QLoader", "1.19", true, 2), rc)
+            << qPrintable(arguments.join(' '));
+        if (!rc) {
+            EXPECT_EQ(parser.positionalArguments(), arguments);
+        }
+    }
+}
+
 } // namespace
