@@ -10,8 +10,10 @@
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Page_Wiring_Form.h"
 #include "assistants/Quorel_Inject_Detect_Form.h"
+#include "assistants/Quorel_Priming_Form.h"
 #include "autocal/Quorel_AutoCLB_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
+#include "config/Quorel_Password_Form.h"
 #include "files/Quorel_CFG_Dialog.h"
 #include "language/Quorel_Language_State.h"
 #include "link/Quorel_Message_Form.h"
@@ -28,6 +30,9 @@
 #include "widgets/Quorel_Start_Stop_Form.h"
 
 #include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 
 bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
@@ -48,6 +53,32 @@ Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWid
     Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
              "general indicator windows");
     return page;
+}
+
+// The priming table behind its toggle button; the single priming time shows
+// the time of now while the temperature sensor is valid.
+void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page,
+                           QWidget* tab)
+{
+    Priming_Table& table = program.Priming;
+    Configuration_Commands& commands = page.Commands;
+    Own_While(window, commands.Priming_Table, [&table]() { table.Toggle(); }, "priming table");
+    Own_While(window, commands.Close_Priming_Table, [&table]() { table.Close(); }, "priming table closing");
+    if (auto* button = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_PG_PrimingTime"))) {
+        button->setCheckable(true);
+        QObject::connect(&table, &Priming_Table::Open_Changed, button, [button](bool open) {
+            const QSignalBlocker blocker(button);
+            button->setChecked(open);
+        });
+    }
+    QObject::connect(&table, &Priming_Table::Show_Time, tab, [tab](int seconds) {
+        if (auto* spin = tab->findChild<QSpinBox*>(QStringLiteral("UpDown_CFG_PG_PrimingTime"))) {
+            const QSignalBlocker blocker(spin);
+            spin->setValue(seconds);
+            spin->setAccessibleName(spin->text());
+        }
+    });
+    QObject::connect(&table, &Priming_Table::Sensor_Changed, tab, [&page]() { page.Show(); });
 }
 
 Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
@@ -95,6 +126,15 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                       Toggle_RPM_Diagnostics(dialogs->Dialog("TForm_RPM"));
               },
               "RPM diagnostics");
+
+    // The password dialog behind "Password".
+    Own_While(window, commands.Password,
+              [&window]() {
+                  if (Dialog_Shells* dialogs = window.Dialogs())
+                      Open_Password_Dialog(dialogs->Dialog("TForm_PSW"));
+              },
+              "password dialog");
+    Install_Priming_Table(program, window, *page, tab);
 
     // The configuration files ask the window for a name and for the tab shown.
     CFG_Actions& files = program.CFG_Files;
@@ -226,6 +266,16 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
     if (which == QLatin1String("TForm_RPM"))
         return new TForm_RPM(program.RPM_Assistant, program.Config_Data, program.Live_Data, program.App_Settings,
                              owner);
+    if (which == QLatin1String("TForm_PSW"))
+        return new TForm_PSW(program.Password, owner);
+    if (which == QLatin1String("TForm_TMP")) {
+        auto* form = new TForm_TMP(program.Priming, program.Config_Data, owner);
+        QObject::connect(&program.Config_News, &Config_Events::Config_Changed, form, [form, &program]() {
+            if (program.Priming.Is_Open())
+                form->Fill_Priming_Table();
+        });
+        return form;
+    }
     // The indicator windows' host: it makes them on demand.
     if (which == QLatin1String("TForm_ICO"))
         return new Indicator_Host(program.Indicators, owner);
