@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace {
 
@@ -120,9 +121,9 @@ TEST(Password_Form, Closing_While_Locked_Keeps_The_Tabs_Locked)
 TEST(Password_Form, Boxes_Refuse_Characters_The_ECU_Cannot_Keep)
 {
     Locked_Window rig("");
-    rig.context->Password.Setting();
     rig.Dialog()->Open_Centred();
     rig.Settle();
+    rig.Find<QPushButton>("Button_PSW_Setting")->click();
     ASSERT_TRUE(rig.Find("Panel_PSW_Set")->isVisible());
     for (const char* name : {"Edit_PSW_pass1", "Edit_PSW_Name"}) {
         auto* edit = rig.Find<QLineEdit>(name);
