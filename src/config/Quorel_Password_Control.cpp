@@ -330,7 +330,8 @@ void Password_Control::Write_Failed()
 
 void Password_Control::Store_Remembered(const QString& password)
 {
-    if (password.isEmpty())
+    // One the file's keys cannot hold is asked for at every connection.
+    if (!Remembered_Passwords::Key_Storable(password))
         return;
     const QString remark = Compose_Owner_Text(Box.Date, Box.Name, Box.Phone, Box.Comment);
     QString error;
