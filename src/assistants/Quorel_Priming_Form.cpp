@@ -16,7 +16,7 @@ namespace {
 
 constexpr int Row_Height = 28;
 constexpr int Top = 40;
-constexpr int Column_Width = 150;
+constexpr int Column_Width = 170;
 
 // A spin box that is stepped only, never typed into.
 class Step_Only_Spin : public QSpinBox
@@ -121,6 +121,13 @@ void TForm_TMP::Show_Highlight(int band)
         spin->setPalette(palette);
         spin->setProperty("highlighted", b == band);
     }
+}
+
+void TForm_TMP::hideEvent(QHideEvent* event)
+{
+    // Escape hides the dialog without closing it: the toggle rises all the same.
+    QDialog::hideEvent(event);
+    table_.Close();
 }
 
 void TForm_TMP::closeEvent(QCloseEvent* event)

@@ -287,6 +287,9 @@ void Password_Control::Block_Acknowledged()
     const Write kind = pending_;
     if (kind == Write::None)
         return;
+    // The password's own list has no after-write step: its transmission
+    // note leaves the status line here.
+    Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
     Ecu_Password = written_password_;
     Password_Owner_Text = written_owner_;
     Configuration_Access = true;

@@ -6,6 +6,7 @@
 #include "assistants/Quorel_Priming_Form.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -81,10 +82,19 @@ TEST(Priming_Form, Toggle_Opens_The_Bands_And_Highlights_The_Temperature)
     EXPECT_EQ(program.Config_Data.PG_PrimingTime_4, 42);
     EXPECT_EQ(rig.Find<QSpinBox>("UpDown_CFG_PG_PrimingTime")->value(), 42);
 
-    // The toggle raised closes it.
+    // The toggle raised closes it; Escape does as well.
     button->click();
     rig.Settle();
     EXPECT_FALSE(rig.Dialog()->isVisible());
+    EXPECT_FALSE(button->isChecked());
+    button->click();
+    rig.Settle();
+    ASSERT_TRUE(program.Priming.Is_Open());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(rig.Dialog(), &escape);
+    rig.Settle();
+    EXPECT_FALSE(rig.Dialog()->isVisible());
+    EXPECT_FALSE(program.Priming.Is_Open());
     EXPECT_FALSE(button->isChecked());
 }
 

@@ -168,6 +168,8 @@ TEST(Password_Control, New_Password_Is_Reported_Only_After_The_ECU_Acknowledged_
     EXPECT_EQ(Decode_Password_Block(rig.ecu->Store().Password_Block).Name, "Ann");
     EXPECT_TRUE(rig.context->App_Settings.CheckPassword);
     EXPECT_TRUE(Remembered_Passwords(rig.Passwords_File()).Holds("new1"));
+    EXPECT_FALSE(rig.context->Monitor.Messages.Contains(Text("Error_Transmission")))
+        << "the transmission note goes with the acknowledgement";
     const std::vector<int> sent = rig.Commands(from);
     const auto at = std::find(sent.begin(), sent.end(), 0x38);
     ASSERT_NE(at, sent.end());
