@@ -29,6 +29,7 @@
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
 
+#include <QCheckBox>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -79,6 +80,20 @@ void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Con
         }
     });
     QObject::connect(&table, &Priming_Table::Sensor_Changed, tab, [&page]() { page.Show(); });
+    // The oscilloscope's AUX-1 channel (its fourth) needs the sensor as well.
+    QObject::connect(&table, &Priming_Table::Sensor_Changed, &window, [&window, &program](bool valid) {
+        constexpr int AUX1_Channel = 3;
+        if (auto* box = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_OSC_TempAUX1"))) {
+            if (!valid && box->isChecked()) {
+                box->setChecked(false);
+                program.Scope.Set_View(AUX1_Channel, false);
+            }
+            box->setEnabled(valid);
+        }
+        for (const char* name : {"Label_OSC_TempAUX1", "Edit_OSC_TempAUX1"})
+            if (auto* control = window.findChild<QWidget*>(QLatin1String(name)))
+                control->setEnabled(valid);
+    });
 }
 
 Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)

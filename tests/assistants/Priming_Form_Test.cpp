@@ -6,6 +6,7 @@
 #include "assistants/Quorel_Priming_Form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -107,6 +108,11 @@ TEST(Priming_Form, An_Invalid_Sensor_Closes_The_Dialog_And_Frees_The_Single_Time
     button->click();
     rig.Settle();
     ASSERT_TRUE(rig.Dialog()->isVisible());
+    auto* aux1 = rig.Find<QCheckBox>("CheckBox_OSC_TempAUX1");
+    ASSERT_NE(aux1, nullptr);
+    if (!aux1->isChecked())
+        aux1->click();
+    ASSERT_TRUE(aux1->isChecked());
     program.Live_Data.Errors = 1;
     program.Priming.Temperature_Controls_Refresh();
     rig.Settle();
@@ -117,4 +123,16 @@ TEST(Priming_Form, An_Invalid_Sensor_Closes_The_Dialog_And_Frees_The_Single_Time
     EXPECT_TRUE(single->isEnabled());
     EXPECT_EQ(single->value(), 30);
     EXPECT_EQ(program.Priming.Refresh_Priming_Display(18), std::nullopt);
+    // The oscilloscope's AUX-1 channel goes with the sensor.
+    EXPECT_FALSE(aux1->isChecked());
+    EXPECT_FALSE(program.Scope.View()[3]);
+    EXPECT_FALSE(aux1->isEnabled());
+    EXPECT_FALSE(rig.Find("Edit_OSC_TempAUX1")->isEnabled());
+
+    program.Live_Data.Errors = 0;
+    program.Priming.Temperature_Controls_Refresh();
+    rig.Settle();
+    EXPECT_TRUE(aux1->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(single->isEnabled());
 }
