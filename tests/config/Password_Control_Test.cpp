@@ -2,6 +2,7 @@
 
 #include "config/Quorel_Password_Control.h"
 #include "language/Quorel_Text.h"
+#include "sim/Quorel_Sim_Profiles.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -198,7 +199,9 @@ TEST(Password_Control, A_Write_That_Breaks_Off_Says_So_And_Leaves_Access_As_It_W
 
 TEST(Password_Control, Factory_Reset_Without_The_Password_Leaves_Defaults_And_No_Password)
 {
-    Password_Rig rig;
+    Sim_Ecu_Config config = *Sim_Profiles::Profile("4.19");
+    config.Password = "Secret1";
+    Password_Rig rig(config);
     ASSERT_TRUE(rig.Connect());
     Password_Control& password = rig.Password();
     rig.context->Config_Data.PG_PrimingTime = 100;
