@@ -21,9 +21,19 @@ constexpr const char* Blanks_Before_Name = "               ";   // 15
 
 Password_Control::Password_Control(Link_Services& link, Settings_Class& settings)
     : Timer_PSW_OK(link.Clock, QStringLiteral("Timer_PSW_OK"), Result_Ms, false, this),
+      Timer_PSW_Send(link.Clock, QStringLiteral("Timer_PSW_Send"), Send_Limit_Ms, false, this),
       link_(link),
       settings_(settings)
 {
+    Timer_PSW_Send.Set_Handler([this]() {
+        Timer_PSW_Send.Set_Enabled(false);
+        if (pending_ != Write::None && pending_ != Write::Factory_Values)
+            Write_Failed();
+    });
+    connect(&link_.Events, &Link_Events::Block_Written, this, [this](quint8 command) {
+        if (command == Written_Block::Password)
+            Timer_PSW_Send.Set_Enabled(false);
+    });
     Timer_PSW_OK.Set_Handler([this]() {
         Timer_PSW_OK.Set_Enabled(false);
         Q_EMIT Close_Dialog();
@@ -42,6 +52,7 @@ Password_Control::Password_Control(Link_Services& link, Settings_Class& settings
 Password_Control::~Password_Control()
 {
     Timer_PSW_OK.Set_Handler({});
+    Timer_PSW_Send.Set_Handler({});
     Uninstall();
 }
 
@@ -216,6 +227,8 @@ void Password_Control::Start_Write(Write kind, int request)
     }
     pending_ = kind;
     link_.Pending_Request = request;
+    Timer_PSW_Send.Set_Enabled(false);
+    Timer_PSW_Send.Set_Enabled(true);
     result_ = Text("Label_PSW_Wait");
     result_colour_ = Blue;
     panel_ = Panel::Ok;
@@ -324,6 +337,7 @@ void Password_Control::Write_Failed()
 {
     const Write kind = pending_;
     pending_ = Write::None;
+    Timer_PSW_Send.Set_Enabled(false);
     // The ECU never confirmed: access stays as it was. After a factory
     // reset whose password part was confirmed, the values are what failed.
     Show_Result(Text(kind == Write::Factory_Values ? QStringLiteral("Label_PSW_Def_Fail") : QStringLiteral("Label_PSW_Fail")),

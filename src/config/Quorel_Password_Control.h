@@ -110,6 +110,10 @@ public:
 
     // Closes the dialog 2 s after a result.
     Quorel_Timer Timer_PSW_OK;
+    // A write whose block has not gone out within this time was lost
+    // (another request took its place): it is reported as failed.
+    static constexpr int Send_Limit_Ms = 15000;
+    Quorel_Timer Timer_PSW_Send;
 
 Q_SIGNALS:
     void Changed();                 // anything the dialog shows

@@ -197,6 +197,27 @@ TEST(Password_Control, A_Write_That_Breaks_Off_Says_So_And_Leaves_Access_As_It_W
     EXPECT_EQ(rig.Ecu_Password(), "Secret1");
 }
 
+TEST(Password_Control, A_Request_Taken_Over_Before_It_Went_Out_Is_Reported_As_Failed)
+{
+    Password_Rig rig(Sim_Ecu_Config{});
+    ASSERT_TRUE(rig.Connect());
+    rig.clock.Advance(3000);
+    Password_Control& password = rig.Password();
+    password.Setting();
+    password.Box_Changed(Password_Control::Box_Id::Pass1, "new1");
+    password.Box_Changed(Password_Control::Box_Id::Pass2, "new1");
+    password.Establish();
+    // Another module posts its request before the password's is picked up.
+    rig.context->Link.Pending_Request = Request::Read_Map;
+    rig.clock.Advance(Password_Control::Send_Limit_Ms - 100);
+    EXPECT_TRUE(password.Writing());
+    rig.clock.Advance(200);
+    EXPECT_FALSE(password.Writing());
+    EXPECT_EQ(password.Result(), Text("Label_PSW_Fail"));
+    EXPECT_TRUE(password.Ecu_Password.isEmpty());
+    EXPECT_TRUE(rig.Ecu_Password().isEmpty());
+}
+
 TEST(Password_Control, Factory_Reset_Without_The_Password_Leaves_Defaults_And_No_Password)
 {
     Sim_Ecu_Config config = *Sim_Profiles::Profile("4.19");
