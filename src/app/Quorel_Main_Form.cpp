@@ -418,6 +418,15 @@ void TForm_QuorelGAS::Wire_Link()
         if (!program_.Link.Loader_Mode)
             centralWidget()->setEnabled(true);
     });
+    // The password locks the tabs (and with them the hot keys) and names
+    // its setter in the caption.
+    const Password_Control* password = &program_.Password;
+    connect(password, &Password_Control::Access_Applied, this, [this](bool on) {
+        PageControl_QuorelGAS->setEnabled(on);
+        Button_Step_by_Step->setEnabled(on);
+    });
+    connect(password, &Password_Control::Caption_Changed, this, &TForm_QuorelGAS::Refresh_Caption);
+    connect(password, &Password_Control::Show_First_Tab, this, [this]() { Select_Tab(0); });
 }
 
 // ---------------------------------------------------------------- texts
@@ -525,7 +534,8 @@ void TForm_QuorelGAS::Refresh_Caption()
     const Settings_Class& settings = program_.App_Settings;
     const QString title = settings.Title_Text.isEmpty() ? settings.Program_Name() : settings.Title_Text;
     setWindowTitle(title + QStringLiteral("  ") + Menu_Text("Version") + QChar(' ') + Program_Info::Version
-                   + QStringLiteral("  ") + Menu_Text("Date") + QChar(' ') + Program_Info::Date);
+                   + QStringLiteral("  ") + Menu_Text("Date") + QChar(' ') + Program_Info::Date
+                   + (window_shown_ ? program_.Password.Caption_Suffix() : QString()));
     setAccessibleName(windowTitle());
 }
 

@@ -11,8 +11,10 @@
 #include "app/Quorel_Page_Wiring_Form.h"
 #include "assistants/Quorel_Inject_Detect_Form.h"
 #include "assistants/Quorel_Wizard_Form.h"
+#include "assistants/Quorel_Priming_Form.h"
 #include "autocal/Quorel_AutoCLB_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
+#include "config/Quorel_Password_Form.h"
 #include "files/Quorel_CFG_Dialog.h"
 #include "language/Quorel_Language_State.h"
 #include "link/Quorel_Message_Form.h"
@@ -29,8 +31,11 @@
 #include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Start_Stop_Form.h"
 
+#include <QCheckBox>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 
 bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
@@ -51,6 +56,46 @@ Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWid
     Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
              "general indicator windows");
     return page;
+}
+
+// The priming table behind its toggle button; the single priming time shows
+// the time of now while the temperature sensor is valid.
+void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page,
+                           QWidget* tab)
+{
+    Priming_Table& table = program.Priming;
+    Configuration_Commands& commands = page.Commands;
+    Own_While(window, commands.Priming_Table, [&table]() { table.Toggle(); }, "priming table");
+    Own_While(window, commands.Close_Priming_Table, [&table]() { table.Close(); }, "priming table closing");
+    if (auto* button = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_PG_PrimingTime"))) {
+        button->setCheckable(true);
+        QObject::connect(&table, &Priming_Table::Open_Changed, button, [button](bool open) {
+            const QSignalBlocker blocker(button);
+            button->setChecked(open);
+        });
+    }
+    QObject::connect(&table, &Priming_Table::Show_Time, tab, [tab](int seconds) {
+        if (auto* spin = tab->findChild<QSpinBox*>(QStringLiteral("UpDown_CFG_PG_PrimingTime"))) {
+            const QSignalBlocker blocker(spin);
+            spin->setValue(seconds);
+            spin->setAccessibleName(spin->text());
+        }
+    });
+    QObject::connect(&table, &Priming_Table::Sensor_Changed, tab, [&page]() { page.Show(); });
+    // The oscilloscope's AUX-1 channel (its fourth) needs the sensor as well.
+    QObject::connect(&table, &Priming_Table::Sensor_Changed, &window, [&window, &program](bool valid) {
+        constexpr int AUX1_Channel = 3;
+        if (auto* box = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_OSC_TempAUX1"))) {
+            if (!valid && box->isChecked()) {
+                box->setChecked(false);
+                program.Scope.Set_View(AUX1_Channel, false);
+            }
+            box->setEnabled(valid);
+        }
+        for (const char* name : {"Label_OSC_TempAUX1", "Edit_OSC_TempAUX1"})
+            if (auto* control = window.findChild<QWidget*>(QLatin1String(name)))
+                control->setEnabled(valid);
+    });
 }
 
 Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
@@ -98,6 +143,15 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                       Toggle_RPM_Diagnostics(dialogs->Dialog("TForm_RPM"), page->RPM_Set_Button());
               },
               "RPM diagnostics");
+
+    // The password dialog behind "Password".
+    Own_While(window, commands.Password,
+              [&window]() {
+                  if (Dialog_Shells* dialogs = window.Dialogs())
+                      Open_Password_Dialog(dialogs->Dialog("TForm_PSW"));
+              },
+              "password dialog");
+    Install_Priming_Table(program, window, *page, tab);
 
     // The configuration files ask the window for a name and for the tab shown.
     CFG_Actions& files = program.CFG_Files;
@@ -302,6 +356,16 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
     if (which == QLatin1String("TForm_SBS"))
         if (auto* window = qobject_cast<TForm_QuorelGAS*>(owner))
             return Make_Step_Wizard(program, window);
+    if (which == QLatin1String("TForm_PSW"))
+        return new TForm_PSW(program.Password, owner);
+    if (which == QLatin1String("TForm_TMP")) {
+        auto* form = new TForm_TMP(program.Priming, program.Config_Data, owner);
+        QObject::connect(&program.Config_News, &Config_Events::Config_Changed, form, [form, &program]() {
+            if (program.Priming.Is_Open())
+                form->Fill_Priming_Table();
+        });
+        return form;
+    }
     // The indicator windows' host: it makes them on demand.
     if (which == QLatin1String("TForm_ICO"))
         return new Indicator_Host(program.Indicators, owner);

@@ -30,7 +30,9 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       Inject_Detect(Link, Config_Data, Live_Data),
       ACB(Link, Calibration, Live_Data, ACB_Scripts, [this]() { return Inject_Num_Count(Config_Data.Inject_Num); }),
       RPM_Assistant(Link, Config_Data, Config_News, Live_Data, App_Settings),
-      Wizard(Link, Config_Data, Config_News, CFG_Files)
+      Wizard(Link, Config_Data, Config_News, CFG_Files),
+      Password(Link, App_Settings),
+      Priming(Editor, Config_Data, Live_Data)
 {
     // Their timers are found by name under the program.
     Monitor.setParent(this);
@@ -134,6 +136,21 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     connect(&CLB_Editor, &Calibration_Editor::Map_Received, &History, &Edit_History::Clear);
     connect(&Config_News, &Config_Events::File_Loaded, &History, &Edit_History::Clear);
 
+    // The password: its block at each connection and its write. A factory
+    // reset puts the configuration's and the map's defaults in place first.
+    Password.Install();
+    Must_Own(Password.Factory_Defaults.Own([this]() {
+        Set_Config_Defaults(Config_Data, Link.ECU_Connected, App_Settings.Name_Block_PIC);
+        Calibration.Set_Default_Map();
+        Config_Changed();
+        Q_EMIT Map_Changed();
+    }),
+             "factory defaults");
+    // The priming time follows every decode and the error list.
+    connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Priming,
+            [this]() { Priming.Refresh_Priming_Display(Monitor.Board.Captured_Pumping_Time()); });
+    connect(&Monitor, &Live_Monitor::Errors_Changed, &Priming, &Priming_Table::Temperature_Controls_Refresh);
+
     // The connected ECU names the configuration's firmware, version, date
     // and operating counters; its firmware and version select the
     // parameter list.
@@ -163,6 +180,7 @@ Quorel_Program::~Quorel_Program()
     Link.Frames.After_Receive.Unregister(Receive_Hook::Injection_Detection);
     ACB.Uninstall();
     ACB.setParent(nullptr);
+    Password.Uninstall();
 }
 
 void Quorel_Program::Start_Up_Records()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistants/Quorel_Inject_Detect.h"
+#include "assistants/Quorel_Priming.h"
 #include "autocal/Quorel_AutoCLB.h"
 #include "autocal/Quorel_AutoCLB_Script.h"
 #include "assistants/Quorel_RPM_Assistants.h"
@@ -12,6 +13,7 @@
 #include "config/Quorel_CFG_Editor.h"
 #include "config/Quorel_Config_Events.h"
 #include "config/Quorel_Configuration.h"
+#include "config/Quorel_Password_Control.h"
 #include "core/Quorel_Edit_History.h"
 #include "core/Quorel_Live_Data.h"
 #include "core/Quorel_Temperature_Table.h"
@@ -83,6 +85,10 @@ public:
     RPM_Assistants RPM_Assistant;
     // The step-by-step wizard's course through a first installation.
     Step_Wizard Wizard;
+    // The configuration password and the lock of the tabs.
+    Password_Control Password;
+    // The priming time by engine temperature.
+    Priming_Table Priming;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points

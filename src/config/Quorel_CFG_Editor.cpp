@@ -54,6 +54,8 @@ constexpr Int_Code Int_Codes[] = {
     {&C::Level1, 'X'},             {&C::Level2, 'Y'},               {&C::Level3, 'Z'},
     {&C::Level4, '['},             {&C::Level5, '\\'},              {&C::MAP_Sensor_C1, 'C'},
     {&C::MAP_Sensor_C2, 'D'},
+    {&C::PG_PrimingTime_1, 'i'},   {&C::PG_PrimingTime_2, 'i'},     {&C::PG_PrimingTime_3, 'j'},
+    {&C::PG_PrimingTime_4, 'j'},   {&C::PG_PrimingTime_5, 'k'},     {&C::PG_PrimingTime_6, 'k'},
 };
 
 struct Flag_Code

@@ -6,6 +6,7 @@
 #include "core/Quorel_Program_Info.h"
 #include "core/Quorel_Signal_Quit.h"
 #include "sim/Quorel_Sim_Ecu.h"
+#include "sim/Quorel_Sim_Password.h"
 #include "sim/Quorel_Sim_Profiles.h"
 #include "sim/Quorel_Sim_Pty.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
         {"password-owner", "Date and owner text stored with the password, e.g. \"01.02.2024/Name//Phone\".",
          "text"},
         {"car", "Car number held by the ECU (at most 8 characters; default none).", "text"},
+        {"password-unanswered", "Never keep nor acknowledge a password write."},
         {"id-code", "Identification code (0 to 255).", "code", QString::number(defaults.Ident_Code)},
         {"latency", "Answer latency in milliseconds.", "ms", QString::number(defaults.Latency_Ms)},
         {"no-w13", "Send the identification block without W13 (two bytes shorter)."},
@@ -106,11 +108,14 @@ int main(int argc, char** argv)
     }
     if (parser.isSet("date"))
         config.Program_Date = parser.value("date");
-    for (const char* name : {"password", "car"}) {
-        if (parser.value(name).toLatin1().size() > 8) {
-            std::fprintf(stderr, "QuorelSim: --%s takes at most 8 characters\n", name);
-            return 2;
-        }
+    if (parser.value("car").size() > 8) {
+        std::fputs("QuorelSim: --car takes at most 8 characters\n", stderr);
+        return 2;
+    }
+    if (const QString problem = Sim_Password_Problem(parser.value("password"), parser.value("password-owner"));
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "QuorelSim: --password, --password-owner: %s\n", qPrintable(problem));
+        return 2;
     }
     config.Password = parser.value("password");
     config.Password_Owner = parser.value("password-owner");
@@ -137,6 +142,7 @@ int main(int argc, char** argv)
     faults.Silence = parser.isSet("silence");
     faults.Bad_Checksum = parser.isSet("bad-checksum");
     faults.Wrong_Echo = parser.isSet("wrong-echo");
+    faults.Password_Write_Unanswered = parser.isSet("password-unanswered");
 
     Sim_Inject::Settings inject;
     if (parser.isSet("injection")) {

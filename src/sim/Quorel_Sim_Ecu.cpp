@@ -175,6 +175,8 @@ void Ecu_Simulator::Handle_Request(const QByteArray& frame)
             break;
         default:
             if (Is_Long_Write(command)) {
+                if (command == 0x38 && faults_.Password_Write_Unanswered)
+                    return;
                 const QByteArray data = frame.mid(2, frame.size() - 3);
                 long_writes_[command] = data;
                 if (!Store_Long_Write(command, data)) {

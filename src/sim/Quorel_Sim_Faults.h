@@ -11,6 +11,7 @@ struct Sim_Faults
     int Answer_Every = 1;        // only every n-th request is answered
     bool Port_Vanished = false;  // the device is gone: nothing in, nothing out
     bool No_Petrol_Pulses = false;   // the petrol injector inputs see no pulses
+    bool Password_Write_Unanswered = false;   // password writes are neither kept nor acknowledged
 
     bool operator==(const Sim_Faults&) const = default;
 };

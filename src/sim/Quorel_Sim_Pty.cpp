@@ -125,19 +125,25 @@ void Sim_Pty_Server::Master_Readable()
         if (got > 0) {
             // The bytes reach the ECU when they would have come off a 9600
             // bit/s line, not when the program handed them to the terminal.
+            // In slices of a few bytes, so that a long frame arrives without
+            // the pause that would end a frame on the ECU's side.
+            constexpr int Slice = 16;
             const qint64 now_us = clock_.Now_Ms() * 1000;
-            rx_free_us_ = std::max(rx_free_us_, now_us) + got * Byte_Time_Us;
-            const QByteArray bytes(buffer, int(got));
-            const quint64 generation = generation_;
-            clock_.Call_At((rx_free_us_ + 999) / 1000, [this, bytes, generation]() {
-                if (generation != generation_ || !Running())
-                    return;
-                for (char b : bytes) {
-                    ecu_.Byte_From_Host(quint8(b));
-                    if (!Running())
-                        return;  // the device vanished while handling a byte
-                }
-            });
+            rx_free_us_ = std::max(rx_free_us_, now_us);
+            for (int from = 0; from < int(got); from += Slice) {
+                const QByteArray bytes(buffer + from, std::min(Slice, int(got) - from));
+                rx_free_us_ += bytes.size() * Byte_Time_Us;
+                const quint64 generation = generation_;
+                clock_.Call_At((rx_free_us_ + 999) / 1000, [this, bytes, generation]() {
+                    if (generation != generation_ || !Running())
+                        return;
+                    for (char b : bytes) {
+                        ecu_.Byte_From_Host(quint8(b));
+                        if (!Running())
+                            return;  // the device vanished while handling a byte
+                    }
+                });
+            }
             continue;
         }
         if (got < 0 && errno == EINTR)

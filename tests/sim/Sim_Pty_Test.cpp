@@ -113,6 +113,24 @@ TEST_F(Pty_Fixture, RequestBytesTakeTheirWireTimeBeforeTheEcuAnswers)
     EXPECT_GE(elapsed.elapsed(), line_ms - 2);
 }
 
+TEST_F(Pty_Fixture, LongWriteLongerThanOneTerminalReadIsTakenWhole)
+{
+    // The correction factors (735 bytes here) arrive in several reads of the
+    // terminal; on the wire they follow each other without a pause.
+    Pty_Client client(server.Slave_Path());
+    ASSERT_GE(client.fd, 0);
+    const int length = Sim_Blocks::Correction_Length(ecu.Config());
+    ASSERT_GT(length, 512);
+    ASSERT_TRUE(client.Write(Frame({0x1D, 0x23, length >> 8, length & 0xFF})));
+    ASSERT_EQ(client.Read(3, 2000), Frame({0x1D, 0x23}));
+    QByteArray write = Bytes({0x1D, 0x3D});
+    write.append(QByteArray(length - 3, char(77)));
+    write.append(char(Sum8(write, int(write.size()))));
+    ASSERT_TRUE(client.Write(write));
+    EXPECT_EQ(client.Read(3, 3000), Frame({0x1D, 0x3D}));
+    EXPECT_EQ(ecu.Store().Factors, QByteArray(length - 3, char(77)));
+}
+
 TEST_F(Pty_Fixture, VanishedDeviceComesBackAndItsPathIsAnnounced)
 {
     QString announced;
