@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     if (const auto rc = Run_CFG_Diff_Command(arguments, QStringLiteral("QuorelGAS")))
         return *rc;
     parser.addOption(CFG_Diff_Option());
+    Add_CFG_Diff_Help(parser);
     if (const auto rc = Read_Command_Line(parser, arguments, QStringLiteral("QuorelGAS"),
                                           QLatin1String(Program_Info::Version), true))
         return *rc;

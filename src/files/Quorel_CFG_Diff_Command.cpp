@@ -17,6 +17,12 @@ QCommandLineOption CFG_Diff_Option()
                               QStringLiteral("A.cfg"));
 }
 
+void Add_CFG_Diff_Help(QCommandLineParser& parser)
+{
+    parser.addPositionalArgument(QStringLiteral("B.cfg"), QStringLiteral("With --diff: the second configuration file."),
+                                 QStringLiteral("[B.cfg]"));
+}
+
 std::optional<int> Run_CFG_Diff_Command(const QStringList& arguments, const QString& program)
 {
     const bool asked = std::any_of(arguments.begin() + qMin<qsizetype>(1, arguments.size()), arguments.end(),

@@ -27,7 +27,7 @@ const QColor Match_Colour(0, 0, 255);
 
 Client_Search_Form::Client_Search_Form(QWidget* page, Client_Archive& archive, Settings_Class& settings,
                                        Configuration_Class& config, std::function<void()> show)
-    : QObject(page), search_(archive), settings_(settings), config_(config), show_(std::move(show)), page_(page)
+    : QObject(page), archive_(archive), search_(archive), settings_(settings), config_(config), show_(std::move(show)), page_(page)
 {
     box_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"));
     car_num_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Car_Num"));
@@ -66,6 +66,8 @@ void Client_Search_Form::Find_Toggled(bool down)
             box_->clear();
         }
         search_.Start(settings_.CFG_File_Name);
+        // The files' keys are read now, so that each keystroke finds them kept.
+        archive_.List(settings_.CFG_File_Path);
         box_->setFocus();
         return;
     }
