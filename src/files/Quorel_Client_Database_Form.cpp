@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableView>
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr int Dialog_Width = 780;
 constexpr int Dialog_Height = 520;
 constexpr int Below_Window_Top = 55;
-constexpr int Column_Widths[Client_List::Column_Count - 1] = {70, 110, 90, 80, 100, 110, 100, 150};
+constexpr int Column_Widths[Client_List::Column_Count - 1] = {60, 100, 55, 85, 100, 105, 80, 140};
 
 }   // namespace
 
@@ -45,18 +46,14 @@ TForm_DTB::TForm_DTB(Client_Archive& archive, std::function<QString()> folder, Q
         ListView_DTB->setColumnWidth(c, Column_Widths[c]);
     // The comments column carries the text for the box and is never seen.
     ListView_DTB->setColumnHidden(Client_List::Comments_Column, true);
-    ListView_DTB->setGeometry(8, 8, Dialog_Width - 16, 360);
 
     Label_DTB_Comments = new QLabel(this);
     Label_DTB_Comments->setObjectName(QStringLiteral("Label_DTB_Comments"));
-    Label_DTB_Comments->setGeometry(8, 374, 300, 18);
     Memo_DTB_Comments = new QPlainTextEdit(this);
     Memo_DTB_Comments->setObjectName(QStringLiteral("Memo_DTB_Comments"));
     Memo_DTB_Comments->setReadOnly(true);
-    Memo_DTB_Comments->setGeometry(8, 394, Dialog_Width - 130, Dialog_Height - 402);
     Button_DTB_Load = new QPushButton(this);
     Button_DTB_Load->setObjectName(QStringLiteral("Button_DTB_Load"));
-    Button_DTB_Load->setGeometry(Dialog_Width - 112, Dialog_Height - 40, 104, 30);
     Button_DTB_Load->setEnabled(false);
 
     connect(ListView_DTB->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -75,6 +72,18 @@ TForm_DTB::TForm_DTB(Client_Archive& archive, std::function<QString()> folder, Q
 }
 
 TForm_DTB::~TForm_DTB() = default;
+
+// The list takes what the comments box (120 pixels) leaves.
+void TForm_DTB::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    ListView_DTB->setGeometry(8, 8, w - 16, h - 168);
+    Label_DTB_Comments->setGeometry(8, h - 154, 300, 18);
+    Memo_DTB_Comments->setGeometry(8, h - 134, w - 130, 126);
+    Button_DTB_Load->setGeometry(w - 112, h - 40, 104, 30);
+}
 
 void TForm_DTB::Apply_Texts()
 {
