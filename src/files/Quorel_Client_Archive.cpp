@@ -86,6 +86,8 @@ bool Read_Client_Keys(const QString& path, Client_Entry& entry)
 {
     entry.Value = {};
     entry.Raw = {};
+    entry.Raw_Upper = {};
+    entry.Upper_Same_Length = {};
     entry.Readable = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -127,6 +129,12 @@ bool Read_Client_Keys(const QString& path, Client_Entry& entry)
         if (at_end)
             break;
     }
+    for (int k = 0; k < Client_Key_Count; ++k) {
+        const std::optional<QString>& raw = entry.Raw[size_t(k)];
+        entry.Raw_Upper[size_t(k)] = raw ? raw->toUpper() : QString();
+        // Upper case that changes a text's length is compared the slow way.
+        entry.Upper_Same_Length[size_t(k)] = !raw || entry.Raw_Upper[size_t(k)].size() == raw->size();
+    }
     entry.Readable = true;
     return true;
 }
@@ -145,9 +153,9 @@ std::vector<const Client_Entry*> Client_Archive::List(const QString& folder)
         cache_.clear();
         return entries;
     }
-    QHash<QString, Client_Entry> kept;
-    kept.reserve(cache_.size());
+    ++generation_;
     std::vector<QString> order;
+    order.reserve(size_t(cache_.size()));
     const int dir_fd = ::dirfd(dir);
     while (const dirent* item = ::readdir(dir)) {
         const size_t length = std::strlen(item->d_name);
@@ -156,28 +164,28 @@ std::vector<const Client_Entry*> Client_Archive::List(const QString& folder)
         struct stat info;
         if (::fstatat(dir_fd, item->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
             continue;
-        const QString name = QFile::decodeName(QByteArray(item->d_name, qsizetype(length)));
-        Client_Entry entry;
-        auto old = cache_.find(name);
+        QString name = QFile::decodeName(QByteArray::fromRawData(item->d_name, qsizetype(length)));
         const qint64 change_ns = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-        if (old != cache_.end() && old->Inode == quint64(info.st_ino) && old->Size == info.st_size &&
-            old->Change_Ns == change_ns) {
-            entry = std::move(*old);
-        } else {
+        Client_Entry& entry = cache_[name];
+        if (entry.File_Name.isEmpty() || entry.Inode != quint64(info.st_ino) || entry.Size != info.st_size ||
+            entry.Change_Ns != change_ns) {
             entry.File_Name = name;
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            entry.Car_Num = name.left(dot);
+            entry.Car_Num = name.left(name.lastIndexOf(QLatin1Char('.')));
             entry.Inode = quint64(info.st_ino);
             entry.Size = info.st_size;
             entry.Change_Ns = change_ns;
             Read_Client_Keys(folder + QLatin1Char('/') + name, entry);
             ++files_read_;
         }
-        order.push_back(name);
-        kept.insert(name, std::move(entry));
+        entry.Generation = generation_;
+        order.push_back(std::move(name));
     }
     ::closedir(dir);
-    cache_ = std::move(kept);
+    // Files gone from the folder leave the cache.
+    if (qsizetype(order.size()) != cache_.size())
+        cache_.removeIf([this](const QHash<QString, Client_Entry>::iterator& it) {
+            return it.value().Generation != generation_;
+        });
     entries.reserve(order.size());
     for (const QString& name : order)
         entries.push_back(&*cache_.constFind(name));

@@ -40,11 +40,15 @@ struct Client_Entry
     // Per key: the whole text after the key, blanks at both ends removed and
     // the remark not separated (what the search compares); nothing when absent.
     std::array<std::optional<QString>, Client_Key_Count> Raw;
+    // Raw in upper case, and whether that kept its length.
+    std::array<QString, Client_Key_Count> Raw_Upper;
+    std::array<bool, Client_Key_Count> Upper_Same_Length{};
 
     // What decides that the file changed.
     quint64 Inode = 0;
     qint64 Size = -1;
     qint64 Change_Ns = 0;
+    quint64 Generation = 0;   // the listing that saw it last
 };
 
 // Reads the nine keys of one file (first occurrence of each, as a lookup in
@@ -65,5 +69,6 @@ public:
 private:
     QString folder_;
     QHash<QString, Client_Entry> cache_;
+    quint64 generation_ = 0;
     int files_read_ = 0;
 };

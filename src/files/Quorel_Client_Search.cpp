@@ -1,5 +1,7 @@
 #include "files/Quorel_Client_Search.h"
 
+#include <algorithm>
+
 namespace {
 
 QString Trim(const QString& text)
@@ -18,9 +20,24 @@ constexpr int Searched_Keys[] = {Client_Car_Model,     Client_Car_Engine, Client
                                  Client_Date_Save,     Client_Date_Mounting, Client_User_Name,
                                  Client_User_Phone,    Client_User_Address};
 
+bool Blank_Or_Control(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }
+
 bool Begins_With(const QString& text, qsizetype n, const QString& wanted_upper)
 {
     return Trim(Trim(text).left(n)).toUpper() == wanted_upper;
+}
+
+// The same test on the kept upper-case text, without copies: its first n
+// characters with the blanks at their end cut off.
+bool Upper_Begins_With(const QString& upper, qsizetype n, const QString& wanted_upper)
+{
+    qsizetype first = 0;
+    qsizetype last = std::min(n, upper.size());
+    while (first < last && Blank_Or_Control(upper.at(first)))
+        ++first;
+    while (last > first && Blank_Or_Control(upper.at(last - 1)))
+        --last;
+    return QStringView(upper).mid(first, last - first) == QStringView(wanted_upper);
 }
 
 }   // namespace
@@ -54,9 +71,14 @@ bool Client_Search::Matches_Upper(const Client_Entry& entry, const QString& text
 {
     if (!entry.Readable)
         return false;
-    for (int key : Searched_Keys)
-        if (const std::optional<QString>& raw = entry.Raw[size_t(key)]; raw && Begins_With(*raw, text.size(), upper))
+    for (int key : Searched_Keys) {
+        const std::optional<QString>& raw = entry.Raw[size_t(key)];
+        if (!raw)
+            continue;
+        if (entry.Upper_Same_Length[size_t(key)] ? Upper_Begins_With(entry.Raw_Upper[size_t(key)], text.size(), upper)
+                                                 : Begins_With(*raw, text.size(), upper))
             return true;
+    }
     return entry.Car_Num == text;
 }
 
@@ -99,26 +121,28 @@ Client_Search::Result Client_Search::Again(const QString& folder)
 {
     if (text_.isEmpty())
         return {};
-    if (walk_open_) {
-        // Files changed since the walk began are read again before the test.
-        const QString last = walk_[position_]->File_Name;
-        std::vector<const Client_Entry*> fresh = archive_.List(folder);
-        std::vector<const Client_Entry*> rest;
-        bool after = false;
-        for (const Client_Entry* entry : fresh) {
-            if (after)
-                rest.push_back(entry);
-            else if (entry->File_Name == last)
-                after = true;
-        }
-        walk_ = std::move(rest);
-        if (after) {
-            Result found = Walk_From(0);
-            if (found.What == Outcome::Found)
-                return found;
-        }
+    if (!walk_open_)
+        return New_Walk(folder);
+    // Files changed since the walk began are read again before the test.
+    const QString last = walk_[position_]->File_Name;
+    walk_ = archive_.List(folder);
+    if (walk_.empty()) {
+        walk_open_ = false;
+        return {};
     }
-    return New_Walk(folder);
+    size_t next = 0;
+    for (size_t i = 0; i < walk_.size(); ++i)
+        if (walk_[i]->File_Name == last) {
+            next = i + 1;
+            break;
+        }
+    for (size_t i = next; next > 0 && i < walk_.size(); ++i)
+        if (Matches_Upper(*walk_[i], text_, text_upper_)) {
+            position_ = i;
+            return {Outcome::Found, walk_[i]->File_Name, walk_[i]->Car_Num};
+        }
+    // At the end: around to the first file.
+    return Walk_From(0);
 }
 
 std::array<bool, 8> Client_Search_Marks(const QString& car_num, const std::array<QString, 7>& fields,

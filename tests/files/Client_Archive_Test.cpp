@@ -71,8 +71,9 @@ TEST(Client_Archive, Lists_What_It_Can_Of_Bad_Files_And_Only_Client_Files)
             << name;
     }
     EXPECT_EQ(named.at("PATH.cfg")->Value[Client_Car_Model], "../../etc/passwd");
-    if (can_deny)
+    if (can_deny) {
         EXPECT_FALSE(named.at("UNREAD.cfg")->Readable);
+    }
 
     Client_List list;
     list.Rebuild(archive, folder.Path());
@@ -162,28 +163,36 @@ struct Search_Folder : Archive_Folder
 
 TEST(Client_Search, Match_Test_Of_One_File)
 {
-    Client_Entry entry;
-    entry.Readable = true;
-    entry.Car_Num = "AB123";
-    entry.Raw[Client_Car_Model] = QString("Sedan 2.0 {remark}");
-    entry.Raw[Client_User_Address] = QString("Main street 1");
-    entry.Raw[Client_Car_Comments] = QString("comment");
+    // The same file as the archive reads it (upper case kept) and as bare texts.
+    Archive_Folder folder;
+    folder.Add("AB123.cfg", Line("Car_Model", "Sedan 2.0").replace(" {}", " {remark}") +
+                                Line("User_Address", "Main street 1") + Line("Car_Comments", "comment") +
+                                Line("Car_Jet", "Stra\xdf" "e 5"));
+    Client_Entry read;
+    ASSERT_TRUE(Read_Client_Keys(folder.Path() + "/AB123.cfg", read));
+    read.Car_Num = "AB123";
+    Client_Entry bare;
+    bare.Readable = true;
+    bare.Car_Num = "AB123";
+    bare.Raw = read.Raw;
     struct Case
     {
-        const char* Text;
+        QString Text;
         bool Match;
     };
     const Case cases[] = {
         {"sed", true},   {"SED", true},     {"edan", false}, {"main", true},   {"Main street 1", true},
         {"sed ", false}, {"AB123", true},   {"ab123", false}, {"AB12", false}, {"comment", false},
-        {"Sedan 2.0 {r", true},             {"x", false},
+        {"Sedan 2.0 {r", true},             {"x", false},    {QString::fromUtf8("stra\xc3\x9f"), true},
+        {"STRASS", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Client_Search::Matches(entry, c.Text), c.Match) << c.Text;
-    entry.Raw[Client_User_Name] = QString("ab1234");
-    EXPECT_TRUE(Client_Search::Matches(entry, "ab123"));
-    entry.Readable = false;
-    EXPECT_FALSE(Client_Search::Matches(entry, "AB123"));
+    for (const Client_Entry* entry : {&read, &bare})
+        for (const Case& c : cases)
+            EXPECT_EQ(Client_Search::Matches(*entry, c.Text), c.Match) << c.Text.toStdString();
+    bare.Raw[Client_User_Name] = QString("ab1234");
+    EXPECT_TRUE(Client_Search::Matches(bare, "ab123"));
+    bare.Readable = false;
+    EXPECT_FALSE(Client_Search::Matches(bare, "AB123"));
 }
 
 TEST(Client_Search, Again_Walks_Every_Match_Once_Then_Wraps_Around)
