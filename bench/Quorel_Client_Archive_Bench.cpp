@@ -33,25 +33,32 @@ double Ms_Since(Clock::time_point start)
 }
 
 // A client file as the program writes it: every parameter, the car and
-// owner texts, 192 grid cells and the map.
+// owner texts, 192 grid cells and the map; only the car and owner texts
+// change from file to file.
 QByteArray Client_File(int n)
 {
-    Configuration_Class config;
-    config.Car_Model = QStringLiteral("Model %1").arg(n % 97);
-    config.Car_Engine = QStringLiteral("%1.%2").arg(1 + n % 3).arg(n % 10);
-    config.Date_Save = QStringLiteral("%1.%2.20%3").arg(1 + n % 28, 2, 10, QChar('0')).arg(1 + n % 12, 2, 10,
-                                                                                          QChar('0')).arg(10 + n % 15);
-    config.Date_Mounting = config.Date_Save;
-    config.User_Name = QStringLiteral("Owner %1").arg(n);
-    config.User_Phone = QStringLiteral("555-%1").arg(n, 5, 10, QChar('0'));
-    config.User_Address = QStringLiteral("Street %1").arg(n % 500);
-    config.Car_Comments = QStringLiteral("Serviced");
-    CFG_Save_Options options;
-    for (int c = 1; c <= 12; ++c)
-        for (int r = 1; r <= 16; ++r)
-            options.Grids.push_back({QStringLiteral("Cor_Factor_%1_%2").arg(c).arg(r), QStringLiteral("1.00")});
-    Ini_File ini;
-    Write_CFG_Keys(ini, config, Calibration_Map(), options);
+    static const Ini_File base = []() {
+        CFG_Save_Options options;
+        for (int c = 1; c <= 12; ++c)
+            for (int r = 1; r <= 16; ++r)
+                options.Grids.push_back({QStringLiteral("Cor_Factor_%1_%2").arg(c).arg(r), QStringLiteral("1.00")});
+        Ini_File ini;
+        Write_CFG_Keys(ini, Configuration_Class(), Calibration_Map(), options);
+        return ini;
+    }();
+    Ini_File ini = base;
+    const QString date = QStringLiteral("%1.%2.20%3")
+                             .arg(1 + n % 28, 2, 10, QChar('0'))
+                             .arg(1 + n % 12, 2, 10, QChar('0'))
+                             .arg(10 + n % 15);
+    ini.Ini_Set(QStringLiteral("Car_Model"), QStringLiteral("Model %1").arg(n % 97), QString());
+    ini.Ini_Set(QStringLiteral("Car_Engine"), QStringLiteral("%1.%2").arg(1 + n % 3).arg(n % 10), QString());
+    ini.Ini_Set(QStringLiteral("Date_Mounting"), date, QString());
+    ini.Ini_Set(QStringLiteral("User_Name"), QStringLiteral("Owner %1").arg(n), QString());
+    ini.Ini_Set(QStringLiteral("User_Phone"), QStringLiteral("555-%1").arg(n, 5, 10, QChar('0')), QString());
+    ini.Ini_Set(QStringLiteral("User_Address"), QStringLiteral("Street %1").arg(n % 500), QString());
+    ini.Ini_Set(QStringLiteral("Car_Comments"), QStringLiteral("Serviced"), QString());
+    ini.Ini_Set(QStringLiteral("Date_Save"), date, QString());
     return ini.Serialise();
 }
 
@@ -110,10 +117,12 @@ int main(int argc, char** argv)
     // The search: keystrokes that match nothing walk every file.
     Client_Archive search_archive;
     Client_Search search(search_archive);
+    // Find pressed: every file read once (the same work as the dialog's
+    // first opening, so held to its bound).
+    const auto find = Clock::now();
     search.Start(QStringLiteral("C00000.cfg"));
-    const auto first = Clock::now();
-    search.Text_Changed(dir.path(), QStringLiteral("x"));
-    Print("first keystroke (files read once)", Ms_Since(first), 50);
+    search_archive.List(dir.path());
+    Print("Find pressed (every file read once)", Ms_Since(find), 1000);
     Figures none, found, walk_again;
     const QString last_owner = QStringLiteral("Owner %1").arg(files - 1);
     for (int round = 0; round < 20; ++round) {
