@@ -4,6 +4,7 @@
 #include "core/Quorel_Command_Line.h"
 #include "core/Quorel_Program_Info.h"
 #include "core/Quorel_Signal_Quit.h"
+#include "files/Quorel_CFG_Diff_Command.h"
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Single_Instance.h"
@@ -49,6 +50,11 @@ int main(int argc, char** argv)
         return *rc;
     parser.addOption(Osc_Export_Option());
     Add_Osc_Export_Help(parser);
+    // --diff compares two configuration files, also without a display.
+    if (const auto rc = Run_CFG_Diff_Command(arguments, QStringLiteral("QuorelGAS")))
+        return *rc;
+    parser.addOption(CFG_Diff_Option());
+    Add_CFG_Diff_Help(parser);
     if (const auto rc = Read_Command_Line(parser, arguments, QStringLiteral("QuorelGAS"),
                                           QLatin1String(Program_Info::Version), true))
         return *rc;

@@ -15,7 +15,12 @@
 #include "autocal/Quorel_AutoCLB_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "config/Quorel_Password_Form.h"
+#include "files/Quorel_CFG_Current.h"
 #include "files/Quorel_CFG_Dialog.h"
+#include "files/Quorel_CFG_Diff_Form.h"
+#include "files/Quorel_CFG_Diff_Report.h"
+#include "files/Quorel_Client_Database_Form.h"
+#include "files/Quorel_Client_Search_Form.h"
 #include "language/Quorel_Language_State.h"
 #include "link/Quorel_Message_Form.h"
 #include "link/Quorel_Port_Search_Form.h"
@@ -98,6 +103,43 @@ void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Con
     });
 }
 
+// After each connection, once the ECU's configuration, map and grids are
+// read: when the car's file holds other values, the report lists them and
+// the user decides. Nothing is written before that.
+void Install_Difference_Report(Quorel_Program& program, TForm_QuorelGAS& window, QObject* owner)
+{
+    auto* trigger = new CFG_Diff_Trigger(owner);
+    Link_Events* events = &program.Link.Events;
+    QObject::connect(events, &Link_Events::Connected, trigger, &CFG_Diff_Trigger::Connected);
+    QObject::connect(events, &Link_Events::Disconnected, trigger, &CFG_Diff_Trigger::Disconnected);
+    QObject::connect(&program.Config_News, &Config_Events::Configuration_Read, trigger,
+                     &CFG_Diff_Trigger::Configuration_Read);
+    QObject::connect(&program.Monitor.Live, &Live_Decoder::Live_Sample_Decoded, trigger,
+                     &CFG_Diff_Trigger::Live_Sample);
+    auto* report = new TForm_CFG_Diff(&window);
+    QObject::connect(trigger, &CFG_Diff_Trigger::Due, report, [&program, report]() {
+        if (Strip_Extension(program.App_Settings.CFG_File_Name).isEmpty())
+            return;
+        std::vector<CFG_Grid_Cell> grids;
+        for (auto& [key, value] : program.Grids.File_Keys())
+            grids.push_back({key, value});
+        const QString path = Current_CFG_Path(program.App_Settings);
+        const std::vector<CFG_Difference> differences =
+            ECU_File_Differences(path, program.Config_Data, program.Calibration, grids);
+        if (!differences.empty())
+            report->Show_Differences(path, differences);
+    });
+    // The ECU's values go into the file (with its history copy).
+    report->Keep_ECU_Values = [&program]() { program.CFG_Files.Save_Requested(); };
+    // The file's values are loaded and sent as the Transmit button sends.
+    report->Write_File_Values = [&program]() {
+        if (!program.CFG_Files.Load(Current_CFG_Path(program.App_Settings)))
+            return;
+        if (program.Link.ECU_Connected)
+            program.Link.Pending_Request = Request::Write_Configuration;
+    };
+}
+
 Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
     auto* page = new Configuration_Tab_Form(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
@@ -152,6 +194,18 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
               },
               "password dialog");
     Install_Priming_Table(program, window, *page, tab);
+    // The client search attaches a client's car and owner data; Archive
+    // opens the clients database.
+    auto* search = new Client_Search_Form(tab, program.CFG_Files.Clients, program.App_Settings, program.Config_Data,
+                                          [page]() { page->Show(); });
+    QObject::connect(page, &Configuration_Tab_Form::Option_Chosen, search, [search](int) { search->Controls_Shown(); });
+    if (auto* archive = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Archive")))
+        QObject::connect(archive, &QPushButton::clicked, &window, [&window]() {
+            if (Dialog_Shells* dialogs = window.Dialogs())
+                Open_Client_Database(dialogs->Dialog("TForm_DTB"));
+        });
+
+    Install_Difference_Report(program, window, page);
 
     // The configuration files ask the window for a name and for the tab shown.
     CFG_Actions& files = program.CFG_Files;
@@ -338,6 +392,17 @@ TForm_SBS* Make_Step_Wizard(Quorel_Program& program, TForm_QuorelGAS* window)
 QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
 {
     const QLatin1String which(name);
+    if (which == QLatin1String("TForm_DTB")) {
+        auto* clients = new TForm_DTB(program.CFG_Files.Clients,
+                                      [&program]() { return program.App_Settings.CFG_File_Path; }, owner);
+        // The chosen client becomes the current file (the folder stays) and
+        // is loaded: at once, or through the sequencer with an ECU.
+        clients->Load_Client = [&program](const QString& file_name) {
+            program.App_Settings.CFG_File_Name = file_name;
+            program.CFG_Files.Load_Chosen(Current_CFG_Path(program.App_Settings));
+        };
+        return clients;
+    }
     if (which == QLatin1String("TForm_QG_Drive"))
         return new TForm_QG_Drive(program.Clock, program.Monitor.Live, program.Live_Data, owner);
     if (which == QLatin1String("TForm_Inject_Detect"))

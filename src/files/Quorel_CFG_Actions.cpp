@@ -4,11 +4,14 @@
 #include "config/Quorel_Config_Events.h"
 #include "config/Quorel_Configuration.h"
 #include "files/Quorel_CFG_Current.h"
+#include "files/Quorel_CFG_History.h"
 #include "files/Quorel_CFG_Names.h"
 #include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Sequencer_Codes.h"
 #include "core/Quorel_Live_Data.h"
 #include "settings/Quorel_Settings.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -122,9 +125,18 @@ CFG_Save_Result CFG_Actions::Save()
         Report(result.Error);
     } else {
         link_.App_Settings.CFG_Car_Num_Edited = false;
+        Make_History_Copy(result);
         Q_EMIT config_events_.Config_Changed();   // the date of saving
     }
     return result;
+}
+
+void CFG_Actions::Make_History_Copy(const CFG_Save_Result& saved)
+{
+    const QFileInfo file(saved.Path);
+    const History_Result copy = History_Copy(file.path(), file.fileName(), saved.Bytes, Now());
+    if (!copy.Error.isEmpty())
+        Report(copy.Error);
 }
 
 CFG_Save_Result CFG_Actions::Write_Temp()
@@ -134,6 +146,8 @@ CFG_Save_Result CFG_Actions::Write_Temp()
         Write_Temp_CFG(settings.CFG_File_Path, settings.Program_Folder(), config_, map_, Save_Options());
     if (!result.Ok)
         Report(result.Error);
+    else
+        Make_History_Copy(result);
     return result;
 }
 

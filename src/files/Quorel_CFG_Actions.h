@@ -3,9 +3,13 @@
 #include "core/Quorel_Owner.h"
 #include "files/Quorel_CFG_Load.h"
 #include "files/Quorel_CFG_Save.h"
+#include "files/Quorel_Client_Archive.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class Calibration_Map;
 class Config_Events;
@@ -26,10 +30,14 @@ public:
                 const Live_Data_Record& live_data, Config_Events& config_events);
     ~CFG_Actions() override;
 
-    // Saves Config_Data, the correction grids and the map into the current file.
+    // Saves Config_Data, the correction grids and the map into the current
+    // file, then its dated history copy. A history folder that cannot be
+    // made is reported; the file stays saved (Ok).
     CFG_Save_Result Save();
-    // "Temp.cfg" before a firmware upload, with the grids.
+    // "Temp.cfg" before a firmware upload, with the grids and its history copy.
     CFG_Save_Result Write_Temp();
+    // The time the history copies are named after.
+    std::function<QDateTime()> Now = []() { return QDateTime::currentDateTime(); };
     // Loads a file (the current one when path is empty) with the scope the
     // settings and the visible tab give; the grids with the configuration.
     // Grid cells held to their range or refused are named in the message
@@ -54,6 +62,10 @@ public:
     // and owner data are read again.
     void Car_Number_Read(const QString& car_num);
 
+    // The client files' car and owner keys, for the clients database and
+    // the client search.
+    Client_Archive Clients;
+
     // A configuration value has been sent to the ECU in this run.
     bool Values_Written = false;
 
@@ -69,6 +81,7 @@ private:
     CFG_Save_Options Save_Options() const;
     void Read_Grids(const CFG_Load_Result& result);
     void Report(const QString& error);
+    void Make_History_Copy(const CFG_Save_Result& saved);
 
     Link_Services& link_;
     Configuration_Class& config_;

@@ -56,14 +56,6 @@ void Read_Field(const Ini_File& ini, Configuration_Class& config, const QString&
     }
 }
 
-void Clear_Car_Data(Configuration_Class& config)
-{
-    for (const CFG_Key& key : CFG_Keys())
-        if (key.Row == CFG_Row_Car)
-            if (const Text_Field_Description* text = Find_Text_Field(QLatin1String(key.Key)))
-                (config.*text->Member).clear();
-}
-
 // The values not stored in the file follow the loaded ones.
 void Derive_After_Load(Configuration_Class& config)
 {
@@ -73,7 +65,17 @@ void Derive_After_Load(Configuration_Class& config)
         config.Lambda_Scale = lambda->Scale;
 }
 
+void Clear_Car_Data(Configuration_Class& config) { Clear_CFG_Car_Data(config); }
+
 }   // namespace
+
+void Clear_CFG_Car_Data(Configuration_Class& config)
+{
+    for (const CFG_Key& key : CFG_Keys())
+        if (key.Row == CFG_Row_Car)
+            if (const Text_Field_Description* text = Find_Text_Field(QLatin1String(key.Key)))
+                (config.*text->Member).clear();
+}
 
 CFG_Load_Scope CFG_Load_Scope_For(bool save_load_data, CFG_Load_Tab visible_tab)
 {

@@ -57,11 +57,14 @@ const Error_Key Error_Keys[] = {
 
 CFG_Save_Result Save_Atomic(const Ini_File& ini, const QString& path)
 {
-    const Atomic_Save_Result saved = Atomic_Save(path, ini.Serialise());
+    const QByteArray bytes = ini.Serialise();
+    const Atomic_Save_Result saved = Atomic_Save(path, bytes);
     CFG_Save_Result result;
     result.Ok = saved.Ok;
     result.Error = saved.Error;
     result.Path = path;
+    if (saved.Ok)
+        result.Bytes = bytes;
     return result;
 }
 

@@ -41,6 +41,7 @@ struct CFG_Save_Result
     bool Ok = false;
     QString Error;   // the system's error text when not Ok
     QString Path;    // the file written
+    QByteArray Bytes;   // what was written, for the history copy
 };
 
 // Saves the record into path, keeping what the file held (unknown keys in

@@ -1,0 +1,139 @@
+#include "files/Quorel_Client_Search_Form.h"
+
+#include "config/Quorel_Configuration.h"
+#include "files/Quorel_CFG_Current.h"
+#include "files/Quorel_CFG_Load.h"
+#include "settings/Quorel_Settings.h"
+#include "widgets/Quorel_Text_Colour_Widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+// The labels the search colours: the car number first.
+constexpr const char* Marked_Labels[8] = {"Label_CFG_Car_Num",        "Label_CFG_Car_Model",
+                                          "Label_CFG_Car_Engine",     "Label_CFG_Car_Date_Save",
+                                          "Label_CFG_Car_Date_Mounting", "Label_CFG_Owner_Name",
+                                          "Label_CFG_Owner_Phone",    "Label_CFG_Owner_Address"};
+
+const QColor Car_Num_Colour(255, 0, 0);
+const QColor Label_Colour(0, 0, 0);
+const QColor Match_Colour(0, 0, 255);
+
+}   // namespace
+
+Client_Search_Form::Client_Search_Form(QWidget* page, Client_Archive& archive, Settings_Class& settings,
+                                       Configuration_Class& config, std::function<void()> show)
+    : QObject(page), archive_(archive), search_(archive), settings_(settings), config_(config), show_(std::move(show)), page_(page)
+{
+    box_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"));
+    car_num_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Car_Num"));
+    find_ = page->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Find"));
+    again_ = page->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Again"));
+    new_ = page->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_New"));
+    Q_ASSERT(box_ && car_num_ && find_ && again_ && new_);
+    find_->setCheckable(true);
+    box_->setAccessibleName(QString());
+    again_->setEnabled(false);
+    Controls_Shown();
+    connect(find_, &QPushButton::toggled, this, &Client_Search_Form::Find_Toggled);
+    connect(box_, &QLineEdit::textChanged, this, &Client_Search_Form::Text_Changed);
+    connect(again_, &QPushButton::clicked, this, [this]() {
+        if (search_.Active())
+            Take(search_.Again(settings_.CFG_File_Path));
+    });
+    connect(new_, &QPushButton::clicked, this, &Client_Search_Form::New_Client);
+    Reset_Colours();
+}
+
+void Client_Search_Form::Controls_Shown()
+{
+    if (!find_->isChecked())
+        box_->hide();
+}
+
+void Client_Search_Form::Find_Toggled(bool down)
+{
+    again_->setEnabled(down);
+    new_->setEnabled(!down);
+    if (down) {
+        box_->setVisible(find_->isVisible());
+        {
+            const QSignalBlocker blocker(box_);
+            box_->clear();
+        }
+        search_.Start(settings_.CFG_File_Name);
+        // The files' keys are read now, so that each keystroke finds them kept.
+        archive_.List(settings_.CFG_File_Path);
+        box_->setFocus();
+        return;
+    }
+    box_->hide();
+    const QString remembered = search_.Stop();
+    if (car_num_->text().isEmpty()) {
+        settings_.CFG_File_Name = remembered;
+        Load_CFG_Car_Data(Current_CFG_Path(settings_), config_);
+        show_();
+    }
+    {
+        const QSignalBlocker blocker(box_);
+        box_->clear();
+    }
+    box_->setAccessibleName(QString());
+    Reset_Colours();
+}
+
+void Client_Search_Form::Text_Changed(const QString& text)
+{
+    box_->setAccessibleName(text);
+    if (!find_->isChecked())
+        return;
+    Take(search_.Text_Changed(settings_.CFG_File_Path, text));
+}
+
+void Client_Search_Form::Take(const Client_Search::Result& result)
+{
+    switch (result.What) {
+    case Client_Search::Outcome::Unchanged:
+        return;
+    case Client_Search::Outcome::Cleared:
+        Clear_Client();
+        return;
+    case Client_Search::Outcome::Found:
+        break;
+    }
+    // The file is read whole; only its car and owner texts are taken.
+    Load_CFG_Car_Data(settings_.CFG_File_Path + QLatin1Char('/') + result.File_Name, config_);
+    settings_.CFG_File_Name = result.File_Name;
+    show_();
+    const std::array<QString, 7> fields = {config_.Car_Model,     config_.Car_Engine, config_.Date_Save,
+                                           config_.Date_Mounting, config_.User_Name,  config_.User_Phone,
+                                           config_.User_Address};
+    Mark(Client_Search_Marks(result.Car_Num, fields, search_.Search_Text()));
+}
+
+void Client_Search_Form::Clear_Client()
+{
+    Clear_CFG_Car_Data(config_);
+    settings_.CFG_File_Name.clear();
+    show_();
+    Reset_Colours();
+}
+
+void Client_Search_Form::New_Client()
+{
+    Clear_Client();
+    car_num_->setFocus();
+}
+
+void Client_Search_Form::Reset_Colours() { Mark({}); }
+
+void Client_Search_Form::Mark(const std::array<bool, 8>& marks)
+{
+    for (size_t i = 0; i < marks.size(); ++i)
+        if (auto* label = page_->findChild<QLabel*>(QLatin1String(Marked_Labels[i])))
+            Set_Text_Colour(label, marks[i] ? Match_Colour : i == 0 ? Car_Num_Colour : Label_Colour);
+}
