@@ -117,10 +117,15 @@ void TForm_QuorelGAS::Apply_Fonts()
     content.setBold(QApplication::font().bold());
     content.setPointSizeF(QApplication::font().pointSizeF() * f.Font_Size / Font_Settings::Font_Size_Default);
     Set_Designed_Font(Panel_QuorelGAS, content);
+    // Text colours for enabled controls only: disabled ones stay grey.
+    const auto text_colour = [](QPalette& palette, QPalette::ColorRole role, const QColor& colour) {
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+    };
     QPalette palette = Panel_QuorelGAS->palette();
-    palette.setColor(QPalette::WindowText, f.Font_Color);
-    palette.setColor(QPalette::ButtonText, f.Font_Color);
-    palette.setColor(QPalette::Text, f.Font_Color);
+    text_colour(palette, QPalette::WindowText, f.Font_Color);
+    text_colour(palette, QPalette::ButtonText, f.Font_Color);
+    text_colour(palette, QPalette::Text, f.Font_Color);
     Panel_QuorelGAS->setPalette(palette);
 
     const auto sized = [this](const char* name, int offset, std::optional<bool> bold = std::nullopt) {
@@ -151,8 +156,8 @@ void TForm_QuorelGAS::Apply_Fonts()
         Set_Designed_Font(widget, font);
         if (control.colour.isValid()) {
             QPalette p = widget->palette();
-            p.setColor(QPalette::WindowText, control.colour);
-            p.setColor(QPalette::ButtonText, control.colour);
+            text_colour(p, QPalette::WindowText, control.colour);
+            text_colour(p, QPalette::ButtonText, control.colour);
             widget->setPalette(p);
         }
     }

@@ -592,7 +592,16 @@ void TForm_SBS::showEvent(QShowEvent* event)
 void TForm_SBS::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    wizard_.Close();
+    // A window that is hidden only to be shown again (its owner's flags
+    // changed) stays open: the wizard closes when it is still hidden once
+    // the events are handled.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            if (!isVisible())
+                wizard_.Close();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm_SBS::reject() { hide(); }
