@@ -223,3 +223,22 @@ TEST_F(Window_Of, Settings_Load_Brings_The_Files_Font_Back)
 }
 
 } // namespace
+
+namespace {
+
+// The common text colour and the control bar's colours are for enabled
+// controls: a disabled one still reads as disabled.
+TEST_F(Window_Of, Disabled_Controls_Stay_Grey_Under_The_Text_Colours)
+{
+    Make("QuorelGAS", "Font_Color clRed {}\r\n");
+    for (const char* name : {"Panel_QuorelGAS", "Button_Gas_Fors1", "Button_Step_by_Step"}) {
+        QWidget* widget = Find(name);
+        ASSERT_NE(widget, nullptr) << name;
+        const QPalette palette = widget->palette();
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText})
+            EXPECT_NE(palette.color(QPalette::Disabled, role), palette.color(QPalette::Active, role)) << name;
+    }
+    EXPECT_EQ(Find("Panel_QuorelGAS")->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::red));
+}
+
+} // namespace
