@@ -1,5 +1,7 @@
 #include "core/Quorel_Command_Line.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace {
@@ -11,12 +13,20 @@ constexpr const char* Window_Value_Options[] = {"platform", "platformpluginpath"
                                                 "name", "visual", "ncols"};
 constexpr const char* Window_Flag_Options[] = {"reverse", "widgetcount", "nograb", "dograb", "cmap", "sync"};
 
-void Usage_Error(const QString& program, const QString& text)
+} // namespace
+
+int Usage_Error(const QString& program, const QString& text)
 {
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qPrintable(program), qPrintable(text), qPrintable(program));
+    return 2;
 }
 
-} // namespace
+bool Option_Asked(const QStringList& arguments, const QString& name)
+{
+    const QString plain = QStringLiteral("--") + name, with_value = plain + QLatin1Char('=');
+    return std::any_of(arguments.begin() + qMin<qsizetype>(1, arguments.size()), arguments.end(),
+                       [&](const QString& a) { return a == plain || a.startsWith(with_value); });
+}
 
 std::optional<int> Read_Command_Line(QCommandLineParser& parser, const QStringList& arguments,
                                      const QString& program, const QString& version, bool window_options,

@@ -19,5 +19,12 @@ std::optional<int> Read_Command_Line(QCommandLineParser& parser, const QStringLi
                                      const QString& program, const QString& version, bool window_options,
                                      int max_positional = 0);
 
+// A usage error on stderr, with the hint to --help; returns the exit status 2.
+int Usage_Error(const QString& program, const QString& text);
+
+// Whether the option "--name" (or "--name=value") is on the line, before
+// anything parses it: a headless option decides early that no window comes.
+bool Option_Asked(const QStringList& arguments, const QString& name);
+
 // argv as the parser takes it.
 QStringList Command_Line_Arguments(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "files/Quorel_CFG_Diff_Command.h"
 
+#include "core/Quorel_Command_Line.h"
 #include "files/Quorel_CFG_Diff.h"
 
 #include <QCommandLineParser>
@@ -25,16 +26,10 @@ void Add_CFG_Diff_Help(QCommandLineParser& parser)
 
 std::optional<int> Run_CFG_Diff_Command(const QStringList& arguments, const QString& program)
 {
-    const bool asked = std::any_of(arguments.begin() + qMin<qsizetype>(1, arguments.size()), arguments.end(),
-                                   [](const QString& a) {
-                                       return a == QLatin1String("--diff") || a.startsWith(QLatin1String("--diff="));
-                                   });
+    const bool asked = Option_Asked(arguments, QStringLiteral("diff"));
     if (!asked)
         return std::nullopt;
-    const auto usage = [&program](const QString& text) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qPrintable(program), qPrintable(text), qPrintable(program));
-        return 2;
-    };
+    const auto usage = [&program](const QString& text) { return Usage_Error(program, text); };
     QCommandLineParser parser;
     const QCommandLineOption option = CFG_Diff_Option();
     parser.addOption(option);

@@ -50,7 +50,26 @@ int Line_Key(const char* line, qsizetype size, qsizetype& after_key)
     return -1;
 }
 
-QString Trim(const QString& text)
+// The text after the key, as the reader takes it before it splits off the remark.
+QString Raw_Rest(const char* line, qsizetype size, qsizetype cut)
+{
+    if (cut >= size)
+        return QString();
+    const bool at_equals = line[cut] == '=';
+    QString rest = Client_Trim(QString::fromLatin1(line + cut + 1, size - cut - 1));
+    if (!at_equals && rest.startsWith(QLatin1Char('=')) && (rest.size() == 1 || Blank(uchar(rest.at(1).unicode()))))
+        rest = Client_Trim(rest.mid(1));
+    return rest;
+}
+
+bool Is_CFG_Name(const char* name, size_t length)
+{
+    return length > 4 && std::memcmp(name + length - 4, ".cfg", 4) == 0;
+}
+
+}   // namespace
+
+QString Client_Trim(const QString& text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -61,24 +80,6 @@ QString Trim(const QString& text)
     return text.mid(first, last - first);
 }
 
-// The text after the key, as the reader takes it before it splits off the remark.
-QString Raw_Rest(const char* line, qsizetype size, qsizetype cut)
-{
-    if (cut >= size)
-        return QString();
-    const bool at_equals = line[cut] == '=';
-    QString rest = Trim(QString::fromLatin1(line + cut + 1, size - cut - 1));
-    if (!at_equals && rest.startsWith(QLatin1Char('=')) && (rest.size() == 1 || Blank(uchar(rest.at(1).unicode()))))
-        rest = Trim(rest.mid(1));
-    return rest;
-}
-
-bool Is_CFG_Name(const char* name, size_t length)
-{
-    return length > 4 && std::memcmp(name + length - 4, ".cfg", 4) == 0;
-}
-
-}   // namespace
 
 const char* Client_Key_Name(int key) { return key >= 0 && key < Client_Key_Count ? Key_Spellings[key] : ""; }
 

@@ -28,6 +28,8 @@ enum Client_Key
     Client_Key_Count
 };
 const char* Client_Key_Name(int key);
+// A value without the blanks and control characters around it.
+QString Client_Trim(const QString& text);
 
 struct Client_Entry
 {

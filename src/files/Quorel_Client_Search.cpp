@@ -4,17 +4,6 @@
 
 namespace {
 
-QString Trim(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && (text.at(first).unicode() <= 0x20 || text.at(first).unicode() == 0x7F))
-        ++first;
-    while (last > first && (text.at(last - 1).unicode() <= 0x20 || text.at(last - 1).unicode() == 0x7F))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // The keys the search compares; the comments are not among them.
 constexpr int Searched_Keys[] = {Client_Car_Model,     Client_Car_Engine, Client_Car_Jet,
                                  Client_Date_Save,     Client_Date_Mounting, Client_User_Name,
@@ -24,7 +13,7 @@ bool Blank_Or_Control(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x
 
 bool Begins_With(const QString& text, qsizetype n, const QString& wanted_upper)
 {
-    return Trim(Trim(text).left(n)).toUpper() == wanted_upper;
+    return Client_Trim(Client_Trim(text).left(n)).toUpper() == wanted_upper;
 }
 
 // The same test on the kept upper-case text, without copies: its first n

@@ -1,5 +1,6 @@
 #include "scope/Quorel_Osc_Command.h"
 
+#include "core/Quorel_Command_Line.h"
 #include "scope/Quorel_Osc_CSV.h"
 
 #include <QCommandLineParser>
@@ -24,17 +25,10 @@ void Add_Osc_Export_Help(QCommandLineParser& parser)
 
 std::optional<int> Run_Osc_Export_Command(const QStringList& arguments, const QString& program)
 {
-    const bool asked = std::any_of(arguments.begin() + qMin<qsizetype>(1, arguments.size()), arguments.end(),
-                                   [](const QString& a) {
-                                       return a == QLatin1String("--export-csv")
-                                              || a.startsWith(QLatin1String("--export-csv="));
-                                   });
+    const bool asked = Option_Asked(arguments, QStringLiteral("export-csv"));
     if (!asked)
         return std::nullopt;
-    const auto usage = [&program](const QString& text) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qPrintable(program), qPrintable(text), qPrintable(program));
-        return 2;
-    };
+    const auto usage = [&program](const QString& text) { return Usage_Error(program, text); };
     QCommandLineParser parser;
     const QCommandLineOption option = Osc_Export_Option();
     parser.addOption(option);
