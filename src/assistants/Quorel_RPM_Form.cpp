@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QAbstractButton>
 #include <QLabel>
-#include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -57,8 +56,7 @@ const QString Busy_Steps[] = {QStringLiteral("\u2191"), QStringLiteral("\u2192")
 
 TForm_RPM::TForm_RPM(RPM_Assistants& rpm, Configuration_Class& config, const Live_Data_Record& live,
                      Settings_Class& settings, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      rpm_(rpm),
+    : RPM_Dialog(rpm, RPM_Assistants::Mode::Sweep, parent),
       config_(config),
       live_(live),
       settings_(settings)
@@ -152,13 +150,7 @@ void TForm_RPM::Refresh()
     Button_RPM_StartStop->setText(caption);
     Button_RPM_StartStop->setAccessibleName(caption);
     Image_RPM->update();
-    if (sweeping != locked_) {
-        locked_ = sweeping;
-        changing_icon_ = true;
-        Show_Close_Icon(this, !sweeping);
-        changing_icon_ = false;
-        Q_EMIT Run_Lock(sweeping);
-    }
+    Show_Running(sweeping);
 }
 
 void TForm_RPM::Start_Stop(bool down)
@@ -182,35 +174,6 @@ void TForm_RPM::Toggle()
     show();
     raise();
     activateWindow();
-}
-
-void TForm_RPM::showEvent(QShowEvent* event)
-{
-    // Shown again after its close icon changed: the dialog stayed open.
-    if (changing_icon_) {
-        QDialog::showEvent(event);
-        return;
-    }
-    rpm_.Set_Dialog_Open(true);
-    Refresh();
-    QDialog::showEvent(event);
-    Q_EMIT Shown(true);
-}
-
-void TForm_RPM::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-    if (changing_icon_)
-        return;
-    rpm_.Set_Dialog_Open(false);
-    Q_EMIT Shown(false);
-}
-
-void TForm_RPM::reject()
-{
-    if (rpm_.Running() == RPM_Assistants::Mode::Sweep)
-        rpm_.Dialog_Closed();
-    QDialog::reject();
 }
 
 void Toggle_RPM_Diagnostics(QDialog* dialog, QAbstractButton* button)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "assistants/Quorel_RPM_Dialog_Form.h"
 
 #include <memory>
 
@@ -10,7 +10,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class RPM_Assistants;
 class RPM_Chart_Widget;
 class Settings_Class;
 class Texts_Listener;
@@ -18,7 +17,7 @@ struct Live_Data_Record;
 
 // The RPM diagnostics dialog: the current speed, the prescaler and the
 // threshold by hand, and the threshold sweep with its chart.
-class TForm_RPM : public QDialog
+class TForm_RPM : public RPM_Dialog
 {
     Q_OBJECT
 public:
@@ -30,24 +29,11 @@ public:
     void Toggle();
     void Apply_Texts();
 
-Q_SIGNALS:
-    // Shown or hidden: Button_CFG_RPM_set follows, down while it is open.
-    void Shown(bool shown);
-    // A sweep began (true) or ended (false): the close icon goes while it
-    // runs, and the main window's page control takes no input.
-    void Run_Lock(bool locked);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void reject() override;
-
 private:
     void Build();
-    void Refresh();
+    void Refresh() override;
     void Start_Stop(bool down);
 
-    RPM_Assistants& rpm_;
     Configuration_Class& config_;
     const Live_Data_Record& live_;
     Settings_Class& settings_;
@@ -63,8 +49,6 @@ private:
     RPM_Chart_Widget* Image_RPM;
     QPushButton* Button_RPM_StartStop;
     int busy_step_ = 0;
-    bool locked_ = false;
-    bool changing_icon_ = false;   // hidden and shown again for a new close icon
     std::unique_ptr<Texts_Listener> texts_listener_;
 };
 

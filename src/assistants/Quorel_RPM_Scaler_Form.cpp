@@ -32,8 +32,7 @@ const QString Busy_Steps[] = {QStringLiteral("\u2191"), QStringLiteral("\u2197")
 
 TForm_RPM_Scaler::TForm_RPM_Scaler(RPM_Assistants& rpm, const Configuration_Class& config,
                                    const Live_Data_Record& live, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      rpm_(rpm),
+    : RPM_Dialog(rpm, RPM_Assistants::Mode::Search, parent),
       config_(config),
       live_(live)
 {
@@ -121,13 +120,7 @@ void TForm_RPM_Scaler::Refresh()
     Button_RPM_StartStop->setText(caption);
     Button_RPM_StartStop->setAccessibleName(caption);
     Image_RPM_Scaler_Time->setVisible(running);
-    if (running != locked_) {
-        locked_ = running;
-        changing_icon_ = true;
-        Show_Close_Icon(this, !running);
-        changing_icon_ = false;
-        Q_EMIT Run_Lock(running);
-    }
+    Show_Running(running);
 }
 
 void TForm_RPM_Scaler::Start_Stop(bool down)
@@ -159,33 +152,6 @@ void TForm_RPM_Scaler::Open()
     show();
     raise();
     activateWindow();
-}
-
-void TForm_RPM_Scaler::showEvent(QShowEvent* event)
-{
-    if (changing_icon_) {
-        QDialog::showEvent(event);
-        return;
-    }
-    rpm_.Set_Dialog_Open(true);
-    Refresh();
-    QDialog::showEvent(event);
-}
-
-void TForm_RPM_Scaler::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-    if (!changing_icon_)
-        rpm_.Set_Dialog_Open(false);
-}
-
-void TForm_RPM_Scaler::reject()
-{
-    // Closed while searching: the run says what the ECU holds and puts
-    // the starting values back.
-    if (rpm_.Running() == RPM_Assistants::Mode::Search)
-        rpm_.Dialog_Closed();
-    QDialog::reject();
 }
 
 void Open_RPM_Scaler(QDialog* dialog)

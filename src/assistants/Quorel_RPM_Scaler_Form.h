@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "assistants/Quorel_RPM_Dialog_Form.h"
 
 #include <memory>
 
 class Configuration_Class;
 class QLabel;
 class QPushButton;
-class RPM_Assistants;
 class Texts_Listener;
 struct Live_Data_Record;
 
 // The scaler dialog: starts and stops the automatic search and shows its
 // progress and result. While it is open the main window takes no input.
-class TForm_RPM_Scaler : public QDialog
+class TForm_RPM_Scaler : public RPM_Dialog
 {
     Q_OBJECT
 public:
@@ -24,23 +23,12 @@ public:
     void Open();
     void Apply_Texts();
 
-Q_SIGNALS:
-    // A search began (true) or ended (false): the close icon goes while it
-    // runs, and the main window's page control takes no input.
-    void Run_Lock(bool locked);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void reject() override;
-
 private:
     void Build();
-    void Refresh();
+    void Refresh() override;
     void Start_Stop(bool down);
     void Receive_Event();
 
-    RPM_Assistants& rpm_;
     const Configuration_Class& config_;
     const Live_Data_Record& live_;
     QLabel* Label_RPM_RPM;
@@ -58,8 +46,6 @@ private:
     QPushButton* Button_RPM_StartStop;
     int busy_step_ = 0;
     bool shown_result_ = false;
-    bool locked_ = false;
-    bool changing_icon_ = false;   // hidden and shown again for a new close icon
     std::unique_ptr<Texts_Listener> texts_listener_;
 };
 
