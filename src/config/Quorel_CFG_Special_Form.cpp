@@ -87,7 +87,7 @@ void Configuration_Tab_Form::Add_RPM_Source_Specials(std::vector<Special>& speci
 void Configuration_Tab_Form::Add_Petrol_Gas_Specials(std::vector<Special>& specials)
 {
     specials.push_back({"Button_CFG_PG_PrimingTime", [this](const CFG_Control& c, QWidget*) {
-        return Hand_Over(Button(c.Name, "...", 30), &Configuration_Commands::Priming_Table);
+        return Hand_Over(Button(c.Name, "Setting", 30), &Configuration_Commands::Priming_Table);
     }});
     specials.push_back({"Edit_CFG_PG_GAS_Accident_Cnt", [this](const CFG_Control& c, QWidget*) {
         accident_count_ = new QLineEdit(page_);
