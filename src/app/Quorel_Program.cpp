@@ -43,6 +43,7 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     Loader.Save_Temp = [this]() {
         const CFG_Save_Result saved = CFG_Files.Write_Temp();
         Temp_CFG_Saved = saved.Ok ? saved.Path : QString();
+        car_file_name_ = App_Settings.CFG_File_Name;
         return saved.Ok ? QString() : saved.Error;
     };
     // After an upload the saved configuration goes back into the ECU once
@@ -52,8 +53,19 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
         if (!restore_temp_ || Link.Loader_Mode)
             return;
         restore_temp_ = false;
-        if (QFile::exists(Temp_CFG_Saved))
-            CFG_Files.Load_Chosen(Temp_CFG_Saved);
+        if (!QFile::exists(Temp_CFG_Saved))
+            return;
+        restoring_ = true;
+        CFG_Files.Load_Chosen(Temp_CFG_Saved);
+    });
+    // A reprogrammed ECU that reports no car number leaves the car's file
+    // the current one (after the file step has cleared it).
+    connect(&Config_News, &Config_Events::Car_Number_Read, this, [this](const QString& car_num) {
+        if (!restoring_)
+            return;
+        restoring_ = false;
+        if (car_num.isEmpty())
+            App_Settings.CFG_File_Name = car_file_name_;
     });
     Loader.ECU_Version = [this]() { return Config_Data.Version_Number; };
 

@@ -132,6 +132,8 @@ public:
 
 private:
     bool restore_temp_ = false;
+    bool restoring_ = false;
+    QString car_file_name_;   // the current file when "Temp.cfg" was written
     // The map and the grids together, for the defaults procedure's step.
     struct Records
     {

@@ -82,6 +82,7 @@ void TForm_Boot_Loader::Build()
     Gauge_Loader_Transmit->setObjectName(QStringLiteral("Gauge_Loader_Transmit"));
     Gauge_Loader_Transmit->setGeometry(12, 46, Width - 24, 26);
     Gauge_Loader_Transmit->setTextVisible(true);
+    Gauge_Loader_Transmit->setAlignment(Qt::AlignCenter);
     Label_Loader_Prompt = Make_Label(this, "Label_Loader_Prompt", QRect(12, 42, Width - 24, 56));
     Label_Loader_Prompt->setWordWrap(true);
     Label_Loader_Prompt->setAlignment(Qt::AlignCenter);
@@ -196,6 +197,9 @@ void TForm_Boot_Loader::Open_Centred()
         const QRect frame = main_window_->frameGeometry();
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
+    // The program's font settings.
+    if (main_window_)
+        setFont(main_window_->font());
     show();
     raise();
     activateWindow();

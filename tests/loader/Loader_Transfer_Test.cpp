@@ -12,6 +12,7 @@ namespace {
 
 struct Loader_Rig : Connect_Rig
 {
+    using Connect_Rig::Connect_Rig;
     Loader_Session& loader() { return context->Loader; }
     Sim_Boot_Loader& boot() { return ecu->Boot_Loader(); }
 
@@ -268,4 +269,43 @@ TEST(Loader_Transfer, Lost_Port_Ends_Loader_Mode)
     rig.ecu->Set_Faults(faults);
     ASSERT_TRUE(rig.clock.Advance_Until([&]() { return closed == 1; }, 3000));
     EXPECT_FALSE(rig.context->Link.Loader_Mode);
+}
+
+TEST(Loader_Transfer, Saved_Configuration_Comes_Back_After_The_Upload)
+{
+    // The reprogrammed ECU knows no car number: "Temp.cfg" brings the
+    // car's configuration back, and its file stays the current one.
+    Loader_Rig rig;
+    const QString path = rig.Put_Image(Image_421(5));
+    rig.Open_Loader();
+    rig.context->App_Settings.CFG_File_Name = "AB123.cfg";
+    // A value the ECU does not hold: it comes from the file alone.
+    const int pg_time = rig.context->Config_Data.PG_Time + 37;
+    rig.context->Config_Data.PG_Time = pg_time;
+    ASSERT_TRUE(rig.loader().Browse(path));
+    ASSERT_TRUE(rig.loader().Load());
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Gauge_Complete; }, 20000));
+    int loads = 0;
+    QObject::connect(&rig.context->Config_News, &Config_Events::Config_Changed, [&]() { ++loads; });
+    rig.loader().Exit();
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.ECU_Connected; }, 10000));
+    // The ECU's own values are read first, then the file's come back.
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Config_Data.PG_Time != pg_time; }, 20000));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Config_Data.PG_Time == pg_time; }, 20000));
+    rig.clock.Advance(3000);
+    EXPECT_GT(loads, 0);
+    EXPECT_EQ(rig.context->Config_Data.PG_Time, pg_time);
+    EXPECT_EQ(rig.context->App_Settings.CFG_File_Name, "AB123.cfg");
+    EXPECT_TRUE(rig.context->Temp_CFG_Saved.endsWith("/Config/Temp.cfg"));
+}
+
+TEST(Loader_Transfer, Nothing_Restored_Without_A_Saved_Configuration)
+{
+    Loader_Rig rig;
+    rig.Open_Loader();
+    rig.loader().Exit();
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.ECU_Connected; }, 10000));
+    rig.clock.Advance(5000);
+    EXPECT_TRUE(rig.context->Temp_CFG_Saved.isEmpty());
+    EXPECT_FALSE(QFile::exists(rig.dir.path() + "/Config/Temp.cfg"));
 }
