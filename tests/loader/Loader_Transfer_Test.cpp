@@ -78,6 +78,14 @@ TEST(Loader_Transfer, Whole_Image_Arrives_Once_In_Order_After_Temp_CFG)
     ASSERT_TRUE(rig.loader().Load());
     EXPECT_FALSE(rig.loader().Browse_Enabled());
     EXPECT_FALSE(rig.loader().Load_Enabled());
+    // Another file during the transfer is not taken, and the progress stays.
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.boot().Tally().Records >= 5; }, 10000));
+    const qint64 progress = rig.loader().Progress;
+    const QString other = rig.Put_Image(Firmware::Make_Image(0x56, "4.22", 3), "Other_.hex");
+    EXPECT_FALSE(rig.loader().Browse(other));
+    EXPECT_FALSE(rig.loader().Load());
+    EXPECT_EQ(rig.loader().File_Name, path);
+    EXPECT_EQ(rig.loader().Progress, progress);
     ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Gauge_Complete; }, 60000));
     EXPECT_TRUE(temp_before_first_announce);
     EXPECT_EQ(rig.boot().Image(), image);
