@@ -40,7 +40,7 @@ QLineEdit* Make_Read_Only(QWidget* parent, const char* name, const QRect& geomet
 
 TForm_Boot_Loader::TForm_Boot_Loader(Loader_Session& session, Link_Quality& quality, const QString& program_folder,
                                      QWidget* main_window)
-    : QDialog(nullptr), session_(session), quality_(quality), program_folder_(program_folder), main_window_(main_window)
+    : QDialog(main_window), session_(session), quality_(quality), program_folder_(program_folder), main_window_(main_window)
 {
     setObjectName(QStringLiteral("TForm_Loader"));
     // No close box: Exit is the way out.
@@ -66,8 +66,6 @@ TForm_Boot_Loader::TForm_Boot_Loader(Loader_Session& session, Link_Quality& qual
     connect(&session_, &Loader_Session::Closed, this, &TForm_Boot_Loader::Closed);
     connect(&session_, &Loader_Session::File_Refused, this, [this](const QString& text) { Inform(this, text); });
     connect(&session_, &Loader_Session::File_Error, this, [this](const QString& text) { Inform(this, text); });
-    if (main_window)
-        connect(main_window, &QObject::destroyed, this, [this]() { delete this; });
     Refresh();
 }
 
@@ -204,16 +202,39 @@ void TForm_Boot_Loader::Open_Centred()
     raise();
     activateWindow();
     session_.Window_Shown();
-    // The main window waits while the loader works.
-    if (main_window_)
-        main_window_->setEnabled(false);
+    Enable_Main_Window(false);
     Refresh();
+}
+
+void TForm_Boot_Loader::Enable_Main_Window(bool on)
+{
+    // The main window waits while the loader works: everything in it, but
+    // not the windows it owns (this one, the message window).
+    if (!main_window_)
+        return;
+    if (!on) {
+        disabled_.clear();
+        for (QWidget* child : main_window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && child->isEnabled()) {
+                child->setEnabled(false);
+                disabled_.append(child);
+            }
+        return;
+    }
+    for (const QPointer<QWidget>& child : std::as_const(disabled_))
+        if (child)
+            child->setEnabled(true);
+    disabled_.clear();
+}
+
+bool TForm_Boot_Loader::Main_Window_Enabled() const
+{
+    return disabled_.isEmpty();
 }
 
 void TForm_Boot_Loader::Closed()
 {
-    if (main_window_)
-        main_window_->setEnabled(true);
+    Enable_Main_Window(true);
     hide();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -20,8 +21,8 @@ class Texts_Listener;
 // connection and version, the chosen firmware file with its name, date and
 // version, the progress of the upload, the ignition prompts, and Browse,
 // Load and Exit. It shows what the session holds and hands it the clicks.
-// While it is open the main window is disabled; it is a window of its own
-// so that it stays usable then.
+// While it is open everything in the main window is disabled; the windows
+// the main window owns (this one among them) stay usable.
 class TForm_Boot_Loader : public QDialog
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     // Shows the window centred on the main window; loader mode begins.
     void Open_Centred();
     void Apply_Texts();
+    // False while the loader has the main window's controls disabled.
+    bool Main_Window_Enabled() const;
 
     QPushButton* Button_Loader_Browse = nullptr;
     QPushButton* Button_Loader_Load = nullptr;
@@ -60,6 +63,7 @@ private:
     void Refresh();
     void Browse_Click();
     void Closed();
+    void Enable_Main_Window(bool on);
 
     Loader_Session& session_;
     Link_Quality& quality_;
@@ -71,5 +75,6 @@ private:
     QLabel* Label_Loader_File_Data = nullptr;
     QLabel* Label_Loader_File_Ver = nullptr;
     QLabel* Label_Loader_Check_Version = nullptr;
+    QList<QPointer<QWidget>> disabled_;
     std::unique_ptr<Texts_Listener> texts_listener_;
 };

@@ -67,8 +67,11 @@ TEST(Loader_Form, Opens_Through_Petrol_Mode_And_Uploads)
     // The list of request 16: petrol mode, eight polls, then the window.
     ASSERT_TRUE(rig.Run_Until([&]() { return rig.Form()->isVisible(); }, 10000));
     EXPECT_EQ(rig.ecu->Work_Mode(), 1);
-    EXPECT_FALSE(rig.window->isEnabled());
+    EXPECT_FALSE(rig.Form()->Main_Window_Enabled());
+    EXPECT_FALSE(rig.Pages()->isEnabled());
+    EXPECT_FALSE(rig.Find<QPushButton>("Button_HEX_Loader")->isEnabled());
     EXPECT_TRUE(rig.Form()->isEnabled());
+    EXPECT_TRUE(rig.Form()->Button_Loader_Exit->isEnabled());
     EXPECT_EQ(rig.Form()->windowTitle(), "Loader");
     ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected; }, 3000));
     EXPECT_EQ(rig.Form()->Panel_Connect_Loader->text(), "Connection, version : 0.05");
@@ -96,7 +99,8 @@ TEST(Loader_Form, Opens_Through_Petrol_Mode_And_Uploads)
     // and the ECU is identified again.
     rig.Form()->Button_Loader_Exit->click();
     ASSERT_TRUE(rig.Run_Until([&]() { return !rig.Form()->isVisible(); }, 2000));
-    EXPECT_TRUE(rig.window->isEnabled());
+    EXPECT_TRUE(rig.Form()->Main_Window_Enabled());
+    EXPECT_TRUE(rig.Pages()->isEnabled());
     ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Link.ECU_Connected; }, 10000));
     EXPECT_FALSE(rig.context->Link.Loader_Mode);
 }
@@ -126,12 +130,12 @@ TEST(Loader_Form, Lost_Port_Closes_The_Window)
     ASSERT_TRUE(rig.Connect());
     rig.context->Loader.Open();
     ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected; }, 10000));
-    EXPECT_FALSE(rig.window->isEnabled());
+    EXPECT_FALSE(rig.Pages()->isEnabled());
     Sim_Faults faults = rig.ecu->Faults();
     faults.Port_Vanished = true;
     rig.ecu->Set_Faults(faults);
     ASSERT_TRUE(rig.Run_Until([&]() { return !rig.Form()->isVisible(); }, 3000));
-    EXPECT_TRUE(rig.window->isEnabled());
+    EXPECT_TRUE(rig.Pages()->isEnabled());
     EXPECT_FALSE(rig.context->Link.Loader_Mode);
 }
 
