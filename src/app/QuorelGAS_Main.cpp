@@ -5,6 +5,7 @@
 #include "core/Quorel_Program_Info.h"
 #include "core/Quorel_Signal_Quit.h"
 #include "files/Quorel_CFG_Diff_Command.h"
+#include "loader/Quorel_Firmware_Command.h"
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Single_Instance.h"
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
         return *rc;
     parser.addOption(CFG_Diff_Option());
     Add_CFG_Diff_Help(parser);
+    // --check-firmware looks at a firmware file, also without a display.
+    if (const auto rc = Run_Firmware_Check_Command(arguments, QStringLiteral("QuorelGAS")))
+        return *rc;
+    Add_Firmware_Check_Options(parser);
     if (const auto rc = Read_Command_Line(parser, arguments, QStringLiteral("QuorelGAS"),
                                           QLatin1String(Program_Info::Version), true))
         return *rc;
@@ -77,9 +82,12 @@ int main(int argc, char** argv)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->Create_Dialogs();
     QPointer<TForm_QuorelGAS> window_guard(window);
-    instance.On_Close_Requested = [window_guard]() {
-        if (window_guard)
-            window_guard->close();
+    // A firmware upload is never cut off: the close waits for its end.
+    instance.On_Close_Requested = [window_guard, &program]() {
+        program.Loader.When_Idle([window_guard]() {
+            if (window_guard)
+                window_guard->close();
+        });
     };
 
     // The demo's simulated ECU answers on a pseudo-terminal in this process.

@@ -2,6 +2,7 @@
 // each module's page, made on its tab and wired to the records and the
 // other modules it works with.
 
+#include "loader/Quorel_Loader_Form.h"
 #include "app/Quorel_About_Form.h"
 #include "assistants/Quorel_RPM_Form.h"
 #include "assistants/Quorel_RPM_Scaler_Form.h"
@@ -421,6 +422,13 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
     if (which == QLatin1String("TForm_SBS"))
         if (auto* window = qobject_cast<TForm_QuorelGAS*>(owner))
             return Make_Step_Wizard(program, window);
+    if (which == QLatin1String("TForm_Loader")) {
+        auto* loader = new TForm_Boot_Loader(program.Loader, program.Quality, program.App_Settings.Program_Folder(),
+                                             owner ? owner->window() : nullptr);
+        if (auto* window = qobject_cast<TForm_QuorelGAS*>(owner))
+            Must_Own(window->Actions.HEX_Loader.Own([&program]() { program.Loader.Open(); }), "loader window");
+        return loader;
+    }
     if (which == QLatin1String("TForm_PSW"))
         return new TForm_PSW(program.Password, owner);
     if (which == QLatin1String("TForm_TMP")) {

@@ -9,6 +9,8 @@
 #include "monitor/Quorel_Indicator_Owners.h"
 #include "settings/Quorel_Ini.h"
 
+#include <QFile>
+
 #include <QScopedValueRollback>
 
 Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port> port, const QString& program_folder,
@@ -32,8 +34,41 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       RPM_Assistant(Link, Config_Data, Config_News, Live_Data, App_Settings),
       Wizard(Link, Config_Data, Config_News, CFG_Files),
       Password(Link, App_Settings),
-      Priming(Editor, Config_Data, Live_Data)
+      Priming(Editor, Config_Data, Live_Data),
+      Loader(Link, Supervisor)
 {
+    // Before an upload the configuration goes to "Temp.cfg"; the version
+    // rule compares the file with the ECU last identified.
+    Loader.setParent(this);
+    Loader.Save_Temp = [this]() {
+        const CFG_Save_Result saved = CFG_Files.Write_Temp();
+        Temp_CFG_Saved = saved.Ok ? saved.Path : QString();
+        car_file_name_ = App_Settings.CFG_File_Name;
+        return saved.Ok ? QString() : saved.Error;
+    };
+    // After an upload the saved configuration goes back into the ECU once
+    // it is connected again; the car's own file stays the current one.
+    connect(&Loader, &Loader_Session::Transfer_Complete, this, [this]() { restore_temp_ = !Temp_CFG_Saved.isEmpty(); });
+    connect(&Link.Events, &Link_Events::Connected, this, [this]() {
+        if (!restore_temp_ || Link.Loader_Mode)
+            return;
+        restore_temp_ = false;
+        if (!QFile::exists(Temp_CFG_Saved))
+            return;
+        restoring_ = true;
+        CFG_Files.Load_Chosen(Temp_CFG_Saved);
+    });
+    // A reprogrammed ECU that reports no car number leaves the car's file
+    // the current one (after the file step has cleared it).
+    connect(&Config_News, &Config_Events::Car_Number_Read, this, [this](const QString& car_num) {
+        if (!restoring_)
+            return;
+        restoring_ = false;
+        if (car_num.isEmpty())
+            App_Settings.CFG_File_Name = car_file_name_;
+    });
+    Loader.ECU_Version = [this]() { return Config_Data.Version_Number; };
+
     // Their timers are found by name under the program.
     Monitor.setParent(this);
     Editor.setParent(this);

@@ -18,6 +18,7 @@
 #include "core/Quorel_Live_Data.h"
 #include "core/Quorel_Temperature_Table.h"
 #include "files/Quorel_CFG_Actions.h"
+#include "loader/Quorel_Loader.h"
 #include "link/Quorel_Connect.h"
 #include "link/Quorel_Link_Quality.h"
 #include "link/Quorel_Link_Services.h"
@@ -89,6 +90,10 @@ public:
     Password_Control Password;
     // The priming time by engine temperature.
     Priming_Table Priming;
+    // Loader mode: the boot loader's transfer of a firmware file.
+    Loader_Session Loader;
+    // "Temp.cfg" as written before the last upload; empty when none was.
+    QString Temp_CFG_Saved;
 
     // The map's nine points, as undo keeps them.
     struct Map_Points
@@ -126,6 +131,9 @@ public:
     QString Language_Folder() const;
 
 private:
+    bool restore_temp_ = false;
+    bool restoring_ = false;
+    QString car_file_name_;   // the current file when "Temp.cfg" was written
     // The map and the grids together, for the defaults procedure's step.
     struct Records
     {

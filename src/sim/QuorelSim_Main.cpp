@@ -5,6 +5,7 @@
 #include "core/Quorel_Command_Line.h"
 #include "core/Quorel_Program_Info.h"
 #include "core/Quorel_Signal_Quit.h"
+#include "loader/Quorel_Firmware_Image.h"
 #include "sim/Quorel_Sim_Ecu.h"
 #include "sim/Quorel_Sim_Password.h"
 #include "sim/Quorel_Sim_Profiles.h"
@@ -12,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -86,6 +88,14 @@ int main(int argc, char** argv)
         {"rpm-amplitude", "Height of the RPM signal's pulses, in 0.01 V.", "v", "1200"},
         {"rpm-noise", "Height of the noise on the RPM wire, in 0.01 V.", "v", "100"},
         {"rpm-no-confirm", "Never confirm a prescaler or threshold write (no data-saved or threshold-set flag)."},
+        {"boot-loader-version", "Version byte of the boot loader (0 to 255; below 5 the ignition must go off and "
+                                "on before it takes records).", "v", "5"},
+        {"chip-id", "Chip identifier of the boot loader, hexadecimal.", "id", "56"},
+        {"lose-ignition-at", "The ignition goes off once, when the data of this record of an upload arrives "
+                             "(1 = the first), and the boot loader starts afresh when it comes back.", "n"},
+        {"ignition-off-for", "How long the ignition stays off, in milliseconds.", "ms", "3000"},
+        {"make-firmware", "Write a firmware image that this ECU's boot loader takes (its chip, the ECU's "
+                          "version) to FILE and end.", "FILE"},
     });
     // Its --version chooses the firmware profile.
     if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
@@ -136,6 +146,30 @@ int main(int argc, char** argv)
         || !Parse_Int(parser, "rpm-noise", 0, 2500, rpm.Noise))
         return 2;
     rpm.Confirms = !parser.isSet("rpm-no-confirm");
+    Sim_Boot_Loader::Settings boot;
+    int boot_version = boot.Version;
+    bool chip_ok = false;
+    const uint chip = parser.value("chip-id").toUInt(&chip_ok, 16);
+    if (!chip_ok || chip > 0xFF) {
+        std::fputs("QuorelSim: --chip-id needs a hexadecimal byte, e.g. 56\n", stderr);
+        return 2;
+    }
+    boot.Chip_Id = quint8(chip);
+    if (!Parse_Int(parser, "boot-loader-version", 0, 255, boot_version)
+        || !Parse_Int(parser, "lose-ignition-at", 1, 1000000, boot.Lose_Ignition_At)
+        || !Parse_Int(parser, "ignition-off-for", 0, 600000, boot.Ignition_Off_Ms))
+        return 2;
+    boot.Version = quint8(boot_version);
+    if (parser.isSet("make-firmware")) {
+        const QByteArray image = Firmware::Make_Image(boot.Chip_Id, config.Program_Version, 120, 1);
+        QFile file(parser.value("make-firmware"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size()) {
+            std::fprintf(stderr, "QuorelSim: %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
+            return 1;
+        }
+        Print_Line(file.fileName());
+        return 0;
+    }
     config.Ident_Code = quint8(id_code);
     if (parser.isSet("too-new"))
         Sim_Profiles::Make_Too_New(config);
@@ -160,6 +194,7 @@ int main(int argc, char** argv)
     Real_Clock clock;
     Ecu_Simulator ecu(clock, config);
     ecu.Set_Faults(faults);
+    ecu.Boot_Loader().Config = boot;
     ecu.Inject().Set_Settings(inject);
     ecu.RPM_Signal().Config = rpm;
     ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));

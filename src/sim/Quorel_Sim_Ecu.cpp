@@ -15,7 +15,8 @@ quint8 At(const QByteArray& bytes, int i) { return quint8(bytes[i]); }
 }
 
 Ecu_Simulator::Ecu_Simulator(Quorel_Clock& clock, const Sim_Ecu_Config& config)
-    : clock_(clock), config_(config), store_(Sim_Ecu_Store::Factory(config)), engine_(clock.Now_Ms())
+    : clock_(clock), config_(config), store_(Sim_Ecu_Store::Factory(config)), engine_(clock.Now_Ms()),
+      boot_loader_(clock, [this](const QByteArray& answer) { Schedule_Answer(answer); })
 {
 }
 
@@ -92,7 +93,10 @@ void Ecu_Simulator::Byte_From_Host(quint8 byte)
     const qint64 now = clock_.Now_Ms();
     if (!frame_.isEmpty() && now - last_byte_ms_ > Frame_Gap_Ms)
         Reset_Frame();
+    const qint64 gap = now - last_byte_ms_;
     last_byte_ms_ = now;
+    if (frame_.isEmpty() && boot_loader_.Take(byte, gap))
+        return;
     Take_Byte(byte);
 }
 

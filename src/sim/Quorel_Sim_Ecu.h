@@ -2,6 +2,7 @@
 
 #include "core/Quorel_Clock.h"
 #include "link/Quorel_Serial_Virtual.h"
+#include "sim/Quorel_Sim_Boot_Loader.h"
 #include "sim/Quorel_Sim_Config.h"
 #include "sim/Quorel_Sim_Engine.h"
 #include "sim/Quorel_Sim_Faults.h"
@@ -76,6 +77,10 @@ public:
     // Last value written to a parameter letter, -1 if never written.
     int Parameter_Value(quint8 letter) const;
 
+    // The boot loader that answers requests of class 0xFD.
+    Sim_Boot_Loader& Boot_Loader() { return boot_loader_; }
+    const Sim_Boot_Loader& Boot_Loader() const { return boot_loader_; }
+
     int Frames_Accepted() const { return frames_accepted_; }
     int Frames_Rejected() const { return frames_rejected_; }
     int Bytes_Discarded() const { return bytes_discarded_; }
@@ -129,4 +134,5 @@ private:
     int answerable_count_ = 0;
     int dropped_counter_ = 0;
     std::vector<Quorel_Clock::Handle> pending_;
+    Sim_Boot_Loader boot_loader_;
 };
