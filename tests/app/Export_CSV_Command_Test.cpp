@@ -4,44 +4,15 @@
 
 #include "scope/Quorel_Osc_CSV.h"
 #include "File_Test_Support.h"
+#include "Headless_Run.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Export_Run
-{
-    bool finished = false;
-    int exit_code = -1;
-    QString output;
-    QString errors;
-};
-
-Export_Run Run_Headless(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(name);
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.start(QUOREL_BINARY_DIR "/QuorelGAS", arguments);
-    Export_Run run;
-    run.finished = process.waitForFinished(30000);
-    if (!run.finished)
-        process.kill();
-    run.exit_code = process.exitCode();
-    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 // Two samples, little-endian signed words: RPM, gas and petrol time
 // (10 us), AUX-1 (0.1 C), unused, pressure, supply and lambda (0.01).
@@ -67,7 +38,7 @@ TEST_F(Export_Test, WritesTheCSVWithoutAWindow)
         QStringList arguments{"--export-csv", osc};
         if (named)
             arguments << out;
-        const Export_Run run = Run_Headless(dir.path(), arguments);
+        const Headless_Run run = Run_Headless(dir.path(), arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exit_code, 0) << run.errors.toStdString();
         EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
@@ -104,7 +75,7 @@ TEST_F(Export_Test, FailuresAndBadUsageAreToldOnStderr)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Export_Run run = Run_Headless(dir.path(), c.arguments);
+        const Headless_Run run = Run_Headless(dir.path(), c.arguments);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exit_code, c.exit_code);
         EXPECT_TRUE(run.errors.contains(c.says)) << run.errors.toStdString();
@@ -116,7 +87,7 @@ TEST_F(Export_Test, FailuresAndBadUsageAreToldOnStderr)
 
 TEST_F(Export_Test, HelpListsTheExport)
 {
-    const Export_Run run = Run_Headless(dir.path(), {"--help"});
+    const Headless_Run run = Run_Headless(dir.path(), {"--help"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(run.output.contains("--export-csv <FILE.osc>")) << run.output.toStdString();

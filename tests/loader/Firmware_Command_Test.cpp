@@ -3,38 +3,19 @@
 
 #include "loader/Quorel_Firmware_Image.h"
 #include "File_Test_Support.h"
+#include "Headless_Run.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Check_Run
+// The check as support staff run it.
+Headless_Run Check(const QString& folder, const QStringList& arguments)
 {
-    int exit_code = -1;
-    QString output;
-    QString errors;
-};
-
-Check_Run Check(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(name);
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.start(QUOREL_BINARY_DIR "/QuorelGAS", arguments);
-    Check_Run run;
-    if (!process.waitForFinished(30000))
-        process.kill();
-    run.exit_code = process.exitCode();
-    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    Headless_Run run = Run_Headless(folder, arguments);
+    EXPECT_TRUE(run.finished);
     return run;
 }
 
@@ -62,7 +43,7 @@ TEST(Firmware_Command, Reports_And_Judges_Files)
         {{"--check-firmware", "empty.hex"}, 1, {"refused (empty file)"}},
     };
     for (const Case& c : cases) {
-        const Check_Run run = Check(dir.path(), c.args);
+        const Headless_Run run = Check(dir.path(), c.args);
         EXPECT_EQ(run.exit_code, c.exit_code) << c.args.join(' ').toStdString() << run.errors.toStdString();
         for (const QString& line : c.lines)
             EXPECT_TRUE(run.output.contains(line)) << line.toStdString() << "\n" << run.output.toStdString();
@@ -77,12 +58,12 @@ TEST(Firmware_Command, Bad_Usage_And_Help)
                                     QStringList{"--check-firmware", "good.hex", "--ecu-version", "four"},
                                     QStringList{"--check-firmware", "good.hex", "--chip", "1FF"},
                                     QStringList{"--check-firmware", "good.hex", "extra.hex"}}) {
-        const Check_Run run = Check(dir.path(), args);
+        const Headless_Run run = Check(dir.path(), args);
         EXPECT_EQ(run.exit_code, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(run.errors.isEmpty());
         EXPECT_TRUE(run.output.isEmpty());
     }
-    const Check_Run help = Check(dir.path(), {"--help"});
+    const Headless_Run help = Check(dir.path(), {"--help"});
     EXPECT_EQ(help.exit_code, 0);
     for (const char* option : {"--check-firmware", "--ecu-version", "--chip", "--no-version-control"})
         EXPECT_TRUE(help.output.contains(option)) << option;
