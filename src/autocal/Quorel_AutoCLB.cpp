@@ -499,14 +499,7 @@ bool Auto_Calibration::Action(int code)
         Post(Request::Petrol_Mode);
         return true;
     }
-    if (!error_shown_) {
-        error_shown_ = true;
-        Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text,
-                                         QStringLiteral("Error In Script\n\rScript number : %1\n\rScript : %2")
-                                             .arg(run_.Position)
-                                             .arg(code),
-                                         Message_Window::Colour_Red);
-    }
+    Script_Error(code);
     return false;
 }
 
@@ -548,15 +541,21 @@ bool Auto_Calibration::Condition(int code)
         return code == 213 ? done : !done;
     }
     }
-    if (!error_shown_) {
-        error_shown_ = true;
-        Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text,
-                                         QStringLiteral("Error In Script\n\rScript number : %1\n\rScript : %2")
-                                             .arg(run_.Position)
-                                             .arg(code),
-                                         Message_Window::Colour_Red);
-    }
+    Script_Error(code);
     return false;
+}
+
+void Auto_Calibration::Script_Error(int code)
+{
+    // Shown once after each start; the program goes on with the next slot.
+    if (error_shown_)
+        return;
+    error_shown_ = true;
+    Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text,
+                                     QStringLiteral("Error In Script\n\rScript number : %1\n\rScript : %2")
+                                         .arg(run_.Position)
+                                         .arg(code),
+                                     Message_Window::Colour_Red);
 }
 
 bool Auto_Calibration::Shift_Map()

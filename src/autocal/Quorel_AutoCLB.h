@@ -141,6 +141,7 @@ private:
     bool Condition(int code);
     void Take_Next_Group();
     bool Shift_Map();
+    void Script_Error(int code);
     void Post(int request);
     void Send_Map();
     void Set_Forced_Group();
