@@ -15,6 +15,7 @@
 #include "sim/Quorel_Sim_Pty.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -72,7 +73,19 @@ int main(int argc, char** argv)
     const QString program_name = Program_Name_Of(QString::fromLocal8Bit(argv[0]));
 
     Single_Instance instance(program_name);
-    instance.Start();
+    if (instance.Start() && instance.Older_Answer() == Single_Instance::Older::Busy) {
+        // The running program finishes its firmware transfer first.
+        const QString text = QStringLiteral("The running %1 is reloading the ECU firmware.\n"
+                                            "It closes when the transfer has ended; this program starts then.")
+                                 .arg(program_name);
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program_name), qPrintable(QString(text).replace('\n', ' ')));
+        QLabel notice(text);
+        notice.setWindowTitle(program_name);
+        notice.setAccessibleName(text);
+        notice.setMargin(16);
+        notice.show();
+        instance.Wait_For_Older_End();
+    }
 
     Real_Clock clock;
     auto port = std::make_unique<Qt_Serial_Port>(clock);
@@ -83,6 +96,7 @@ int main(int argc, char** argv)
     window->Create_Dialogs();
     QPointer<TForm_QuorelGAS> window_guard(window);
     // A firmware upload is never cut off: the close waits for its end.
+    instance.Busy = [&program]() { return program.Loader.Transfer_Running(); };
     instance.On_Close_Requested = [window_guard, &program]() {
         program.Loader.When_Idle([window_guard]() {
             if (window_guard)

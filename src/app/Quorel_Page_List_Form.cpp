@@ -425,8 +425,18 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
     if (which == QLatin1String("TForm_Loader")) {
         auto* loader = new TForm_Boot_Loader(program.Loader, program.Quality, program.App_Settings.Program_Folder(),
                                              owner ? owner->window() : nullptr);
-        if (auto* window = qobject_cast<TForm_QuorelGAS*>(owner))
-            Must_Own(window->Actions.HEX_Loader.Own([&program]() { program.Loader.Open(); }), "loader window");
+        if (auto* window = qobject_cast<TForm_QuorelGAS*>(owner)) {
+            // The main window gives up staying on top while the loader window is open.
+            Must_Own(window->Actions.HEX_Loader.Own([&program, window]() {
+                window->Apply_Form_Style(false);
+                program.Loader.Open();
+            }),
+                     "loader window");
+            // Back with Exit, and also when a lost port closes the loader window.
+            const auto own_style = [&program, window]() { window->Apply_Form_Style(program.App_Settings.Form_Style); };
+            QObject::connect(&program.Loader, &Loader_Session::Exit_Clicked, window, own_style);
+            QObject::connect(&program.Loader, &Loader_Session::Closed, window, own_style);
+        }
         return loader;
     }
     if (which == QLatin1String("TForm_PSW"))

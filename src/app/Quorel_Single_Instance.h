@@ -6,14 +6,19 @@
 #include <functional>
 
 class QLocalServer;
+class QLocalSocket;
 
 // Keeps one running instance per user and program name. The newer instance
-// asks a running older one to close, does not wait for it, and takes over
-// the name; the older one then closes as if its user had closed it.
+// asks a running older one to close and takes over the name; the older one
+// then closes as if its user had closed it. An older instance that must not
+// close yet (a firmware transfer runs) answers so; the newer one can then
+// wait until the older one has ended.
 class Single_Instance : public QObject
 {
     Q_OBJECT
 public:
+    enum class Older { None, Closing, Busy };
+
     explicit Single_Instance(const QString& program_name, QObject* parent = nullptr);
     ~Single_Instance() override;
 
@@ -23,8 +28,17 @@ public:
     bool Listening() const;
     QString Server_Name() const { return server_name_; }
 
+    // After Start(): the older instance's answer, waited for in the event
+    // loop up to `wait_ms`. An older program that does not answer counts as
+    // closing.
+    Older Older_Answer(int wait_ms = 1000);
+    // Runs the event loop until the older instance has ended.
+    void Wait_For_Older_End();
+
     // Raised when a newer instance asks this one to close.
     std::function<void()> On_Close_Requested;
+    // Whether this instance must finish something before it closes.
+    std::function<bool()> Busy;
 
     static QString Make_Server_Name(const QString& program_name);
 
@@ -33,4 +47,6 @@ private:
 
     QString server_name_;
     QLocalServer* server_ = nullptr;
+    QLocalSocket* older_ = nullptr;
+    Older older_answer_ = Older::None;
 };

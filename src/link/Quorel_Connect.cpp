@@ -33,19 +33,30 @@ Link_Supervisor::~Link_Supervisor()
     link_.Sequence.Commands.Release(Instruction::Declare_Connected);
 }
 
+bool Link_Supervisor::Identification_Try()
+{
+    if (!search_)
+        return true;
+    // The third unanswered try moves the search on to the next candidate,
+    // whose opening has built its own request.
+    const int candidate = search_->Candidate_Index();
+    search_->Identification_Try();
+    return search_->Candidate_Index() == candidate;
+}
+
+void Link_Supervisor::Close_Search_Window()
+{
+    if (search_)
+        search_->Close_Search_Window();
+}
+
 void Link_Supervisor::Build_Identification_Request()
 {
+    if (!Identification_Try())
+        return;
     if (link_.Loader_Mode && Loader_Query.Owned()) {
         Loader_Query();
         return;
-    }
-    if (search_) {
-        // The third unanswered try moves the search on to the next
-        // candidate, whose opening has built its own request.
-        const int candidate = search_->Candidate_Index();
-        search_->Identification_Try();
-        if (search_->Candidate_Index() != candidate)
-            return;
     }
     Build_Identification(link_.Frames);
 }

@@ -42,6 +42,12 @@ public:
 
     // The identification request in loader mode: the boot loader's query.
     Owner_Slot<void()> Loader_Query;
+    // Counts one identification try of the port search's current candidate
+    // while its window is shown. False when the search moved on to the next
+    // candidate, whose opening has built its own request.
+    bool Identification_Try();
+    // The boot loader answered: the port search's window closes.
+    void Close_Search_Window();
 
     // Ports refused for lack of permission whose message was shown.
     const QStringList& Denied_Ports_Told() const { return denied_told_; }

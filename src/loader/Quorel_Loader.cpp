@@ -103,7 +103,7 @@ void Loader_Session::Window_Shown()
     link_.Timer_Sending.Set_Enabled(false);
     Show_Disconnected();
     link_.Frames.Sent_Frame[0] = Frame_Exchange::Class_Loader;
-    Build_Query();
+    Build_Counted_Query();
     Transfer_Interrupted = false;
     Close_File();
     Q_EMIT Changed();
@@ -119,6 +119,12 @@ void Loader_Session::Build_Query()
     f.Tx_Length = 5;
     f.Rx_Expected = 5;
     f.Finish_Request();
+}
+
+void Loader_Session::Build_Counted_Query()
+{
+    if (supervisor_.Identification_Try())
+        Build_Query();
 }
 
 void Loader_Session::Show_Connected()
@@ -175,6 +181,7 @@ void Loader_Session::Loader_Answer()
                 Build_Query();
             } else {
                 Show_Connected();
+                supervisor_.Close_Search_Window();
                 if (Transfer_Interrupted) {
                     // The boot loader came back: the whole file again, from its start.
                     if (Open_File_From_Start())
@@ -326,7 +333,7 @@ void Loader_Session::Connection_Lost()
     link_.Pending_Request = 0;
     if (Loader_Connected)
         Show_Disconnected();
-    Build_Query();
+    Build_Counted_Query();
 }
 
 void Loader_Session::Transfer_Lost()
@@ -403,6 +410,7 @@ bool Loader_Session::Load()
 
 void Loader_Session::Exit()
 {
+    Q_EMIT Exit_Clicked();
     Close_File();
     Progress = 0;
     if (Loader_Connected)

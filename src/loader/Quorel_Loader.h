@@ -103,6 +103,8 @@ Q_SIGNALS:
     // An input/output error: the system's text.
     void File_Error(const QString& text);
     void Transfer_Complete();
+    // The Exit button: the main window takes its own window style again.
+    void Exit_Clicked();
     void Closed();
 
 private:
@@ -112,6 +114,8 @@ private:
     void Transfer_Lost();
     void Port_Lost();
     void Build_Query();
+    // The query as an identification try of the port search.
+    void Build_Counted_Query();
     void Show_Connected();
     void Show_Disconnected();
     void Next_Record();

@@ -2,6 +2,10 @@
 #include "app/Quorel_Launcher_Replace.h"
 #include "app/Quorel_Single_Instance.h"
 
+#include <QLocalServer>
+#include <QTimer>
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -142,8 +146,8 @@ TEST(Single_Instance, Newer_Instance_Closes_The_Older_And_Takes_Over)
     second.On_Close_Requested = [&]() { ++second_closed; };
     EXPECT_TRUE(second.Start()) << "the first instance was asked";
     EXPECT_TRUE(second.Listening());
-    EXPECT_EQ(first_closed, 0) << "the newer one does not wait for the older";
-    EXPECT_TRUE(Process_Until([&]() { return first_closed == 1; }));
+    EXPECT_EQ(second.Older_Answer(), Single_Instance::Older::Closing);
+    EXPECT_EQ(first_closed, 1);
     EXPECT_EQ(second_closed, 0);
 
     // A third start now reaches the second, not the first.
@@ -151,6 +155,44 @@ TEST(Single_Instance, Newer_Instance_Closes_The_Older_And_Takes_Over)
     EXPECT_TRUE(third.Start());
     EXPECT_TRUE(Process_Until([&]() { return second_closed == 1; }));
     EXPECT_EQ(first_closed, 1);
+}
+
+TEST(Single_Instance, A_Busy_Older_Instance_Is_Waited_For)
+{
+    // A firmware transfer runs in the older program: the newer one hears so
+    // and goes on only once the older one has ended.
+    const QString name = "Busy_Test_" + QString::number(QCoreApplication::applicationPid());
+    int first_closed = 0;
+    auto first = std::make_unique<Single_Instance>(name);
+    first->On_Close_Requested = [&]() { ++first_closed; };
+    first->Busy = []() { return true; };
+    first->Start();
+
+    Single_Instance second(name);
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(second.Older_Answer(), Single_Instance::Older::Busy);
+    EXPECT_EQ(first_closed, 1) << "the older one is told, and closes once idle";
+
+    bool ended = false;
+    QTimer::singleShot(100, [&]() {
+        ended = true;
+        first.reset();
+    });
+    second.Wait_For_Older_End();
+    EXPECT_TRUE(ended);
+}
+
+TEST(Single_Instance, An_Older_Program_That_Does_Not_Answer_Counts_As_Closing)
+{
+    // A listener that takes the request but never answers, like an older
+    // release of the program.
+    const QString name = Single_Instance::Make_Server_Name("Mute_Test_" + QString::number(QCoreApplication::applicationPid()));
+    QLocalServer::removeServer(name);
+    QLocalServer mute;
+    ASSERT_TRUE(mute.listen(name));
+    Single_Instance newer("Mute_Test_" + QString::number(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(newer.Start());
+    EXPECT_EQ(newer.Older_Answer(200), Single_Instance::Older::Closing);
 }
 
 TEST(Single_Instance, Other_Program_Names_Are_Left_Alone)

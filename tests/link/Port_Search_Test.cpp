@@ -232,4 +232,46 @@ TEST(Port_Search, ClosedWindowStopsTheSearchAndTheTryCount)
     EXPECT_EQ(rig.port->Port(), "ttyS0");
 }
 
+TEST(Port_Search, LoaderQueriesCountAsTriesAndMoveTheSearchOn)
+{
+    // In loader mode the boot loader's query takes the identification's
+    // place, tries included: three unanswered queries on a candidate move
+    // the search on, and every frame on the wire is a query.
+    Search_Rig rig;
+    int queries = 0;
+    ASSERT_TRUE(rig.supervisor->Loader_Query.Own([&]() {
+        ++queries;
+        Frame_Exchange& f = rig.link->Frames;
+        f.Tx_Frame[0] = 0xFD;
+        f.Tx_Frame[1] = f.Tx_Frame[2] = f.Tx_Frame[3] = 0x81;
+        f.Tx_Length = 5;
+        f.Rx_Expected = 5;
+        f.Finish_Request();
+    }));
+    rig.link->Loader_Mode = true;
+    rig.ports = {"ttyS0", "ttyS1"};
+    rig.search->Start_Port_Search();
+    EXPECT_EQ(rig.port->Port(), "ttyS0");
+    EXPECT_EQ(rig.search->Identification_Tries(), 1);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.port->Port() == "ttyS1"; }, 3000));
+    EXPECT_EQ(rig.search->Candidate_Index(), 1);
+    // The same course as the ECU identification's: a try at the opening,
+    // a second, and the third moves on; the opening of ttyS1 builds its first.
+    EXPECT_EQ(rig.frames_on.count("ttyS0"), 1);
+    EXPECT_EQ(queries, 3);
+    EXPECT_EQ(rig.search->Identification_Tries(), 1);
+    const QByteArray& wire = rig.peer->received;
+    ASSERT_EQ(wire.size() % 5, 0);
+    for (qsizetype i = 0; i < wire.size(); i += 5)
+        EXPECT_EQ(wire.mid(i, 5), QByteArray::fromHex("FD81818180")) << "frame at " << i;
+
+    // The boot loader's answer closes the search window: no more moving on.
+    rig.supervisor->Close_Search_Window();
+    EXPECT_FALSE(rig.search->Search_Window_Shown());
+    EXPECT_TRUE(rig.supervisor->Identification_Try());
+    rig.clock.Advance(3000);
+    EXPECT_EQ(rig.port->Port(), "ttyS1");
+    rig.supervisor->Loader_Query.Release();
+}
+
 } // namespace

@@ -157,3 +157,20 @@ TEST(Loader_Form, Close_Request_Waits_For_The_Transfer)
     rig.context->Loader.When_Idle([&]() { ++closed; });
     EXPECT_EQ(closed, 2);
 }
+
+TEST(Loader_Form, Main_Window_Gives_Up_Staying_On_Top_While_Open)
+{
+    for (const bool form_style : {true, false}) {
+        Loader_Window_Rig rig;
+        rig.context->App_Settings.Form_Style = form_style;
+        rig.window->Apply_Form_Style(form_style);
+        const auto on_top = [&]() { return bool(rig.window->windowFlags() & Qt::WindowStaysOnTopHint); };
+        ASSERT_EQ(on_top(), form_style);
+        rig.window->Actions.HEX_Loader.Run();
+        ASSERT_TRUE(rig.Run_Until([&]() { return rig.Form()->isVisible(); }, 1000));
+        EXPECT_FALSE(on_top()) << form_style;
+        rig.Form()->Button_Loader_Exit->click();
+        ASSERT_TRUE(rig.Run_Until([&]() { return !rig.Form()->isVisible(); }, 1000));
+        EXPECT_EQ(on_top(), form_style);
+    }
+}
