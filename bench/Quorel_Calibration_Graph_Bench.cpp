@@ -7,6 +7,8 @@
 //
 // Runs without a display (offscreen platform unless QT_QPA_PLATFORM is set).
 
+#include "Bench_Result.h"
+
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Graph_Widget.h"
 #include "calibration/Quorel_Calibration_Map.h"
@@ -79,7 +81,9 @@ int main(int argc, char** argv)
             point.push_back(std::chrono::duration<double, std::milli>(stop - mid).count());
         }
         const double full_ms = Median(full), point_ms = Median(point);
-        within = within && full_ms < Full_Redraw_Bound_Ms;
+        const QByteArray measure =
+            QStringLiteral("calibration graph: full redraw (%1x%2)").arg(size.width()).arg(size.height()).toLatin1();
+        within = Bench_Result(measure.constData(), full_ms, "ms", Full_Redraw_Bound_Ms) && within;
         std::printf("%4dx%-4d full redraw %.3f ms (bound %.1f ms, ratio %.3f)   live point %.3f ms\n", size.width(),
                     size.height(), full_ms, Full_Redraw_Bound_Ms, full_ms / Full_Redraw_Bound_Ms, point_ms);
     }

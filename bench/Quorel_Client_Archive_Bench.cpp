@@ -5,6 +5,8 @@
 //
 //   QuorelClientArchiveBench [files]
 
+#include "Bench_Result.h"
+
 #include "calibration/Quorel_Calibration_Map.h"
 #include "config/Quorel_Configuration.h"
 #include "core/Quorel_Atomic_Save.h"
@@ -75,9 +77,13 @@ struct Figures
     }
 };
 
+bool all_hold = true;
+
 void Print(const char* what, double ms, double goal)
 {
     std::printf("%-40s %8.1f ms   goal %6.0f ms   ratio %.3f\n", what, ms, goal, ms / goal);
+    const QByteArray measure = QByteArray("10,000 clients: ") + what;
+    all_hold = Bench_Result(measure.constData(), ms, "ms", goal) && all_hold;
 }
 
 }   // namespace
@@ -144,5 +150,5 @@ int main(int argc, char** argv)
     Print("Again, wrapping around (worst)", walk_again.Max, 50);
     std::printf("(means: %.1f, %.1f, %.1f ms)\n", none.Sum / none.Count, found.Sum / found.Count,
                 walk_again.Sum / walk_again.Count);
-    return 0;
+    return all_hold ? 0 : 1;
 }

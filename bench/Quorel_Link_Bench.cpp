@@ -10,6 +10,8 @@
 // --local-loop the benchmark drives the polling itself instead of the
 // instruction sequencer (identification, block, then live data only).
 
+#include "Bench_Result.h"
+
 #include "core/Quorel_Clock.h"
 #include "app/Quorel_Program.h"
 #include "link/Quorel_Serial.h"
@@ -262,5 +264,8 @@ int main(int argc, char** argv)
     std::printf("ratio to bound    %.3f\n", rate / bound_rate);
     std::printf("CPU per poll      %.3f ms\n", cpu_s * 1000.0 / double(polls));
     std::printf("CPU of one core   %.2f %%\n", 100.0 * cpu_s / wall_s);
-    return 0;
+    const bool rate_holds = Bench_Result("live-data poll rate to its bound (pseudo-terminal)", rate / bound_rate, "x", 0.97,
+                                         false);
+    const bool cpu_holds = Bench_Result("CPU while polling, share of a core", 100.0 * cpu_s / wall_s, "%", 2.0);
+    return rate_holds && cpu_holds ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 //
 //   QuorelLoaderBench [--reply-delay ms] [--size bytes]
 
+#include "Bench_Result.h"
+
 #include "app/Quorel_Program.h"
 #include "link/Quorel_Serial_Virtual.h"
 #include "loader/Quorel_Firmware_Image.h"
@@ -122,5 +124,8 @@ int main(int argc, char** argv)
                 tally.Bad, tally.Repeated, tally.Missing, same ? "equal to the file" : "DIFFERS from the file");
     std::printf("Wire time: %.1f s, bound %.1f s, ratio %.3f (goal at most %.2f): %s\n", wire_ms / 1000.0,
                 bound_ms / 1000.0, ratio, Goal, ratio <= Goal && same ? "met" : "NOT met");
+    Bench_Result("firmware upload, wire time to its bound", ratio, "x", Goal);
+    if (!same)
+        std::printf("RESULT\tfirmware upload, image arrived equal\tno\tyes\tno\n");
     return ratio <= Goal && same ? 0 : 1;
 }

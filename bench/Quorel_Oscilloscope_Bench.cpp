@@ -11,6 +11,8 @@
 //
 // Exit status 0 when every figure is within its bound.
 
+#include "Bench_Result.h"
+
 #include "app/Quorel_Program.h"
 #include "core/Quorel_Clock.h"
 #include "link/Quorel_Serial_Virtual.h"
@@ -74,10 +76,13 @@ void Drive(Live_Data_Record& live, int n)
     live.Lambda = 10 + (n * 7) % 80;
 }
 
+QString size_name;
+
 bool Report(const char* what, double figure, double bound, const char* unit)
 {
     std::printf("  %-44s %9.4f %s  (bound %.2f %s, ratio %.4f)\n", what, figure, unit, bound, unit, figure / bound);
-    return figure <= bound;
+    const QByteArray measure = QByteArray("oscilloscope: ") + what + size_name.toLatin1();
+    return Bench_Result(measure.constData(), figure, unit, bound);
 }
 
 } // namespace
@@ -124,6 +129,7 @@ int main(int argc, char** argv)
     const QSize sizes[] = {{747, 303}, {1240, 503}};
     for (const QSize& size : sizes) {
         std::printf(" image %dx%d\n", size.width(), size.height());
+        size_name = QStringLiteral(" (%1x%2)").arg(size.width()).arg(size.height());
         plot->resize(size);
         QImage screen(size, QImage::Format_RGB32);
 

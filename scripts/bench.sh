@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds in Release and runs every benchmark in bench/, then prints one
+# table: each measure, its figure, its goal and whether it holds.
+#   bash scripts/bench.sh [--link-seconds N]
+# Exit status 0 when every measure holds, 1 when one does not, 2 on bad usage.
+set -euo pipefail
+
+link_seconds=30
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --link-seconds) link_seconds=${2:?}; shift 2 ;;
+    -h|--help) sed -n 2,5p "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "usage: $0 [--link-seconds N]" >&2; exit 2 ;;
+  esac
+done
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build="$top/build/bench"
+benches=(QuorelStartBench QuorelLinkBench QuorelClientArchiveBench QuorelOscilloscopeBench
+         QuorelLoaderBench QuorelCalibrationGraphBench)
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUOREL_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target QuorelSim "${benches[@]}"
+
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export QUOREL_BINARY_DIR="$build"
+log="$build/bench.log"
+: > "$log"
+failed_runs=()
+run() {
+  local name=$1; shift
+  echo "== $name $*" | tee -a "$log"
+  if ! "$build/$name" "$@" 2>&1 | tee -a "$log"; then
+    failed_runs+=("$name")
+  fi
+}
+run QuorelStartBench
+run QuorelLinkBench "$build/QuorelSim" --seconds "$link_seconds"
+run QuorelClientArchiveBench
+run QuorelOscilloscopeBench
+run QuorelLoaderBench
+run QuorelCalibrationGraphBench
+
+echo
+results=$(grep -P '^RESULT\t' "$log" || true)
+if [ -z "$results" ]; then
+  echo "no results: see $log" >&2
+  exit 1
+fi
+{
+  printf 'Measure\tFigure\tGoal\tHolds\n'
+  printf '%s\n' "$results" | cut -f2-
+} | awk -F'\t' '{ for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
+      END { for (r = 1; r <= NR; r++) printf "%-*s  %*s  %-*s  %s\n", w[1], cell[r, 1], w[2], cell[r, 2],
+                                              w[3], cell[r, 3], cell[r, 4] }'
+echo "(full output: $log)"
+
+if printf '%s\n' "$results" | cut -f5 | grep -qx no; then
+  exit 1
+fi
+if [ ${#failed_runs[@]} -gt 0 ]; then
+  echo "benchmarks that failed to run: ${failed_runs[*]}" >&2
+  exit 1
+fi
+exit 0
