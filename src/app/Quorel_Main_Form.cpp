@@ -423,7 +423,7 @@ void TForm_QuorelGAS::Wire_Link()
     const Password_Control* password = &program_.Password;
     connect(password, &Password_Control::Access_Applied, this, [this](bool on) {
         PageControl_QuorelGAS->setEnabled(on);
-        Button_Step_by_Step->setEnabled(on);
+        Button_Step_by_Step->setEnabled(on && !program_.ACB.Running());
     });
     connect(password, &Password_Control::Caption_Changed, this, &TForm_QuorelGAS::Refresh_Caption);
     connect(password, &Password_Control::Show_First_Tab, this, [this]() { Select_Tab(0); });

@@ -303,9 +303,12 @@ Quorel_Page* AutoCalibration_Tab(Quorel_Program& program, TForm_QuorelGAS& windo
     // A run locks the work mode, the wizard and the Configuration and
     // Calibration tabs' controls (the tabs can still be looked at).
     QObject::connect(&program.ACB, &Auto_Calibration::Run_Changed, &window, [&window, &program](bool running) {
-        for (const char* name : {"TabSheet_Configuration", "TabSheet_Calibration", "Button_Step_by_Step"})
+        for (const char* name : {"TabSheet_Configuration", "TabSheet_Calibration"})
             if (auto* w = window.findChild<QWidget*>(QLatin1String(name)))
                 w->setEnabled(!running);
+        // The wizard stays locked while the configuration password locks the tabs.
+        if (auto* w = window.findChild<QWidget*>(QStringLiteral("Button_Step_by_Step")))
+            w->setEnabled(!running && program.Password.Configuration_Access);
         if (auto* w = window.findChild<QWidget*>(QStringLiteral("Button_WorkMode")))
             w->setEnabled(!running && program.Link.ECU_Connected);
     });

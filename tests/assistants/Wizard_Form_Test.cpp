@@ -107,4 +107,27 @@ TEST(Wizard_Form, FieldsMirrorTheConfigurationPage)
     EXPECT_EQ(rig.context->Config_Data.Inject_Num, page_number->value());
 }
 
+TEST(Wizard_Form, ButtonFollowsBothThePasswordAndAnAutoCalibrationRun)
+{
+    // Enabled only while the configuration is open and no run goes on,
+    // whichever of the two changes last.
+    Wizard_Window rig;
+    auto* button = rig.Find<QPushButton>("Button_Step_by_Step");
+    ASSERT_NE(button, nullptr);
+    Password_Control& password = rig.context->Password;
+    Auto_Calibration& acb = rig.context->ACB;
+    EXPECT_TRUE(button->isEnabled());
+
+    password.Configuration_Access = false;
+    Q_EMIT password.Access_Applied(false);
+    EXPECT_FALSE(button->isEnabled());
+    Q_EMIT acb.Run_Changed(true);
+    Q_EMIT acb.Run_Changed(false);
+    EXPECT_FALSE(button->isEnabled()) << "a run's end does not open a locked configuration";
+
+    password.Configuration_Access = true;
+    Q_EMIT password.Access_Applied(true);
+    EXPECT_TRUE(button->isEnabled());
+}
+
 } // namespace
