@@ -203,16 +203,11 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
         }
     };
-    // After every receive event, as the oscilloscope's place would be.
-    Receive_Hooks& hooks = context.Link.Frames.After_Receive;
-    if (!hooks.Register(Receive_Hook::Oscilloscope, [&]() {
-            count_connection();
-            count_poll();
-        })) {
-        std::fputs("QuorelLinkBench: the receive hook is taken\n", stderr);
-        return 1;
-    }
-    hooks.Set_Active(Receive_Hook::Oscilloscope, true);
+    // After every accepted answer.
+    QObject::connect(&context.Link.Events, &Link_Events::Answer_Accepted, [&]() {
+        count_connection();
+        count_poll();
+    });
 
     QTimer give_up;
     give_up.setSingleShot(true);
