@@ -120,7 +120,7 @@ TEST_F(Apply_Texts_Test, English_Tabs_Carry_Their_Function_Keys)
     EXPECT_EQ(Label("Label_About_F1"), "\"F1\" key - General");
     // A caption whose key the English table lacks keeps its English text.
     EXPECT_EQ(Find<QPushButton>("Button_Step_by_Step")->text(), "Step by step");
-    EXPECT_EQ(Find<QGroupBox>("GroupBox_About_HotKey")->title(), "Hot key");
+    EXPECT_EQ(Find<QGroupBox>("GroupBox_About_HotKey")->title(), "Hot keys");
     EXPECT_TRUE(Find<QCheckBox>("CheckBox_English_Menu")->isHidden());
 }
 
