@@ -36,7 +36,14 @@ else
   # The program folder is the working folder: the demo gets one of its own.
   work="$top/build/demo-work"
   mkdir -p "$work"
-  for f in "$top"/data/*; do [ -e "$f" ] && cp -n "$f" "$work/"; done
+  # Language files belong in its "Language" folder, the rest beside the program.
+  mkdir -p "$work/Language"
+  for f in "$top"/data/*; do
+    case "$f" in
+      *.lng) cp -n "$f" "$work/Language/" ;;
+      *) [ -e "$f" ] && cp -n "$f" "$work/" ;;
+    esac
+  done
   cd "$work"
   exec "$build/QuorelGAS" --demo
 fi

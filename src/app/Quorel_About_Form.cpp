@@ -17,51 +17,52 @@
 namespace {
 
 // A line of the About tab's key list: the label, the key's text where the
-// English table has none, and what the key does (none: the tab's caption).
+// English table has none, and whether the label's name + "_Action" is the
+// text of what the key does (otherwise: the tab's caption).
 struct About_Line
 {
     const char* name;
     const char* key_text;
-    const char* action;
+    bool action;
 };
 
 constexpr std::array<About_Line, 26> About_Hot_Key_Lines = {{
-    {"Label_About_F1", "\"F1\" key", nullptr},
-    {"Label_About_F2", "\"F2\" key", nullptr},
-    {"Label_About_F3", "\"F3\" key", nullptr},
-    {"Label_About_F4", "\"F4\" key", nullptr},
-    {"Label_About_F5", "\"F5\" key", nullptr},
-    {"Label_About_F6", "\"F6\" key", nullptr},
-    {"Label_About_F7", "\"F7\" key", nullptr},
-    {"Label_About_F8", "\"F8\" key", nullptr},
-    {"Label_About_F10", "\"F10\" key", "Exit"},
-    {"Label_About_Letter_F", "\"F\" key", "Full screen / normal"},
-    {"Label_About_Letter_H", "\"H\" key", "Help for the shown tab"},
-    {"Label_About_Letter_I", "\"I\" key", "Installation diagram"},
-    {"Label_About_Letter_R", "\"R\" key", "Read from the ECU"},
-    {"Label_About_Letter_T", "\"T\" key", "Write to the ECU"},
-    {"Label_About_Letter_L", "\"L\" key", "Load"},
-    {"Label_About_Letter_S", "\"S\" key", "Save, or Start/Stop"},
-    {"Label_About_Letter_D", "\"D\" key", "Default values"},
-    {"Label_About_Letter_Z", "\"Z\" key", "Gas on injector 1"},
-    {"Label_About_Letter_X", "\"X\" key", "Gas on injector 2"},
-    {"Label_About_Letter_C", "\"C\" key", "Gas on injector 3"},
-    {"Label_About_Letter_V", "\"V\" key", "Gas on injector 4"},
-    {"Label_About_Letter_B", "\"B\" key", "Gas on injector 5"},
-    {"Label_About_Letter_N", "\"N\" key", "Gas on injector 6"},
-    {"Label_About_Letter_M", "\"M\" key", "Gas on injector 7"},
-    {"Label_About_Letter_8", "\"<\" key", "Gas on injector 8"},
-    {"Label_About_Letter_A", "\"A\" key", "Gas on all injectors"},
+    {"Label_About_F1", "\"F1\" key", false},
+    {"Label_About_F2", "\"F2\" key", false},
+    {"Label_About_F3", "\"F3\" key", false},
+    {"Label_About_F4", "\"F4\" key", false},
+    {"Label_About_F5", "\"F5\" key", false},
+    {"Label_About_F6", "\"F6\" key", false},
+    {"Label_About_F7", "\"F7\" key", false},
+    {"Label_About_F8", "\"F8\" key", false},
+    {"Label_About_F10", "\"F10\" key", true},
+    {"Label_About_Letter_F", "\"F\" key", true},
+    {"Label_About_Letter_H", "\"H\" key", true},
+    {"Label_About_Letter_I", "\"I\" key", true},
+    {"Label_About_Letter_R", "\"R\" key", true},
+    {"Label_About_Letter_T", "\"T\" key", true},
+    {"Label_About_Letter_L", "\"L\" key", true},
+    {"Label_About_Letter_S", "\"S\" key", true},
+    {"Label_About_Letter_D", "\"D\" key", true},
+    {"Label_About_Letter_Z", "\"Z\" key", true},
+    {"Label_About_Letter_X", "\"X\" key", true},
+    {"Label_About_Letter_C", "\"C\" key", true},
+    {"Label_About_Letter_V", "\"V\" key", true},
+    {"Label_About_Letter_B", "\"B\" key", true},
+    {"Label_About_Letter_N", "\"N\" key", true},
+    {"Label_About_Letter_M", "\"M\" key", true},
+    {"Label_About_Letter_8", "\"<\" key", true},
+    {"Label_About_Letter_A", "\"A\" key", true},
 }};
 
 constexpr std::array<About_Line, 7> About_Point_Lines = {{
-    {"Label_About_Letter_012345678", "\"012345678\" key", "Select a point by its number"},
-    {"Label_About_Letter_P_1234567", "\"P\" key", "held + 1 ... 7: select several points"},
-    {"Label_About_Letter_O_1234567", "\"O\" key", "+ 1 ... 7: select points one after another"},
-    {"Label_About_Letter_Esc", "\"Esc\" key", "Release the selected point"},
-    {"Label_About_Arrow_Key", "Arrow keys", "Move the selected point"},
-    {"Label_About_Mouse_Left", "Left mouse button", "Select and drag a point"},
-    {"Label_About_Mouse_Right", "Right mouse button", "Release the point"},
+    {"Label_About_Letter_012345678", "\"012345678\" key", true},
+    {"Label_About_Letter_P_1234567", "\"P\" key", true},
+    {"Label_About_Letter_O_1234567", "\"O\" key", true},
+    {"Label_About_Letter_Esc", "\"Esc\" key", true},
+    {"Label_About_Arrow_Key", "Arrow keys", true},
+    {"Label_About_Mouse_Left", "Left mouse button", true},
+    {"Label_About_Mouse_Right", "Right mouse button", true},
 }};
 
 // Group boxes of the About tab with their English captions.
@@ -82,6 +83,8 @@ QString Caption_Of(const char* key, const QString& fallback)
     const QString text = Text(QLatin1String(key));
     return text.isEmpty() ? fallback : text;
 }
+
+QString Action_Text(const About_Line& line) { return Text(QLatin1String(line.name) + QStringLiteral("_Action")); }
 
 QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry)
 {
@@ -224,12 +227,12 @@ void About_Page::Apply_Texts()
     };
     for (size_t i = 0; i < About_Hot_Key_Lines.size(); ++i) {
         const About_Line& line = About_Hot_Key_Lines[i];
-        const QString action = line.action ? QString::fromLatin1(line.action)
+        const QString action = line.action ? Action_Text(line)
                                            : Caption_Text(QLatin1String(Tab_Names[i]), QLatin1String(Tab_Names[i]));
         Set_Caption(control(line.name), line_text(line, action));
     }
     for (const About_Line& line : About_Point_Lines)
-        Set_Caption(control(line.name), line_text(line, QString::fromLatin1(line.action)));
+        Set_Caption(control(line.name), line_text(line, Action_Text(line)));
     Set_Caption(control("Label_About_Ver"), Text("Version") + QChar(' ') + QLatin1String(Program_Info::Version));
     Set_Caption(control("Label_About_Date"), Text("Date") + QChar(' ') + QLatin1String(Program_Info::Date));
     Set_Caption(Button_About_Diagram, QStringLiteral("\"I\" ") + Text("Button_About_Diagram"));

@@ -158,7 +158,8 @@ QString Auto_Calibration::Reason_Text(Stop_Reason reason)
     case Stop_Reason::Wait_Limit:
         return failed + QLatin1Char(' ')
                + Text_Or(QStringLiteral("ACB_Prompt_Wait_Limit"),
-                         QStringLiteral("The ECU did not take the map within %1 s.").arg(Wait_Limit_Ms / 1000));
+                         QStringLiteral("The ECU did not take the map within %1 s."))
+                     .arg(Wait_Limit_Ms / 1000);
     case Stop_Reason::Factor_Range:
         return failed + QLatin1Char(' ')
                + Text_Or(QStringLiteral("ACB_Prompt_Factor_Range"),

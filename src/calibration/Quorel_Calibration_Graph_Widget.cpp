@@ -3,6 +3,7 @@
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
 #include "core/Quorel_Live_Data.h"
+#include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
 
 #include <QLocale>
@@ -63,7 +64,13 @@ Calibration_Graph_Widget::Calibration_Graph_Widget(const Calibration_Map& map, C
     live_point_ = Compute_Live_Point();
     Redraw_Frame();
     Redraw_Map();
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() {
+        Redraw_Frame();
+        Redraw_Map();
+    });
 }
+
+Calibration_Graph_Widget::~Calibration_Graph_Widget() = default;
 
 void Calibration_Graph_Widget::Set_Grid(bool on)
 {

@@ -4,9 +4,11 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class Calibration_Editor;
 class Calibration_Map;
+class Texts_Listener;
 struct Live_Data_Record;
 
 // Image_CLB: the calibration map as a graph. The frame (title and scales)
@@ -21,6 +23,7 @@ class Calibration_Graph_Widget : public QWidget
 public:
     Calibration_Graph_Widget(const Calibration_Map& map, Calibration_Editor& editor, const Live_Data_Record& live,
                              QWidget* parent = nullptr);
+    ~Calibration_Graph_Widget() override;
 
     void Set_Grid(bool on);
     bool Grid() const { return grid_; }
@@ -67,4 +70,6 @@ private:
     std::array<qint32, 9> drawn_petrol_{};
     std::array<qint32, 9> drawn_factor_{};
     QPoint last_mouse_{-1, -1};
+    // The title is drawn in the frame: drawn again in a new language.
+    std::unique_ptr<Texts_Listener> texts_listener_;
 };

@@ -22,21 +22,29 @@ QWidget* Configuration_Tab_Form::Build_Client_Groups()
     auto* car_page = new QWidget(options_area_);
     car_page->setObjectName(QStringLiteral("Panel_CFG_Car"));
     car_page->setGeometry(0, 0, Options_Area_Rect.width(), Options_Area_Rect.height());
-    Group& car = Build_Car_Group(car_page);
-    Group& dates = Build_Dates_Group(car_page);
-    Group& service = Build_Service_Time_Group(car_page);
+    car_group_ = &Build_Car_Group(car_page);
+    dates_group_ = &Build_Dates_Group(car_page);
+    service_group_ = &Build_Service_Time_Group(car_page);
     // 15 owner, 16 comments
-    Group& owner = Build_Owner_Group();
+    centred_groups_.push_back(&Build_Owner_Group());
     Build_Comments_Group();
+    return car_page;
+}
 
-    Layout_Group(owner, options_area_);
+void Configuration_Tab_Form::Layout_Groups()
+{
+    for (Group* group : centred_groups_)
+        Layout_Group(*group, options_area_);
+    if (!car_group_)
+        return;
     // The car over the whole width (its injector line grows with the type),
     // dates and service time side by side below.
-    Layout_Group(car, car_page, QPoint(0, 0));
-    car.Box->resize(car_page->width(), car.Box->height());
-    Layout_Group(dates, car_page, QPoint(0, car.Box->height() + 4));
-    Layout_Group(service, car_page, QPoint(dates.Box->width() + 4, car.Box->height() + 4));
-    return car_page;
+    QWidget* car_page = car_group_->Box->parentWidget();
+    Layout_Group(*car_group_, car_page, QPoint(0, 0));
+    car_group_->Box->resize(car_page->width(), car_group_->Box->height());
+    Layout_Group(*dates_group_, car_page, QPoint(0, car_group_->Box->height() + 4));
+    Layout_Group(*service_group_, car_page,
+                 QPoint(dates_group_->Box->width() + 4, car_group_->Box->height() + 4));
 }
 
 // The car: its number with the file status, model, engine and injectors.

@@ -117,8 +117,8 @@ void Configuration_Tab_Form::Layout_Group(Group& group, QWidget* area, QPoint at
     int label_width = 0;
     for (const Row& row : group.Rows) {
         label_width = std::max(label_width, metrics.horizontalAdvance(row.Label->text()) + 8);
-        for (const QString& caption : row.Other_Captions)
-            label_width = std::max(label_width, metrics.horizontalAdvance(caption) + 8);
+        for (const QString& key : row.Other_Caption_Keys)
+            label_width = std::max(label_width, metrics.horizontalAdvance(Caption_Text(key, key)) + 8);
     }
     int width = metrics.horizontalAdvance(group.Box->title()) + 24;
     for (Row& row : group.Rows) {
@@ -305,8 +305,7 @@ void Configuration_Tab_Form::Build_Groups()
             Add_Row(g, row.Label, row.Hint, controls, row.Fallback, software ? sensor_row : -1);
             Row& added = g.Rows.back();
             if (row.Other_Caption)
-                added.Other_Captions = {
-                    Caption_Text(QLatin1String(row.Other_Caption), QLatin1String(row.Other_Caption))};
+                added.Other_Caption_Keys = {QLatin1String(row.Other_Caption)};
             std::vector<QWidget*> shown = {added.Label};
             shown.insert(shown.end(), controls.begin(), controls.end());
             if (row.Level == CFG_Row_Level::Sensor) {
@@ -316,7 +315,7 @@ void Configuration_Tab_Form::Build_Groups()
             if (software)
                 level_software_row_ = shown;
         }
-        Layout_Group(g, options_area_);
+        centred_groups_.push_back(&g);
     }
     for (const Special& special : specials)
         Q_ASSERT_X(page_->findChild<QWidget*>(QLatin1String(special.Name)), "Build_Groups", special.Name.constData());

@@ -531,6 +531,7 @@ void Configuration_Tab_Form::Apply_Texts()
         Apply_Version_Layout_Controls();
         Show_Values();
     }
+    Layout_Groups();
 }
 
 void Configuration_Tab_Form::Show_Hint_Of(QObject* watched)

@@ -163,6 +163,9 @@ private:
     void Add_Row(Group& group, const char* label, const char* hint, std::vector<QWidget*> controls,
                  const char* fallback = nullptr, int same_slot_as = -1);
     void Layout_Group(Group& group, QWidget* area, QPoint at = QPoint(-1, -1));
+    // Sizes every group to its captions and puts it in its place; run again
+    // whenever the captions change, since their width follows the language.
+    void Layout_Groups();
 
     CFG_Spin_Box* Int_Spin(const char* name, int Configuration_Class::*member, int divisor = 1, int decimals = 0,
                            bool whole_tenths = false, int width = 70);
@@ -195,6 +198,10 @@ private:
     QLabel* help_label_ = nullptr;
     QLabel* highlighted_ = nullptr;
     std::vector<std::unique_ptr<Group>> groups_;
+    std::vector<Group*> centred_groups_;   // each alone in the options area
+    Group* car_group_ = nullptr;
+    Group* dates_group_ = nullptr;
+    Group* service_group_ = nullptr;
     std::vector<Bound> bound_;
     std::vector<QWidget*> option_pages_;   // per option row
     std::vector<QWidget*> client_widgets_;   // Find, Again, New, Archive and the search box

@@ -33,9 +33,9 @@ std::optional<double> Parse_Decimal(QString text);
 struct Configuration_Tab_Form::Row
 {
     QLabel* Label = nullptr;
-    // Captions the label takes for other firmware versions: the caption
-    // column is wide enough for each of them.
-    QStringList Other_Captions;
+    // Keys of the captions the label takes for other firmware versions:
+    // the caption column is wide enough for each of them.
+    QStringList Other_Caption_Keys;
     QString Label_Fallback;
     QString Hint;
     std::vector<QWidget*> Controls;

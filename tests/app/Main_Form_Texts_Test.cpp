@@ -120,7 +120,7 @@ TEST_F(Apply_Texts_Test, English_Tabs_Carry_Their_Function_Keys)
     EXPECT_EQ(Label("Label_About_F1"), "\"F1\" key - General");
     // A caption whose key the English table lacks keeps its English text.
     EXPECT_EQ(Find<QPushButton>("Button_Step_by_Step")->text(), "Step by step");
-    EXPECT_EQ(Find<QGroupBox>("GroupBox_About_HotKey")->title(), "Hot key");
+    EXPECT_EQ(Find<QGroupBox>("GroupBox_About_HotKey")->title(), "Hot keys");
     EXPECT_TRUE(Find<QCheckBox>("CheckBox_English_Menu")->isHidden());
 }
 
@@ -165,6 +165,31 @@ TEST_F(Apply_Texts_Test, Selecting_A_Language_Changes_Tabs_And_Settings_Captions
         Expect_Tabs(English_Tabs);
         EXPECT_EQ(Label("Label_Show_Hint"), "Show hints");
     }
+}
+
+TEST_F(Apply_Texts_Test, Configuration_Captions_Fit_After_A_Change_Of_Language)
+{
+    // The shipped German captions are mostly longer than the English ones
+    // the tab was laid out with.
+    QFile shipped(QStringLiteral(QUOREL_SOURCE_DIR "/data/Deutsch.lng"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    Write_Language("Deutsch.lng", shipped.readAll());
+    Make();
+    Choose("Deutsch");
+    ASSERT_EQ(Label("Label_CFG_RPM_Sensitiv"), "Empfindlichkeit");
+
+    int captions = 0;
+    for (const QGroupBox* box : Find<QWidget>("Panel_CFG_Options")->findChildren<QGroupBox*>()) {
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->title())) << box->objectName().toStdString();
+        for (const QLabel* label : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!label->objectName().startsWith("Label_CFG_") || label->text().isEmpty() || label->wordWrap())
+                continue;
+            ++captions;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->objectName().toStdString() << ": " << label->text().toStdString();
+        }
+    }
+    EXPECT_GT(captions, 50);
 }
 
 TEST_F(Apply_Texts_Test, Language_Of_The_Settings_File_Is_Applied_At_Creation)

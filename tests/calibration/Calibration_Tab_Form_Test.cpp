@@ -11,17 +11,20 @@
 #include "calibration/Quorel_Factor_Grids.h"
 #include "calibration/Quorel_Factor_Grids_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
+#include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -194,6 +197,29 @@ TEST(Calibration_Tab, The_Graph_Shows_Points_Grid_And_Live_Point)
     rig.context->Live_Data.Work_Mode = Live_Data_Record::Mode_Petrol;
     graph->Live_Sample();
     EXPECT_EQ(graph->Live_Point().y(), 20 + Editor::Plot_Height);
+}
+
+TEST(Calibration_Tab, The_Graph_Title_Follows_A_Change_Of_Language)
+{
+    Tab_Rig rig;
+    rig.Show_Tab(2);
+    auto* graph = qobject_cast<Calibration_Graph_Widget*>(rig.Graph());
+    ASSERT_NE(graph, nullptr);
+    const QImage english = graph->Frame_Picture();
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath("Deutsch.lng"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Deutsch\r\nDiagram Diagramm\r\nPetrol Benzin\r\n");
+    file.close();
+    Set_Language_Folder(folder.path());
+    List_Languages();
+    ASSERT_TRUE(Select_Language("Deutsch"));
+    EXPECT_NE(graph->Frame_Picture(), english);
+
+    ASSERT_TRUE(Select_Language("English"));
+    EXPECT_EQ(graph->Frame_Picture(), english);
+    Reset_Language_State();
 }
 
 TEST(Calibration_Tab, A_Drag_Is_One_Undo_Step_At_Any_Window_Size)

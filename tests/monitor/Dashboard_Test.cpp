@@ -132,7 +132,7 @@ TEST(Dashboard, Software_Level_Mode_Sets_The_Gas_Mimic)
     }
     EXPECT_EQ(rig.Board().Level_Mode_Hint(), "");
     rig.Board().Show_Level_Mode(128);
-    EXPECT_EQ(rig.Board().Level_Mode_Hint(), "Level mode work");
+    EXPECT_EQ(rig.Board().Level_Mode_Hint(), "Level sensor set-up: working");
 }
 
 TEST(Dashboard, Info_Line_Last_Applicable_Flag_Wins)

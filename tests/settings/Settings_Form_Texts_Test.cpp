@@ -126,7 +126,7 @@ TEST_F(Settings_Texts, EnglishMenuTurnsTheHintsEnglishAndKeepsTheCaptions)
     Control<QCheckBox>("CheckBox_English_Menu")->click();
     EXPECT_TRUE(settings->English_Menu);
     EXPECT_TRUE(Language().English_Menu);
-    EXPECT_EQ(button->toolTip(), "Setup port");
+    EXPECT_EQ(button->toolTip(), "Serial port settings");
     EXPECT_EQ(Control<QLabel>("Label_Form_Style")->text(), "Immer oben");
 
     Control<QCheckBox>("CheckBox_English_Menu")->click();
