@@ -1,5 +1,7 @@
 #include "link/Quorel_Port_Permission.h"
 
+#include "language/Quorel_Text.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 
@@ -14,19 +16,38 @@ QString Device_Group(const QString& device_path)
     return QString::fromLocal8Bit(owner->gr_name);
 }
 
-QString Port_Denied_Caption(const QString& port_name) { return port_name + QStringLiteral(" (no permission)"); }
+QString Port_Denied_Caption(const QString& port_name)
+{
+    return port_name + QStringLiteral(" (") + Text(QStringLiteral("Port_No_Permission")) + QLatin1Char(')');
+}
+
+QString Port_Busy_Caption(const QString& port_name)
+{
+    return port_name + QStringLiteral(" (") + Text(QStringLiteral("Port_Busy")) + QLatin1Char(')');
+}
 
 QString Port_Denied_Message(const QString& port_name, const QString& device_path, const QString& group)
 {
-    QString text = QStringLiteral("The serial port %1 is present, but this user has no permission to open %2.\n")
-                       .arg(port_name, device_path);
-    if (group.isEmpty()) {
-        text += QStringLiteral("Add your user to the group that owns %1, then log out and log in again.")
-                    .arg(device_path);
-    } else {
-        text += QStringLiteral("Add your user to the group \"%1\" that owns it (for example: sudo usermod -aG %1 "
-                               "$USER), then log out and log in again.")
-                    .arg(group);
-    }
+    QString text = Text(QStringLiteral("Error_Port_Denied")).arg(port_name, device_path) + QLatin1Char('\n');
+    if (group.isEmpty())
+        text += Text(QStringLiteral("Error_Port_Denied_No_Group")).arg(device_path);
+    else
+        text += Text(QStringLiteral("Error_Port_Denied_Group")).arg(group);
     return text;
+}
+
+QString Port_Busy_Message(const QString& port_name, const std::optional<Port_Holder>& holder)
+{
+    QString text = Text(QStringLiteral("Error_Port_Busy")).arg(port_name) + QLatin1Char('\n');
+    if (!holder)
+        return text + Text(QStringLiteral("Error_Port_Held_Unknown"));
+    switch (holder->Holder_Kind) {
+    case Port_Holder::Kind::ModemManager:
+        return text + Text(QStringLiteral("Error_Port_ModemManager"));
+    case Port_Holder::Kind::Brltty:
+        return text + Text(QStringLiteral("Error_Port_Brltty"));
+    case Port_Holder::Kind::Other:
+        break;
+    }
+    return text + Text(QStringLiteral("Error_Port_Held_By")).arg(holder->Program, QString::number(holder->Pid));
 }
