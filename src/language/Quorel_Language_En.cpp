@@ -225,7 +225,7 @@ constexpr Language_En_Row Rows[] = {
      u"others). Without a braille display, remove it with: sudo apt remove brltty. With one, remove the line "
      u"for this adapter from its udev rule. Then plug the adapter in again."},
     {"Error_Port_Held_By",
-     u"It is open in the program %1 (process %2). Close that program; the port then opens by itself."},
+     u"It is held open by %1 (process number in brackets). Close that program; the port then opens by itself."},
     {"Error_Port_Held_Unknown", u"Close the program that uses it; the port then opens by itself."},
     {"Error_Program_Folder", u"The program folder cannot be set up:"},
     {"Label_GEN_PressInject", u"Injection"},

@@ -89,7 +89,7 @@ void Link_Supervisor::Port_Refused(bool busy)
         return;
     told.append(name);
     const QString path = Qt_Serial_Port::Device_Path(name);
-    const QString text = busy ? Port_Busy_Message(name, Find_Port_Holder(path, Proc_Root, int(::getpid())))
+    const QString text = busy ? Port_Busy_Message(name, Find_Port_Holders(path, Proc_Root, int(::getpid())))
                               : Port_Denied_Message(name, path, Device_Group(path));
     Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text, text, Message_Window::Colour_Red);
 }

@@ -27,10 +27,10 @@ Port_Holder::Kind Holder_Kind_Of(const QString& program)
     return Port_Holder::Kind::Other;
 }
 
-std::optional<Port_Holder> Find_Port_Holder(const QString& device_path, const QString& proc_root, int own_pid)
+QList<Port_Holder> Find_Port_Holders(const QString& device_path, const QString& proc_root, int own_pid)
 {
     if (device_path.isEmpty())
-        return std::nullopt;
+        return {};
     QStringList targets{QDir::cleanPath(device_path)};
     const QString canonical = QFileInfo(device_path).canonicalFilePath();
     if (!canonical.isEmpty() && !targets.contains(canonical))
@@ -46,7 +46,8 @@ std::optional<Port_Holder> Find_Port_Holder(const QString& device_path, const QS
     }
     std::sort(pids.begin(), pids.end());
 
-    std::optional<Port_Holder> suspect;
+    QList<Port_Holder> holders;
+    QList<Port_Holder> suspect;
     for (const int pid : pids) {
         const QString process_folder = proc_root + QLatin1Char('/') + QString::number(pid);
         const QDir fd_folder(process_folder + QStringLiteral("/fd"));
@@ -64,7 +65,7 @@ std::optional<Port_Holder> Find_Port_Holder(const QString& device_path, const QS
                 }
             }
         }
-        if (!holds && (readable || suspect))
+        if (!holds && (readable || !suspect.isEmpty()))
             continue;
         Port_Holder holder;
         holder.Pid = pid;
@@ -72,9 +73,9 @@ std::optional<Port_Holder> Find_Port_Holder(const QString& device_path, const QS
         holder.Holder_Kind = Holder_Kind_Of(holder.Program);
         holder.Confirmed = holds;
         if (holds)
-            return holder;
-        if (holder.Holder_Kind != Port_Holder::Kind::Other)
-            suspect = holder;
+            holders.append(holder);
+        else if (holder.Holder_Kind != Port_Holder::Kind::Other)
+            suspect.append(holder);
     }
-    return suspect;
+    return holders.isEmpty() ? suspect : holders;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-
-#include <optional>
 
 // Which program holds a serial device that refused to open as busy.
 
@@ -24,6 +23,7 @@ Port_Holder::Kind Holder_Kind_Of(const QString& program);
 // Looks through proc_root/<pid>/fd of every process but own_pid for a link
 // to device_path (or to the device it names through links, such as
 // /dev/serial/by-id/...); the process's name comes from proc_root/<pid>/comm.
-// The first confirmed holder by process number wins; without one, a running
-// ModemManager or brltty whose files could not be read.
-std::optional<Port_Holder> Find_Port_Holder(const QString& device_path, const QString& proc_root, int own_pid);
+// Gives every process seen holding it, by process number; when none is
+// seen, the first running ModemManager or brltty whose files could not be
+// read; else nothing.
+QList<Port_Holder> Find_Port_Holders(const QString& device_path, const QString& proc_root, int own_pid);

@@ -36,18 +36,32 @@ QString Port_Denied_Message(const QString& port_name, const QString& device_path
     return text;
 }
 
-QString Port_Busy_Message(const QString& port_name, const std::optional<Port_Holder>& holder)
+QString Port_Busy_Message(const QString& port_name, const QList<Port_Holder>& holders)
 {
-    QString text = Text(QStringLiteral("Error_Port_Busy")).arg(port_name) + QLatin1Char('\n');
-    if (!holder)
-        return text + Text(QStringLiteral("Error_Port_Held_Unknown"));
-    switch (holder->Holder_Kind) {
-    case Port_Holder::Kind::ModemManager:
-        return text + Text(QStringLiteral("Error_Port_ModemManager"));
-    case Port_Holder::Kind::Brltty:
-        return text + Text(QStringLiteral("Error_Port_Brltty"));
-    case Port_Holder::Kind::Other:
-        break;
+    QString text = Text(QStringLiteral("Error_Port_Busy")).arg(port_name);
+    if (holders.isEmpty())
+        return text + QLatin1Char('\n') + Text(QStringLiteral("Error_Port_Held_Unknown"));
+    bool modem_manager = false;
+    bool brltty = false;
+    QStringList others;
+    for (const Port_Holder& holder : holders) {
+        switch (holder.Holder_Kind) {
+        case Port_Holder::Kind::ModemManager:
+            modem_manager = true;
+            break;
+        case Port_Holder::Kind::Brltty:
+            brltty = true;
+            break;
+        case Port_Holder::Kind::Other:
+            others.append(QStringLiteral("%1 (%2)").arg(holder.Program, QString::number(holder.Pid)));
+            break;
+        }
     }
-    return text + Text(QStringLiteral("Error_Port_Held_By")).arg(holder->Program, QString::number(holder->Pid));
+    if (modem_manager)
+        text += QLatin1Char('\n') + Text(QStringLiteral("Error_Port_ModemManager"));
+    if (brltty)
+        text += QLatin1Char('\n') + Text(QStringLiteral("Error_Port_Brltty"));
+    if (!others.isEmpty())
+        text += QLatin1Char('\n') + Text(QStringLiteral("Error_Port_Held_By")).arg(others.join(QStringLiteral(", ")));
+    return text;
 }

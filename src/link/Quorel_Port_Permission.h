@@ -2,9 +2,8 @@
 
 #include "link/Quorel_Port_Holder.h"
 
+#include <QList>
 #include <QString>
-
-#include <optional>
 
 // A serial device that exists but does not open: this user may not open
 // it, or another program holds it.
@@ -21,6 +20,6 @@ QString Port_Busy_Caption(const QString& port_name);
 // may be empty when unknown), then logging in again.
 QString Port_Denied_Message(const QString& port_name, const QString& device_path, const QString& group);
 
-// The message for a busy port: which program holds it (none when it could
-// not be found) and what to do about it.
-QString Port_Busy_Message(const QString& port_name, const std::optional<Port_Holder>& holder);
+// The message for a busy port: which programs hold it (none when none was
+// found) and what to do about each.
+QString Port_Busy_Message(const QString& port_name, const QList<Port_Holder>& holders);

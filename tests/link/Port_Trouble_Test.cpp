@@ -77,10 +77,10 @@ TEST(Port_Trouble, Never_Searched_Judges_Paths_By_Their_Name)
         EXPECT_EQ(Never_Searched(name), never) << name;
 }
 
-TEST(Port_Trouble, Holder_Is_Found_Among_The_Open_Files)
+TEST(Port_Trouble, Holders_Are_Found_Among_The_Open_Files)
 {
     Proc_Fixture proc;
-    // The device, and a link to it as /dev/serial/by-id gives one.
+    // The devices, and a link to one as /dev/serial/by-id gives it.
     QTemporaryDir dev;
     const QString device = dev.filePath("ttyUSB0");
     Write_File(device, "");
@@ -92,6 +92,7 @@ TEST(Port_Trouble, Holder_Is_Found_Among_The_Open_Files)
     proc.Process(200, "ModemManager", {}, false);
     proc.Process(300, "minicom", {"/dev/null", device});
     proc.Process(400, "picocom", {dev.filePath("ttyUSB1")});
+    proc.Process(450, "screen", {dev.filePath("ttyUSB1")});
     proc.Process(500, "brltty", {dev.filePath("ttyUSB2")});
     Write_File(proc.root.filePath("uptime"), "1.0");
     QDir().mkpath(proc.root.filePath("self"));
@@ -101,27 +102,28 @@ TEST(Port_Trouble, Holder_Is_Found_Among_The_Open_Files)
         const char* name;
         QString device;
         int own_pid;
-        int pid;   // 0: no holder
-        const char* program;
-        Port_Holder::Kind kind;
-        bool confirmed;
+        QStringList expected;   // "program pid kind confirmed"
     };
     const Case cases[] = {
-        {"a program of this user holds it", device, 1, 300, "minicom", Port_Holder::Kind::Other, true},
-        {"named through a link", by_id, 1, 300, "minicom", Port_Holder::Kind::Other, true},
-        {"another one's device", dev.filePath("ttyUSB1"), 1, 400, "picocom", Port_Holder::Kind::Other, true},
-        {"brltty seen holding it", dev.filePath("ttyUSB2"), 1, 500, "brltty", Port_Holder::Kind::Brltty, true},
-        {"no holder seen: the first service that takes adapters", dev.filePath("ttyUSB3"), 1, 150, "brltty",
-         Port_Holder::Kind::Brltty, false},
-        {"this program itself is no holder", device, 300, 150, "brltty", Port_Holder::Kind::Brltty, false},
+        {"a program of this user holds it", device, 1, {"minicom 300 other seen"}},
+        {"named through a link", by_id, 1, {"minicom 300 other seen"}},
+        {"two programs hold it", dev.filePath("ttyUSB1"), 1, {"picocom 400 other seen", "screen 450 other seen"}},
+        {"brltty seen holding it", dev.filePath("ttyUSB2"), 1, {"brltty 500 brltty seen"}},
+        {"none seen: the first service that takes adapters", dev.filePath("ttyUSB3"), 1,
+         {"brltty 150 brltty unseen"}},
+        {"this program itself is no holder", device, 300, {"brltty 150 brltty unseen"}},
+    };
+    const auto describe = [](const Port_Holder& h) {
+        const char* kind = h.Holder_Kind == Port_Holder::Kind::ModemManager ? "modem"
+                           : h.Holder_Kind == Port_Holder::Kind::Brltty     ? "brltty"
+                                                                             : "other";
+        return QStringLiteral("%1 %2 %3 %4").arg(h.Program).arg(h.Pid).arg(kind).arg(h.Confirmed ? "seen" : "unseen");
     };
     for (const Case& c : cases) {
-        const std::optional<Port_Holder> holder = Find_Port_Holder(c.device, proc.Path(), c.own_pid);
-        ASSERT_TRUE(holder.has_value()) << c.name;
-        EXPECT_EQ(holder->Pid, c.pid) << c.name;
-        EXPECT_EQ(holder->Program, QString(c.program)) << c.name;
-        EXPECT_EQ(holder->Holder_Kind, c.kind) << c.name;
-        EXPECT_EQ(holder->Confirmed, c.confirmed) << c.name;
+        QStringList found;
+        for (const Port_Holder& holder : Find_Port_Holders(c.device, proc.Path(), c.own_pid))
+            found.append(describe(holder));
+        EXPECT_EQ(found, c.expected) << c.name;
     }
 }
 
@@ -130,33 +132,39 @@ TEST(Port_Trouble, No_Holder_Without_One)
     Proc_Fixture proc;
     proc.Process(1, "systemd", {"/dev/null"});
     proc.Process(77, "cupsd", {}, false);   // unreadable, but takes no adapters
-    EXPECT_FALSE(Find_Port_Holder("/dev/ttyUSB0", proc.Path(), 1234).has_value());
-    EXPECT_FALSE(Find_Port_Holder(QString(), proc.Path(), 1234).has_value());
-    EXPECT_FALSE(Find_Port_Holder("/dev/ttyUSB0", proc.root.filePath("absent"), 1234).has_value());
+    EXPECT_TRUE(Find_Port_Holders("/dev/ttyUSB0", proc.Path(), 1234).isEmpty());
+    EXPECT_TRUE(Find_Port_Holders(QString(), proc.Path(), 1234).isEmpty());
+    EXPECT_TRUE(Find_Port_Holders("/dev/ttyUSB0", proc.root.filePath("absent"), 1234).isEmpty());
 }
 
 TEST(Port_Trouble, Busy_Message_Says_Who_And_What_To_Do)
 {
-    Port_Holder modem{200, "ModemManager", Port_Holder::Kind::ModemManager, false};
-    Port_Holder braille{150, "brltty", Port_Holder::Kind::Brltty, true};
-    Port_Holder other{300, "minicom", Port_Holder::Kind::Other, true};
+    const Port_Holder modem{200, "ModemManager", Port_Holder::Kind::ModemManager, false};
+    const Port_Holder braille{150, "brltty", Port_Holder::Kind::Brltty, true};
+    const Port_Holder minicom{300, "minicom", Port_Holder::Kind::Other, true};
+    const Port_Holder screen{310, "screen", Port_Holder::Kind::Other, true};
     struct Case
     {
-        std::optional<Port_Holder> holder;
+        QList<Port_Holder> holders;
         QStringList says;
+        QStringList not_says;
     };
     const Case cases[] = {
-        {modem, {"ModemManager", "udev rule", "sudo systemctl stop ModemManager"}},
-        {braille, {"brltty", "sudo apt remove brltty", "udev rule"}},
-        {other, {"minicom", "(process 300)", "Close that program"}},
-        {std::nullopt, {"Close the program that uses it"}},
+        {{modem}, {"ModemManager", "udev rule", "sudo systemctl stop ModemManager"}, {"brltty", "held open by"}},
+        {{braille}, {"brltty", "sudo apt remove brltty", "udev rule"}, {"systemctl", "held open by"}},
+        {{minicom}, {"held open by minicom (300)", "Close that program"}, {"ModemManager", "brltty"}},
+        {{minicom, screen}, {"held open by minicom (300), screen (310)"}, {"ModemManager"}},
+        {{modem, minicom}, {"sudo systemctl stop ModemManager", "held open by minicom (300)"}, {"brltty"}},
+        {{}, {"Close the program that uses it"}, {"held open by", "ModemManager"}},
     };
     for (const Case& c : cases) {
-        const QString text = Port_Busy_Message("ttyUSB0", c.holder);
+        const QString text = Port_Busy_Message("ttyUSB0", c.holders);
         EXPECT_TRUE(text.startsWith("The serial port ttyUSB0 is present, but another program holds it.\n"))
             << text.toStdString();
         for (const QString& part : c.says)
             EXPECT_TRUE(text.contains(part)) << text.toStdString() << " lacks " << part.toStdString();
+        for (const QString& part : c.not_says)
+            EXPECT_FALSE(text.contains(part)) << text.toStdString() << " has " << part.toStdString();
     }
     EXPECT_EQ(Port_Busy_Caption("ttyUSB0"), "ttyUSB0 (busy)");
 }
@@ -176,7 +184,7 @@ TEST(Port_Trouble, Busy_Port_Names_Its_Holder_Once_And_Opens_When_Freed)
     const QString text = rig.Shown_Message();
     EXPECT_EQ(rig.context->Link.Messages.Kind(), Message_Window::Kind_Text);
     EXPECT_TRUE(text.contains(Line_Name)) << text.toStdString();
-    EXPECT_TRUE(text.contains("cutecom (process 4242)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("cutecom (4242)")) << text.toStdString();
     EXPECT_FALSE(text.contains("permission")) << text.toStdString();
     rig.context->Link.Messages.Close();
 
