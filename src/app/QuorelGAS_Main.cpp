@@ -2,6 +2,7 @@
 
 #include "core/Quorel_Clock.h"
 #include "core/Quorel_Command_Line.h"
+#include "core/Quorel_Program_Folder.h"
 #include "core/Quorel_Program_Info.h"
 #include "core/Quorel_Signal_Quit.h"
 #include "files/Quorel_CFG_Diff_Command.h"
@@ -9,6 +10,7 @@
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Single_Instance.h"
+#include "language/Quorel_Text.h"
 #include "link/Quorel_Serial_Qt.h"
 #include "scope/Quorel_Osc_Command.h"
 #include "sim/Quorel_Sim_Ecu.h"
@@ -17,8 +19,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 
 #include <cstdio>
@@ -69,8 +71,18 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("QuorelGAS"));
     QApplication::setApplicationVersion(QLatin1String(Program_Info::Version));
 
-    const QString program_folder = QDir::currentPath();
     const QString program_name = Program_Name_Of(QString::fromLocal8Bit(argv[0]));
+    // An installed program keeps its files in the user's own folder.
+    const Program_Folder_Start folder = Enter_Program_Folder(program_name + QStringLiteral(".ini"));
+    if (!folder.Error.isEmpty()) {
+        const QString text = Text(QStringLiteral("Error_Program_Folder")) + QLatin1Char(' ') + folder.Folder
+                             + QLatin1Char('\n') + folder.Error;
+        std::fprintf(stderr, "QuorelGAS: %s\n", qPrintable(text));
+        QMessageBox::critical(nullptr, Text(QStringLiteral("Error_Message")), text);
+        if (!folder.Usable)
+            return 1;
+    }
+    const QString program_folder = folder.Folder;
 
     Single_Instance instance(program_name);
     if (instance.Start() && instance.Older_Answer() == Single_Instance::Older::Busy) {

@@ -82,6 +82,8 @@ constexpr Language_En_Row Rows[] = {
     {"No_Port", u"No port"},
     {"Search_Port", u"Search port"},
     {"Finds_Port", u"Port found"},
+    {"Port_No_Permission", u"no permission"},
+    {"Port_Busy", u"busy"},
     {"CFG_Option_List", u"Options"},
     {"CFG_Option_RPM_Source", u"R.P.M."},
     {"CFG_Option_Switch_PG", u"Petrol/Gas"},
@@ -209,6 +211,23 @@ constexpr Language_En_Row Rows[] = {
     {"Error_Window_Close", u"The window will close after"},
     {"Error_Sensitivity", u"Sensitivity"},
     {"Error_Version_New", u"is newer than this program supports"},
+    {"Error_Port_Denied", u"The serial port %1 is present, but this user has no permission to open %2."},
+    {"Error_Port_Denied_Group", u"Add your user to the group \"%1\" that owns it (for example: sudo usermod -aG %1 "
+                                u"$USER), then log out and log in again."},
+    {"Error_Port_Denied_No_Group", u"Add your user to the group that owns %1, then log out and log in again."},
+    {"Error_Port_Busy", u"The serial port %1 is present, but another program holds it."},
+    {"Error_Port_ModemManager",
+     u"ModemManager is running: it takes USB-serial adapters for modems and holds them while it probes them. "
+     u"Install this program's udev rule (it comes with the package), or stop it with: "
+     u"sudo systemctl stop ModemManager. Then plug the adapter in again."},
+    {"Error_Port_Brltty",
+     u"brltty, the braille display service, is running: it takes some USB-serial adapters (CH340, CH341 and "
+     u"others). Without a braille display, remove it with: sudo apt remove brltty. With one, remove the line "
+     u"for this adapter from its udev rule. Then plug the adapter in again."},
+    {"Error_Port_Held_By",
+     u"It is held open by %1 (process number in brackets). Close that program; the port then opens by itself."},
+    {"Error_Port_Held_Unknown", u"Close the program that uses it; the port then opens by itself."},
+    {"Error_Program_Folder", u"The program folder cannot be set up:"},
     {"Label_GEN_PressInject", u"Injection"},
     {"Label_GEN_Pump_Status", u"Pump status"},
     {"Label_GEN_Averaging", u"Averaging"},

@@ -103,10 +103,11 @@ QImage Default_Splash_Picture()
 }
 
 TForm_Loader::TForm_Loader(Quorel_Clock& clock, const QString& program_folder, const QString& argument_1,
-                           const QString& argument_2, QWidget* parent)
+                           const QString& argument_2, QWidget* parent, const QString& executable_folder)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       Timer_PreStart(clock, QStringLiteral("Timer_PreStart"), Launcher_Countdown::Interval_Ms, false, this),
-      program_folder_(program_folder)
+      program_folder_(program_folder),
+      executable_folder_(executable_folder.isEmpty() ? program_folder : executable_folder)
 {
     setObjectName(QStringLiteral("Form_Loader"));
     Start_Program = [](const QString& executable, const QString& folder) {
@@ -213,7 +214,7 @@ void TForm_Loader::FormCreate(const QString& argument_1, const QString& argument
     QGuiApplication::setApplicationDisplayName(QString());
     Build();
 
-    selection_ = Select_Program(program_folder_, argument_1, argument_2);
+    selection_ = Select_Program(executable_folder_, argument_1, argument_2);
     QColor slogan = selection_.slogan_colour;
     const QString& program = selection_.program;
     if (!program.isEmpty()) {
@@ -264,7 +265,7 @@ void TForm_Loader::changeEvent(QEvent* event)
 void TForm_Loader::FormActivate()
 {
     const QString& program = selection_.program;
-    if (program.isEmpty() || !Program_Present(program_folder_, program)) {
+    if (program.isEmpty() || !Program_Present(executable_folder_, program)) {
         close();
         return;
     }
@@ -286,7 +287,7 @@ void TForm_Loader::Launch_Program(const QString& name)
     started_ = true;
     started_program_ = name;
     if (Start_Program)
-        Start_Program(Program_Executable(program_folder_, name), program_folder_);
+        Start_Program(Program_Executable(executable_folder_, name), program_folder_);
     countdown_.Start();
     Timer_PreStart.Set_Enabled(true);
     Show_Countdown(countdown_.Seconds_Left());

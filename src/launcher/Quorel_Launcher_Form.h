@@ -21,8 +21,10 @@ public:
     static constexpr int Client_Width = 465;
     static constexpr int Client_Height = 273;
 
+    // executable_folder: where the programs' executables are; empty for the
+    // program folder (an installed launcher starts them from its own folder).
     TForm_Loader(Quorel_Clock& clock, const QString& program_folder, const QString& argument_1,
-                 const QString& argument_2, QWidget* parent = nullptr);
+                 const QString& argument_2, QWidget* parent = nullptr, const QString& executable_folder = QString());
     ~TForm_Loader() override;
 
     // Starts the executable detached in the program folder; tests replace it.
@@ -56,6 +58,7 @@ private:
     QString Text_Of(const QString& key) const;
 
     QString program_folder_;
+    QString executable_folder_;
     QString language_folder_;
     Launcher_Selection selection_;
     Launcher_Settings settings_;

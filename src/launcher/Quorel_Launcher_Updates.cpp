@@ -1,5 +1,7 @@
 #include "launcher/Quorel_Launcher_Updates.h"
 
+#include "core/Quorel_Program_Folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,15 +59,8 @@ void Keep_Executable(const QString& old_path, const QString& new_path)
 
 QString Update_Target_Folder(const QString& extension)
 {
-    if (extension == QLatin1String(".jpg") || extension == QLatin1String(".lng"))
-        return QStringLiteral("Language");
-    if (extension == QLatin1String(".cfg"))
-        return QStringLiteral("Config");
-    if (extension == QLatin1String(".pdf"))
-        return QStringLiteral("Help");
-    if (extension == QLatin1String(".hex"))
-        return QStringLiteral("HEX");
-    return QString();
+    // The same places the program folder's set-up gives its data files.
+    return Sub_Folder_For_Extension(extension);
 }
 
 Update_Entry Parse_Update_Line(const QString& line)

@@ -9,6 +9,8 @@
 #include "link/Quorel_Serial_Qt.h"
 #include "settings/Quorel_Settings.h"
 
+#include <unistd.h>
+
 Link_Supervisor::Link_Supervisor(Link_Services& link, Port_Search* search) : link_(link), search_(search)
 {
     Serial_Port& port = link_.ComPort;
@@ -68,8 +70,8 @@ void Link_Supervisor::ComPortAfterOpen()
         ComPortAfterClose();
         return;
     }
-    if (port.Port_Error() && port.Open_Denied()) {
-        Port_Denied();
+    if (port.Port_Error() && (port.Open_Denied() || port.Open_Busy())) {
+        Port_Refused(port.Open_Busy());
         return;
     }
     Declare_Disconnected();
@@ -82,22 +84,25 @@ void Link_Supervisor::ComPortAfterOpen()
     Load_Connection_List();
 }
 
-void Link_Supervisor::Port_Denied()
+void Link_Supervisor::Port_Refused(bool busy)
 {
     // The device is there, so the port is not reported as absent: the panel
-    // says why it stays closed and the message names the fix, once a port.
+    // says why it stays closed and the message names the fix, once a port
+    // and cause.
     ComPortAfterClose();
     const QString name = link_.ComPort.Port();
-    link_.Panel_PortStatus.caption = Port_Denied_Caption(name);
+    link_.Panel_PortStatus.caption = busy ? Port_Busy_Caption(name) : Port_Denied_Caption(name);
     link_.Panel_PortStatus.background = Panel_Colours::Red;
     link_.Panel_PortStatus.text = Panel_Colours::White;
     link_.Panels_Changed();
-    if (denied_told_.contains(name))
+    QStringList& told = busy ? busy_told_ : denied_told_;
+    if (told.contains(name))
         return;
-    denied_told_.append(name);
+    told.append(name);
     const QString path = Qt_Serial_Port::Device_Path(name);
-    Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text, Port_Denied_Message(name, path, Device_Group(path)),
-                                     Message_Window::Colour_Red);
+    const QString text = busy ? Port_Busy_Message(name, Find_Port_Holders(path, Proc_Root, int(::getpid())))
+                              : Port_Denied_Message(name, path, Device_Group(path));
+    Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text, text, Message_Window::Colour_Red);
 }
 
 void Link_Supervisor::ComPortAfterClose()

@@ -49,15 +49,21 @@ public:
     // The boot loader answered: the port search's window closes.
     void Close_Search_Window();
 
-    // Ports refused for lack of permission whose message was shown.
+    // Ports refused for lack of permission, and ports held by another
+    // program, whose message was shown.
     const QStringList& Denied_Ports_Told() const { return denied_told_; }
+    const QStringList& Busy_Ports_Told() const { return busy_told_; }
+
+    // Where the processes are listed when a busy port's holder is looked for.
+    QString Proc_Root = QStringLiteral("/proc");
 
 private:
-    void Port_Denied();
+    void Port_Refused(bool busy);
     void Build_Identification_Request();
     void Connection_Loss_Reactions(quint8 last_class, quint8 last_command);
 
     Link_Services& link_;
     Port_Search* search_;
     QStringList denied_told_;
+    QStringList busy_told_;
 };

@@ -43,7 +43,7 @@ QStringList Build_Candidates(const QStringList& ordered, bool preferred_found, c
 Port_Search::Port_Search(Link_Services& link, Port_Lister list, Port_Tester present)
     : Timer_Select_ComPort(link.Clock, QStringLiteral("Timer_Select_ComPort"), 500, false),
       link_(link),
-      list_(list ? std::move(list) : Port_Lister([]() { return List_Serial_Ports(); })),
+      list_(list ? std::move(list) : Port_Lister([]() { return List_Search_Ports(); })),
       present_(present ? std::move(present) : Port_Tester([](const QString& name) { return Port_Present(name); }))
 {
     Timer_Select_ComPort.Set_Handler([this]() { Timer_Select_ComPortTimer(); });

@@ -62,7 +62,8 @@ public:
     static inline const QColor Found_Colour{0x00, 0x80, 0x00};
     static inline const QColor Searching_Colour{0x00, 0x00, 0xFF};
 
-    // list and present default to List_Serial_Ports and Port_Present.
+    // list and present default to List_Search_Ports (USB adapters first, no
+    // Bluetooth modem or console) and Port_Present.
     explicit Port_Search(Link_Services& link, Port_Lister list = {}, Port_Tester present = {});
     ~Port_Search() override;
     Port_Search(const Port_Search&) = delete;

@@ -52,6 +52,8 @@ public:
     // The last open failed because this user may not open the device, and
     // the system's text for the failure of the last open (empty after success).
     virtual bool Open_Denied() const { return false; }
+    // The last open failed because another program holds the device.
+    virtual bool Open_Busy() const { return false; }
     virtual QString Open_Error_Text() const { return QString(); }
 
     // Hands count bytes to the device; returns the number written.
@@ -99,6 +101,24 @@ private:
 
 // Serial devices present on this machine, in the system's order.
 QStringList List_Serial_Ports();
+
+// A present serial device as the port search sees it.
+struct Serial_Port_Description
+{
+    QString Name;       // device name, "ttyUSB0"
+    bool Usb = false;   // attached through USB (the system knows its USB vendor)
+};
+// The present devices with what the system tells of them, in its order.
+QList<Serial_Port_Description> Describe_Serial_Ports();
+// A device the port search never writes to: a Bluetooth modem (rfcomm), a
+// virtual console (ttyN, tty, console). A full path is judged by its name.
+bool Never_Searched(const QString& name);
+// The ports the search tries: USB adapters (also by their names ttyUSB and
+// ttyACM) first, then the others, each in the system's order, without the
+// devices it never writes to.
+QStringList Search_Port_Order(const QList<Serial_Port_Description>& ports);
+// Search_Port_Order of the present devices.
+QStringList List_Search_Ports();
 // True if name is one of List_Serial_Ports(), or a full path to an existing
 // terminal device (pseudo-terminals and socat bridges).
 bool Port_Present(const QString& name);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 
 #include <sys/stat.h>
@@ -44,6 +45,39 @@ QStringList List_Serial_Ports()
         names.append(info.portName());
     return names;
 }
+
+QList<Serial_Port_Description> Describe_Serial_Ports()
+{
+    QList<Serial_Port_Description> ports;
+    const auto infos = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : infos)
+        ports.append({info.portName(), info.hasVendorIdentifier()});
+    return ports;
+}
+
+bool Never_Searched(const QString& name)
+{
+    static const QRegularExpression never(QStringLiteral(R"(^(rfcomm\d*|tty\d*|console)$)"));
+    return never.match(QFileInfo(name).fileName()).hasMatch();
+}
+
+QStringList Search_Port_Order(const QList<Serial_Port_Description>& ports)
+{
+    static const QRegularExpression usb_name(QStringLiteral(R"(^tty(USB|ACM)\d+$)"));
+    QStringList usb;
+    QStringList others;
+    for (const Serial_Port_Description& port : ports) {
+        if (port.Name.isEmpty() || Never_Searched(port.Name))
+            continue;
+        if (port.Usb || usb_name.match(QFileInfo(port.Name).fileName()).hasMatch())
+            usb.append(port.Name);
+        else
+            others.append(port.Name);
+    }
+    return usb + others;
+}
+
+QStringList List_Search_Ports() { return Search_Port_Order(Describe_Serial_Ports()); }
 
 bool Port_Present(const QString& name)
 {

@@ -1,6 +1,9 @@
 #include "link/Quorel_Serial_Qt.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <unistd.h>
 
 Qt_Serial_Port::Qt_Serial_Port(Quorel_Clock& clock, QObject* parent) : QObject(parent), Serial_Port(clock)
 {
@@ -31,6 +34,7 @@ bool Qt_Serial_Port::Device_Open(const QString& name)
         serial_.close();
     open_error_ = QSerialPort::NoError;
     open_error_text_.clear();
+    busy_ = false;
     const QString path = Device_Path(name);
     if (path.isEmpty())
         return false;
@@ -40,6 +44,9 @@ bool Qt_Serial_Port::Device_Open(const QString& name)
     if (!serial_.open(QIODevice::ReadWrite)) {
         open_error_ = serial_.error();
         open_error_text_ = serial_.errorString();
+        // A device in use (another program's exclusive open or lock file)
+        // is reported like a refused permission; the file's modes tell them apart.
+        busy_ = ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
         return false;
     }
     const bool settings_ok = Apply_Line_Settings();

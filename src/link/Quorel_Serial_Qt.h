@@ -34,7 +34,8 @@ public:
     // Takes effect at once on an open port; a failure sets Port_Error.
     void Set_Line_Settings(const Serial_Line_Settings& line);
 
-    bool Open_Denied() const override { return open_error_ == QSerialPort::PermissionError; }
+    bool Open_Denied() const override { return open_error_ == QSerialPort::PermissionError && !busy_; }
+    bool Open_Busy() const override { return open_error_ == QSerialPort::PermissionError && busy_; }
     QString Open_Error_Text() const override { return open_error_text_; }
 
 protected:
@@ -55,4 +56,6 @@ private:
     bool ignore_errors_ = false;
     QSerialPort::SerialPortError open_error_ = QSerialPort::NoError;
     QString open_error_text_;
+    // The refused device may be opened by this user: another program holds it.
+    bool busy_ = false;
 };

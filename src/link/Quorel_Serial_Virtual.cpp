@@ -30,10 +30,12 @@ void Virtual_Serial_Port::Set_Present(bool present)
 bool Virtual_Serial_Port::Device_Open(const QString& name)
 {
     denied_ = false;
+    busy_ = false;
     if (!present_ || (!device_name_.isEmpty() && name != device_name_))
         return false;
-    if (deny_open_) {
+    if (deny_open_ || busy_open_) {
         denied_ = true;
+        busy_ = !deny_open_;
         return false;
     }
     device_open_ = true;

@@ -46,8 +46,15 @@ public:
     void Set_Device_Name(const QString& name) { device_name_ = name; }
     // The device is there but refuses this user: every open fails.
     void Set_Open_Denied(bool denied) { deny_open_ = denied; }
-    bool Open_Denied() const override { return denied_; }
-    QString Open_Error_Text() const override { return denied_ ? QStringLiteral("Permission denied") : QString(); }
+    bool Open_Denied() const override { return denied_ && !busy_; }
+    // The device is held by another program: every open fails.
+    void Set_Open_Busy(bool busy) { busy_open_ = busy; }
+    bool Open_Busy() const override { return denied_ && busy_; }
+    QString Open_Error_Text() const override
+    {
+        return !denied_ ? QString()
+                        : busy_ ? QStringLiteral("Device or resource busy") : QStringLiteral("Permission denied");
+    }
 
     const std::vector<Write_Record>& Writes() const { return writes_; }
     void Clear_Writes() { writes_.clear(); }
@@ -74,7 +81,9 @@ private:
     bool present_ = true;
     bool device_open_ = false;
     bool deny_open_ = false;
+    bool busy_open_ = false;
     bool denied_ = false;   // the last open was refused
+    bool busy_ = false;     // ... because the device is held
     QString device_name_;
     int open_count_ = 0;
     qint64 tx_free_ = 0;  // when the outgoing wire is free again (line units)
