@@ -12,17 +12,8 @@ cd "$top"
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev
           dpkg-dev file appstream desktop-file-utils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+. "$top/scripts/install_missing.sh"
+install_missing "${packages[@]}"
 
 appstreamcli validate --no-net packaging/org.quorel.QuorelGAS.metainfo.xml
 desktop-file-validate packaging/org.quorel.QuorelGAS.desktop
