@@ -203,12 +203,33 @@ TEST(Factor_Grids, Value_Rules)
     const Encode_Case encodes[] = {
         {PF, "1.00", 128}, {PF, "1.35", 173}, {PF, "1,35", 173},  {PF, "1.99", 255},         {PF, "0.01", 2},
         {PF, "0", 0},      {PF, "", 0},       {PF, "5", 255},     {PF, "1.0000000001", 129}, {PF, "-1", 0},
-        {PF, "1.18", 152}, {GO, "0.29", 29},  {GO, "0.57", 57},   {GO, "2.55", 255},         {GO, "2.559", 255},
+        {PF, "1.18", 151}, {GO, "0.29", 29},  {GO, "0.57", 57},   {GO, "2.55", 255},         {GO, "2.559", 255},
         {GO, "9", 255},    {GO, "1.005", 100}, {GO, "", 0},       {PO, "0.01", 1},
         {PO, "99999999999999", 255},
     };
     for (const Encode_Case& e : encodes)
         EXPECT_EQ(Factor_Grids::Encode_Cell(e.kind, e.text), e.byte) << int(e.kind) << " " << e.text;
+}
+
+// A table read from the ECU, saved to a file and loaded again must go back
+// as bytes that show what the file holds: byte 129 shows "1.01", and "1.01"
+// must not become 130 ("1.02").
+TEST(Factor_Grids, EveryByteShownAsTextEncodesToAByteShowingTheSameText)
+{
+    for (Grid_Kind kind : {Grid_Kind::Pressure_Factor, Grid_Kind::Gas_Offset}) {
+        const bool pressure = kind == Grid_Kind::Pressure_Factor;
+        const auto shown = [pressure](int byte) {
+            Factor_Value v;
+            v.Units = pressure ? qint64(byte) * 1000000000 / 128 : qint64(byte) * 10000000;
+            return Factor_Grids::Format(v, QStringLiteral("."));
+        };
+        for (int byte = pressure ? 2 : 0; byte <= 255; ++byte) {
+            const QString text = shown(byte);
+            const int again = Factor_Grids::Encode_Cell(kind, text);
+            EXPECT_EQ(shown(again), text) << "byte " << byte;
+            EXPECT_LE(again, byte) << "never a byte above the one read";
+        }
+    }
 }
 
 TEST(Factor_Grids, Edits_Clamp_Set_The_Flag_And_Report_Themselves)
