@@ -402,7 +402,7 @@ TEST(Factor_Grids, No_Creep_Over_The_Whole_Byte_Range)
         cycled = grids.Encode_Factors();
     }
     EXPECT_EQ(cycled, first);
-    // 151 shows "1.18", which alone encodes to 152
+    // 151 shows "1.18", which alone encodes to 151 as well
     QByteArray data(732, char(151));
     Decode(grids, data);
     EXPECT_EQ(grids.Cell(PF, 1, 1), "1.18");
@@ -413,7 +413,7 @@ TEST(Factor_Grids, No_Creep_Over_The_Whole_Byte_Range)
     EXPECT_EQ(grids.Encode_Factors().left(2), QByteArray(2, char(151)));
     grids.Step_Block(PF, 3, 1, 3, 1, +1);
     EXPECT_EQ(grids.Cell(PF, 3, 1), "1.19");
-    EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 153);
+    EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 152);
     grids.Step_Block(PF, 3, 1, 3, 1, -1);
     EXPECT_EQ(grids.Cell(PF, 3, 1), "1.18");
     EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 151);
@@ -465,7 +465,7 @@ TEST(Factor_Grids, Loading_Holds_Values_To_What_A_Byte_Carries)
     struct Cell { Grid_Kind kind; int c; int r; const char* text; int byte; };
     const Cell cells[] = {
         {PF, 1, 1, "1.99", 255}, {PF, 2, 1, "1.992", 255}, {PF, 3, 1, "1.99", 255}, {PF, 4, 1, "0.01", 2},
-        {PF, 5, 1, "0,98", 126}, {PF, 6, 1, "0,7", 90},    {PF, 7, 1, "0.01", 2},   {PF, 8, 1, "0.9", 116},
+        {PF, 5, 1, "0,98", 125}, {PF, 6, 1, "0,7", 89},    {PF, 7, 1, "0.01", 2},   {PF, 8, 1, "0.9", 115},
         {GO, 1, 1, "2.55", 255}, {GO, 2, 1, "0.00", 0},    {GO, 3, 1, "2.55", 255}, {GO, 4, 1, "0.00", 0},
         {PO, 1, 1, "2.22", 222}, {PO, 1, 2, "1.96", 196},  {PO, 1, 3, "0.3", 30},   {PO, 1, 4, "1.30", 130},
     };

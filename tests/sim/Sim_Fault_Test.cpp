@@ -102,12 +102,10 @@ TEST_F(Fault_Line_Test, CorruptedShareOfAnswersIsSeededAndRepeatable)
     EXPECT_GT(first.changed, 20);
     EXPECT_LT(first.changed, 70);
 
-    Sim_Line_Fixture again;
-    again.SetUp();
-    EXPECT_EQ(Corrupt_Answers(again, 200, 7, 200).which, first.which) << "the same seed, the same answers";
-    Sim_Line_Fixture other;
-    other.SetUp();
-    EXPECT_NE(Corrupt_Answers(other, 200, 8, 200).which, first.which);
+    Join({});   // a fresh ECU
+    EXPECT_EQ(Corrupt_Answers(*this, 200, 7, 200).which, first.which) << "the same seed, the same answers";
+    Join({});
+    EXPECT_NE(Corrupt_Answers(*this, 200, 8, 200).which, first.which);
 }
 
 TEST_F(Fault_Line_Test, EveryAnswerCorruptedAtAThousandPerMille)
