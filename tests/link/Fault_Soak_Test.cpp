@@ -325,6 +325,9 @@ private:
         rig_.clock.Call_After(Uniform(4000, 25000), [this]() {
             if (stop_writing_)
                 return;
+            // the line's record of every write is not needed here: an hour
+            // of it would only fill the memory
+            rig_.port->Clear_Writes();
             Try_Write();
             Schedule_Next_Write();
         });
