@@ -1,5 +1,6 @@
 // QuorelGAS: the workshop program for the gas ECU.
 
+#include "app/Quorel_Backup_Command.h"
 #include "core/Quorel_Clock.h"
 #include "core/Quorel_Command_Line.h"
 #include "core/Quorel_Program_Folder.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv)
     if (const auto rc = Run_Firmware_Check_Command(arguments, QStringLiteral("QuorelGAS")))
         return *rc;
     Add_Firmware_Check_Options(parser);
+    // --backup and --restore talk to the ECU without a window.
+    if (const auto rc = Run_Backup_Command(arguments, QStringLiteral("QuorelGAS"), argc, argv))
+        return *rc;
+    parser.addOptions(Backup_Options());
     if (const auto rc = Read_Command_Line(parser, arguments, QStringLiteral("QuorelGAS"),
                                           QLatin1String(Program_Info::Version), true))
         return *rc;

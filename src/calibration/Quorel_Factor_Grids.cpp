@@ -280,11 +280,20 @@ quint8 Factor_Grids::Encode_Cell(Grid_Kind kind, const QString& text)
     if (Below_Zero(v))
         return 0;
     if (kind == Grid_Kind::Pressure_Factor) {
+        if (Is_Zero(v))
+            return 0;
         if (Above(v, Pressure_Byte_Max))
             return 255;
-        // the smallest b with b / 128 >= v
-        const qint64 scaled = v.Units * 128;
-        return quint8(scaled / Unit + ((scaled % Unit != 0 || v.Beyond) ? 1 : 0));
+        // The smallest byte, 2 at least, whose value as a cell shows it
+        // (two decimals) is at least v. A cell read from the ECU thus goes
+        // back as a byte that shows the same text: byte / 128 rounded up
+        // would turn 129 ("1.01") into 130 ("1.02") on every save and load.
+        for (int b = 2; b < 255; ++b) {
+            const qint64 shown = (qint64(b) * Unit / 128 + Hundredth / 2) / Hundredth * Hundredth;
+            if (shown > v.Units || (shown == v.Units && !v.Beyond))
+                return quint8(b);
+        }
+        return 255;
     }
     if (Above(v, Offset_Max))
         return 255;

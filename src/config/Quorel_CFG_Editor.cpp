@@ -206,6 +206,17 @@ CFG_Editor::CFG_Editor(Link_Services& link, Configuration_Class& config, const L
 {
     Timer_Transmit_Now.Set_Handler([this]() { Transmit_Now_Fired(); });
     Timer_Transmit_Save.Set_Handler([this]() { Transmit_Save_Fired(); });
+    // A change still waiting to go out when the connection is lost will not
+    // go: the values read at the next connection replace it. Said so.
+    connect(&link_.Events, &Link_Events::Disconnected, this, [this]() {
+        if (state_ != Transmit_State::Waiting)
+            return;
+        Timer_Transmit_Now.Set_Enabled(false);
+        state_ = Transmit_State::Idle;
+        Q_EMIT Lock_Changed();
+        Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Key, QStringLiteral("Error_CFG_Transmitt"),
+                                         Message_Window::Colour_Red);
+    });
     Record_Shown();
 }
 
@@ -252,6 +263,11 @@ void CFG_Editor::Transmit_Now_Fired()
     Timer_Transmit_Now.Set_Enabled(false);
     if (state_ != Transmit_State::Waiting)
         return;
+    if (!link_.ECU_Connected) {
+        state_ = Transmit_State::Idle;
+        Q_EMIT Lock_Changed();
+        return;
+    }
     link_.Pending_Request = code_;
     state_ = Transmit_State::Sending;
     Timer_Transmit_Save.Set_Enabled(false);

@@ -57,6 +57,9 @@ public:
     // At start-up, after the defaults: the last used file.
     void Load_Last_File(Configuration_Class& config);
 
+    // What a save writes besides the record: remarks, error keys, grids.
+    CFG_Save_Options Save_Options() const;
+
     // The car number read from the ECU: empty clears the current file name,
     // otherwise the client file of that number becomes current and its car
     // and owner data are read again.
@@ -78,7 +81,6 @@ private:
     // Condition 203: a file name is set and values were written this run.
     bool Save_After_Write() const;
     CFG_Load_Scope Load_Scope() const;
-    CFG_Save_Options Save_Options() const;
     void Read_Grids(const CFG_Load_Result& result);
     void Report(const QString& error);
     void Make_History_Copy(const CFG_Save_Result& saved);

@@ -123,6 +123,17 @@ CFG_Save_Result Save_CFG_File(const QString& path, Configuration_Class& config, 
     return result;
 }
 
+CFG_Save_Result Write_Fresh_CFG_File(const QString& path, const Configuration_Class& config,
+                                     const Calibration_Map& map, const QString& date_save,
+                                     const CFG_Save_Options& options)
+{
+    Ini_File ini;
+    Configuration_Class saved = config;
+    saved.Date_Save = date_save;
+    Write_CFG_Keys(ini, saved, map, options);
+    return Save_Atomic(ini, path);
+}
+
 QString CFG_Save_Folder(const QString& cfg_file_path, const QString& program_folder, QString* error)
 {
     if (!cfg_file_path.isEmpty() && QFileInfo(cfg_file_path).isDir())

@@ -51,6 +51,13 @@ struct CFG_Save_Result
 CFG_Save_Result Save_CFG_File(const QString& path, Configuration_Class& config, const Calibration_Map& map,
                               const QString& date_save, const CFG_Save_Options& options);
 
+// A fresh file at path holding the record and nothing else (an old file's
+// keys are not kept), Date_Save set to date_save; replaced atomically, so
+// on failure an old file stays as it was. A backup of an ECU.
+CFG_Save_Result Write_Fresh_CFG_File(const QString& path, const Configuration_Class& config,
+                                     const Calibration_Map& map, const QString& date_save,
+                                     const CFG_Save_Options& options);
+
 // The configuration folder a save uses: the set folder when it exists,
 // otherwise program folder + "/Config", created when missing. Empty with
 // error set when it cannot be created.

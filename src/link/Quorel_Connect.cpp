@@ -117,7 +117,15 @@ void Link_Supervisor::ComPortAfterClose()
 
 void Link_Supervisor::Port_Lost()
 {
+    // A lost port loses the connection as surely as a silent ECU: a transfer
+    // of configuration data it cuts off is told the same way.
+    const bool was_connected = link_.ECU_Connected && !link_.Loader_Mode;
+    const quint8 last_class = link_.Frames.Sent_Frame[0];
+    const quint8 last_command = link_.Frames.Sent_Frame[1];
+    const int pending = link_.Pending_Request;
     ComPortAfterClose();
+    if (was_connected)
+        Connection_Loss_Reactions(last_class, last_command, pending);
     if (link_.Loader_Mode)
         Q_EMIT link_.Events.Loader_Port_Lost();
     if (!(search_ && search_->Search_Window_Shown()))
@@ -171,6 +179,7 @@ void Link_Supervisor::Timer_ConnectTimer()
     // 5 s without a run of the sequencer, i.e. without an accepted answer.
     const quint8 last_class = link_.Frames.Sent_Frame[0];
     const quint8 last_command = link_.Frames.Sent_Frame[1];
+    const int pending = link_.Pending_Request;
     link_.Timer_Sending.Set_Enabled(false);
     link_.Pending_Request = 0;
     if (link_.ECU_Connected) {
@@ -180,7 +189,7 @@ void Link_Supervisor::Timer_ConnectTimer()
     } else {
         Load_Connection_List();
     }
-    Connection_Loss_Reactions(last_class, last_command);
+    Connection_Loss_Reactions(last_class, last_command, pending);
 }
 
 QString Link_Supervisor::Loss_Message_Key(quint8 last_command)
@@ -192,7 +201,16 @@ QString Link_Supervisor::Loss_Message_Key(quint8 last_command)
     return QString();
 }
 
-void Link_Supervisor::Connection_Loss_Reactions(quint8 last_class, quint8 last_command)
+QString Link_Supervisor::Loss_Message_Key(quint8 last_command, int pending_request)
+{
+    // the length announcement is the first frame of the long write it announces
+    const QString key = Loss_Message_Key(last_command);
+    if (key.isEmpty() && (last_command == 0x23 || Request::Is_Write_Request(pending_request)))
+        return QStringLiteral("Error_CFG_Transmitt");
+    return key;
+}
+
+void Link_Supervisor::Connection_Loss_Reactions(quint8 last_class, quint8 last_command, int pending_request)
 {
     // At every loss: a first loss during polling must not hide the
     // message of a later one during a configuration transfer.
@@ -202,7 +220,7 @@ void Link_Supervisor::Connection_Loss_Reactions(quint8 last_class, quint8 last_c
     }
     if (last_class != Frame_Exchange::Class_ECU)
         return;
-    const QString key = Loss_Message_Key(last_command);
+    const QString key = Loss_Message_Key(last_command, pending_request);
     if (!key.isEmpty())
         Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Key, key, Message_Window::Colour_Red);
 }

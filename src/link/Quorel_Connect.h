@@ -39,6 +39,10 @@ public:
     // The request a loss of connection interrupted: what the message says.
     // Empty when the loss needs no message.
     static QString Loss_Message_Key(quint8 last_command);
+    // The same with the request that was waiting to be taken: a write
+    // posted but not yet begun is cut off as well, and so is one whose
+    // length announcement (0x23) was the last frame.
+    static QString Loss_Message_Key(quint8 last_command, int pending_request);
 
     // The identification request in loader mode: the boot loader's query.
     Owner_Slot<void()> Loader_Query;
@@ -60,7 +64,7 @@ public:
 private:
     void Port_Refused(bool busy);
     void Build_Identification_Request();
-    void Connection_Loss_Reactions(quint8 last_class, quint8 last_command);
+    void Connection_Loss_Reactions(quint8 last_class, quint8 last_command, int pending_request);
 
     Link_Services& link_;
     Port_Search* search_;

@@ -256,6 +256,11 @@ int Sequencer::Correction_Frame_Length() const
     return Correction_Block_Length(id.W[3], id.W[6], id.W[11]);
 }
 
+bool Sequencer::Polling() const
+{
+    return std::equal(List_0.begin(), List_0.end(), Instruction_List.begin());
+}
+
 void Sequencer::Skip_Decode_Of(int read_code)
 {
     if (Instruction_Pointer < List_Size && Instruction_List[size_t(Instruction_Pointer)] == Decode_Of(read_code))

@@ -54,6 +54,8 @@ public:
     // left behind its last entry.
     void Build_List(int n);
     void Build_Entries(std::initializer_list<qint32> entries);
+    // The polling list (list 0) is loaded: no other list runs.
+    bool Polling() const;
 
     // The modules that own instructions, conditions, requests and written
     // blocks register here, one owner a code (codes in

@@ -103,6 +103,14 @@ inline constexpr int RPM_Scaler_Stop = 29;
 // A changed configuration parameter: its letter code 'A' .. 'u'.
 inline constexpr int First_Parameter = 'A';
 inline constexpr int Last_Parameter = 'u';
+// Requests that write configuration data into the ECU: a loss of the
+// connection while one waits cuts the transmission off.
+inline constexpr bool Is_Write_Request(int request)
+{
+    return request == Write_Configuration || request == Write_Map || request == Password_Write
+           || request == Password_Factory_Reset || request == Service_Time_Write
+           || (request >= First_Parameter && request <= Last_Parameter);
+}
 } // namespace Request
 
 // Commands of the long writes, whose payload the owning module gives.

@@ -60,6 +60,9 @@ int main(int argc, char** argv)
          "text"},
         {"car", "Car number held by the ECU (at most 8 characters; default none).", "text"},
         {"password-unanswered", "Never keep nor acknowledge a password write."},
+        {"vary", "Start with another installation's values instead of the factory ones: some configuration "
+                 "words, the calibration map's factors and every correction table cell, made from this number "
+                 "(the same number, the same values).", "seed"},
         {"id-code", "Identification code (0 to 255).", "code", QString::number(defaults.Ident_Code)},
         {"latency", "Answer latency in milliseconds.", "ms", QString::number(defaults.Latency_Ms)},
         {"no-w13", "Send the identification block without W13 (two bytes shorter)."},
@@ -191,8 +194,17 @@ int main(int argc, char** argv)
         }
     }
 
+    int vary_seed = -1;
+    if (!Parse_Int(parser, "vary", 0, 2147483647, vary_seed))
+        return 2;
+
     Real_Clock clock;
     Ecu_Simulator ecu(clock, config);
+    if (vary_seed >= 0) {
+        Sim_Ecu_Store store = ecu.Store();
+        store.Vary(config, quint32(vary_seed));
+        ecu.Set_Store(store);
+    }
     ecu.Set_Faults(faults);
     ecu.Boot_Loader().Config = boot;
     ecu.Inject().Set_Settings(inject);

@@ -57,6 +57,8 @@ void Ecu_Simulator::Set_Faults(const Sim_Faults& faults)
         dropped_counter_ = 0;
     if (faults.Answer_Every != faults_.Answer_Every)
         answerable_count_ = 0;
+    if (faults.Corrupt_Seed != faults_.Corrupt_Seed || faults.Corrupt_Per_Mille != faults_.Corrupt_Per_Mille)
+        corrupt_random_.seed(faults.Corrupt_Seed);
     faults_ = faults;
     if (was_present == Present())
         return;
@@ -280,6 +282,15 @@ void Ecu_Simulator::Deliver(QByteArray answer)
     }
     if (faults_.Bad_Checksum)
         answer[answer.size() - 1] = char(At(answer, answer.size() - 1) + 1);
+    if (faults_.Corrupt_Per_Mille > 0 && !answer.isEmpty()
+        && int(std::uniform_int_distribution<int>(0, 999)(corrupt_random_)) < faults_.Corrupt_Per_Mille) {
+        // one byte, any of them, off by a value that is never 0: the
+        // checksum can't agree any more
+        const int at = std::uniform_int_distribution<int>(0, int(answer.size()) - 1)(corrupt_random_);
+        const int delta = std::uniform_int_distribution<int>(1, 255)(corrupt_random_);
+        answer[at] = char(At(answer, at) ^ delta);
+        ++answers_corrupted_;
+    }
     if (faults_.Short_Answer > 0)
         answer.chop(qMin<qsizetype>(faults_.Short_Answer, answer.size()));
     if (faults_.Drop_Every > 0) {

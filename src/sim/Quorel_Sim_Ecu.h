@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 // The ECU's side of the wire. Bytes from the program come in one at a time;
@@ -85,6 +86,8 @@ public:
     int Frames_Rejected() const { return frames_rejected_; }
     int Bytes_Discarded() const { return bytes_discarded_; }
     int Answers_Sent() const { return answers_sent_; }
+    // Answers sent with a byte changed (Corrupt_Per_Mille).
+    int Answers_Corrupted() const { return answers_corrupted_; }
     // Long writes whose data did not fit their block; they got no answer.
     int Writes_Refused() const { return writes_refused_; }
     // Parameter codes in value lists that the firmware does not know.
@@ -129,6 +132,8 @@ private:
     int frames_rejected_ = 0;
     int bytes_discarded_ = 0;
     int answers_sent_ = 0;
+    int answers_corrupted_ = 0;
+    std::mt19937 corrupt_random_;
     int writes_refused_ = 0;
     int codes_ignored_ = 0;
     int answerable_count_ = 0;

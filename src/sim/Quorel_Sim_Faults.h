@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // Faults the simulated ECU can show; all can be switched while it runs.
 struct Sim_Faults
 {
@@ -12,6 +14,10 @@ struct Sim_Faults
     bool Port_Vanished = false;  // the device is gone: nothing in, nothing out
     bool No_Petrol_Pulses = false;   // the petrol injector inputs see no pulses
     bool Password_Write_Unanswered = false;   // password writes are neither kept nor acknowledged
+    // One byte changed in about this many of every 1000 answers, chosen by a
+    // generator started from Corrupt_Seed: the same seed, the same answers.
+    int Corrupt_Per_Mille = 0;
+    quint32 Corrupt_Seed = 1;
 
     bool operator==(const Sim_Faults&) const = default;
 };

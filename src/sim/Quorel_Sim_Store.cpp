@@ -4,6 +4,8 @@
 #include "sim/Quorel_Sim_Parameters.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <random>
 
 namespace
 {
@@ -81,6 +83,41 @@ void Sim_Ecu_Store::Fit(const Sim_Ecu_Config& config)
     const int length = Sim_Blocks::Correction_Length(config) - 3;
     if (Factors.size() != length)
         Factors = Factory_Factors(config);
+}
+
+void Sim_Ecu_Store::Vary(const Sim_Ecu_Config& config, quint32 seed)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    // injection start, duty and period, petrol filter time, RPM filter,
+    // level reference
+    const struct
+    {
+        quint8 code;
+        int low, high, step;
+    } words[] = {{'S', 0, 32767, 1}, {'T', 0, 32000, 1}, {'U', 0, 32000, 1},
+                 {'V', 100, 2500, 1}, {'G', 1, 100, 25}, {']', 0, 65535, 1}};
+    for (const auto& w : words)
+        if (Parameters.count(w.code))
+            Parameters[w.code] = quint16(uniform(w.low, w.high) * w.step);
+    // the middle points' factors, 0.50 ... 1.56, with the slopes into each point
+    const auto get16 = [this](int at) { return int(quint8(Map[at])) | int(quint8(Map[at + 1])) << 8; };
+    const auto set16 = [this](int at, int value) {
+        Map[at] = char(value & 0xFF);
+        Map[at + 1] = char((value >> 8) & 0xFF);
+    };
+    for (int k = 1; k <= 7; ++k)
+        set16(6 * k + 2, uniform(64, 200));
+    for (int k = 1; k <= 8; ++k) {
+        const int dt = get16(6 * k + 4) - get16(6 * (k - 1) + 4);
+        const int dr = std::abs(get16(6 * k + 2) - get16(6 * (k - 1) + 2));
+        set16(6 * k, dt == 0 ? 1 : int(double(dr) / std::abs(dt) * 32768.0) & 0xFFFF);
+    }
+    // pressure factors 0.02 ... 1.99, offsets 0.00 ... 2.55
+    Fit(config);
+    const int pressure_cells = int(config.Word(4) + 1) * int(config.Word(7) + 1);
+    for (int i = 0; i < Factors.size(); ++i)
+        Factors[i] = char(i < pressure_cells ? uniform(2, 255) : uniform(0, 255));
 }
 
 QByteArray Sim_Ecu_Store::Config_Answer(const Sim_Ecu_Config& config) const

@@ -39,6 +39,11 @@ struct Sim_Ecu_Store
     // factory values, the correction tables take the new size.
     void Fit(const Sim_Ecu_Config& config);
 
+    // Another installation's values, made from seed: some configuration
+    // words, the map's middle factors (with their slopes) and every cell of
+    // the correction tables, each inside the range the program edits.
+    void Vary(const Sim_Ecu_Config& config, quint32 seed);
+
     static QByteArray Make_Password_Block(const QString& password, const QString& owner);
     static QByteArray Make_Car_Num(const QString& car_num);
 

@@ -208,6 +208,61 @@ TEST(Connect_Test, LossMessageKeyByInterruptedRequest)
     };
     for (const auto& [command, key] : cases)
         EXPECT_EQ(Link_Supervisor::Loss_Message_Key(quint8(command)), QString(key)) << std::hex << command;
+
+    // With the request that was waiting: a write posted and not yet taken,
+    // or announced and not yet sent, is cut off as well.
+    struct Pending_Case { int command; int pending; const char* key; };
+    const Pending_Case pending_cases[] = {
+        {0x31, Request::Write_Configuration, "Error_CFG_Transmitt"}, {0x31, Request::Write_Map, "Error_CFG_Transmitt"},
+        {0x31, 'G', "Error_CFG_Transmitt"},  {0x31, Request::Password_Write, "Error_CFG_Transmitt"},
+        {0x31, Request::Read_Configuration, ""}, {0x31, Request::Service, ""}, {0x31, 0, ""},
+        {0x23, 0, "Error_CFG_Transmitt"},    {0x35, Request::Write_Configuration, "Error_CFG_Receiv"},
+        {0x24, 0, ""},
+    };
+    for (const Pending_Case& c : pending_cases)
+        EXPECT_EQ(Link_Supervisor::Loss_Message_Key(quint8(c.command), c.pending), QString(c.key))
+            << std::hex << c.command << " " << std::dec << c.pending;
+}
+
+// A write the installer asked for must not vanish unnoticed when the port
+// goes: lost during the write, or while it waited to be taken.
+TEST(Connect_Test, PortLostDuringOrBeforeAConfigurationWriteIsTold)
+{
+    for (const bool before_taken : {false, true}) {
+        SCOPED_TRACE(before_taken ? "posted, not yet taken" : "while being written");
+        Connect_Rig rig;
+        ASSERT_TRUE(rig.Connect());
+        rig.clock.Advance(3000);
+        if (before_taken) {
+            // posted the moment a live-data request went out: it waits for its answer
+            const size_t from = rig.port->Writes().size();
+            ASSERT_TRUE(rig.clock.Advance_Until(
+                [&]() { return rig.port->Writes().size() > from && rig.Last_Command() == 0x31; }, 2000));
+            rig.context->Link.Pending_Request = Request::Write_Configuration;
+        } else {
+            rig.context->Link.Pending_Request = Request::Write_Configuration;
+            const size_t from = rig.port->Writes().size();
+            ASSERT_TRUE(rig.clock.Advance_Until(
+                [&]() { return rig.port->Writes().size() > from && rig.Last_Command() == 0x3B; }, 5000));
+        }
+        Sim_Faults faults;
+        faults.Port_Vanished = true;
+        rig.ecu->Set_Faults(faults);
+        ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->Link.ECU_Connected; }, 2000));
+        EXPECT_EQ(rig.Shown_Message(), Text("Error_CFG_Transmitt"));
+    }
+}
+
+TEST(Connect_Test, PortLostDuringPollingShowsNothing)
+{
+    Connect_Rig rig;
+    ASSERT_TRUE(rig.Connect());
+    rig.clock.Advance(3000);
+    Sim_Faults faults;
+    faults.Port_Vanished = true;
+    rig.ecu->Set_Faults(faults);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->Link.ECU_Connected; }, 2000));
+    EXPECT_EQ(rig.Shown_Message(), QString());
 }
 
 // ---------------------------------------------------------------- too new
@@ -309,3 +364,34 @@ TEST(Connect_Data_Test, ConnectionDecodesTheMapAndPollingDecodesLiveData)
 }
 
 } // namespace
+
+namespace {
+
+// A change that waits its 700 ms to go out when the connection goes: not
+// sent later with whatever the reconnection read, and the installer is told.
+TEST(Connect_Test, ChangeWaitingToBeSentWhenTheConnectionGoesIsDroppedAndTold)
+{
+    Connect_Rig rig({}, QByteArray("Transmit_Now True\r\n"));
+    ASSERT_TRUE(rig.Connect());
+    rig.clock.Advance(3000);
+    CFG_Editor& editor = rig.context->Editor;
+    editor.Edit_Int(&Configuration_Class::Inject_Start, rig.context->Config_Data.Inject_Start + 100);
+    ASSERT_EQ(editor.State(), CFG_Editor::Transmit_State::Waiting);
+
+    Sim_Faults faults;
+    faults.Port_Vanished = true;
+    rig.ecu->Set_Faults(faults);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->Link.ECU_Connected; }, 700));
+    EXPECT_EQ(editor.State(), CFG_Editor::Transmit_State::Idle);
+    EXPECT_EQ(rig.Shown_Message(), Text("Error_CFG_Transmitt"));
+
+    rig.ecu->Set_Faults({});
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.ECU_Connected; }, 5000));
+    const size_t from = rig.port->Writes().size();
+    rig.clock.Advance(5000);
+    const std::vector<int> later = rig.Commands(from);
+    EXPECT_EQ(std::count(later.begin(), later.end(), 0x3B), 0) << "nothing sent for the dropped change";
+    EXPECT_EQ(rig.context->Link.Pending_Request, 0);
+}
+
+}   // namespace

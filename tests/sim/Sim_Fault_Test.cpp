@@ -62,6 +62,57 @@ TEST_F(Fault_Line_Test, AnswerEveryNthRequest)
     EXPECT_EQ(ecu->Frames_Accepted(), 4);
 }
 
+// Each answer of a run with a share of corrupted answers: how many were
+// changed, and which ones (their order numbers).
+struct Corruption_Run
+{
+    int changed = 0;
+    std::vector<int> which;
+};
+
+Corruption_Run Corrupt_Answers(Sim_Line_Fixture& line, int per_mille, quint32 seed, int answers)
+{
+    line.Set_Faults([&](Sim_Faults& f) {
+        f.Corrupt_Per_Mille = per_mille;
+        f.Corrupt_Seed = seed;
+    });
+    Corruption_Run run;
+    for (int i = 0; i < answers; ++i) {
+        const QByteArray a = line.Exchange(Read_Request(0x21), 4);
+        EXPECT_EQ(a.size(), 4);
+        int bytes_changed = 0;
+        for (int k = 0; k < qMin<int>(4, int(a.size())); ++k)
+            bytes_changed += a[k] != good[k];
+        EXPECT_LE(bytes_changed, 1);
+        if (bytes_changed == 1) {
+            // one changed byte never passes the sum check
+            EXPECT_FALSE(Checksum_Ok(a));
+            ++run.changed;
+            run.which.push_back(i);
+        }
+    }
+    EXPECT_EQ(line.ecu->Answers_Corrupted(), run.changed);
+    return run;
+}
+
+TEST_F(Fault_Line_Test, CorruptedShareOfAnswersIsSeededAndRepeatable)
+{
+    const Corruption_Run first = Corrupt_Answers(*this, 200, 7, 200);
+    // about a fifth of them, never all or none
+    EXPECT_GT(first.changed, 20);
+    EXPECT_LT(first.changed, 70);
+
+    Join({});   // a fresh ECU
+    EXPECT_EQ(Corrupt_Answers(*this, 200, 7, 200).which, first.which) << "the same seed, the same answers";
+    Join({});
+    EXPECT_NE(Corrupt_Answers(*this, 200, 8, 200).which, first.which);
+}
+
+TEST_F(Fault_Line_Test, EveryAnswerCorruptedAtAThousandPerMille)
+{
+    EXPECT_EQ(Corrupt_Answers(*this, 1000, 1, 20).changed, 20);
+}
+
 TEST_F(Fault_Line_Test, SilencedWritesStillTakeEffect)
 {
     Set_Faults([](Sim_Faults& f) { f.Silence = true; });

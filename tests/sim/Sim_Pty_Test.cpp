@@ -189,7 +189,7 @@ TEST(QuorelSim_Tool, HelpListsTheOptions)
     const QString out = QString::fromLocal8Bit(sim.readAllStandardOutput());
     for (const char* option : {"--model", "--firmware", "--id-code", "--latency", "--no-w13", "--silence",
                                "--bad-checksum", "--wrong-echo", "--version", "--too-new", "--password", "--car", "4.15", "8.20",
-                               "--drive-cycle"})
+                               "--drive-cycle", "--vary"})
         EXPECT_TRUE(out.contains(option)) << option;
 }
 

@@ -347,3 +347,50 @@ TEST_F(Round_Trip_Test, LiveDataIsAnIdlingEngine)
 }
 
 }
+
+namespace {
+
+// Another installation's values: the same for the same seed, inside the
+// ranges the program edits, with map slopes that fit the factors.
+TEST(Sim_Store_Vary, SeededValuesInsideTheEditingRangesWithFittingSlopes)
+{
+    const Sim_Ecu_Config config;
+    const Sim_Ecu_Store factory = Sim_Ecu_Store::Factory(config);
+    Sim_Ecu_Store a = factory, b = factory, c = factory;
+    a.Vary(config, 11);
+    b.Vary(config, 11);
+    c.Vary(config, 12);
+    EXPECT_EQ(a.Parameters, b.Parameters);
+    EXPECT_EQ(a.Map, b.Map);
+    EXPECT_EQ(a.Factors, b.Factors);
+    EXPECT_NE(a.Factors, c.Factors);
+    EXPECT_NE(a.Parameters, factory.Parameters);
+    EXPECT_NE(a.Map, factory.Map);
+    EXPECT_EQ(a.Factors.size(), factory.Factors.size());
+
+    EXPECT_LE(a.Parameters.at('S'), 32767);
+    EXPECT_GE(a.Parameters.at('V'), 100);
+    EXPECT_LE(a.Parameters.at('V'), 2500);
+    EXPECT_EQ(a.Parameters.at('G') % 25, 0);
+    ASSERT_EQ(a.Map.size(), Sim_Ecu_Store::Map_Size);
+    for (int k = 0; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        const int factor = Word_Lsb(a.Map, 6 * k + 2);
+        EXPECT_EQ(Word_Lsb(a.Map, 6 * k + 4), Word_Lsb(factory.Map, 6 * k + 4)) << "petrol times stay";
+        if (k == 0 || k == 8) {
+            EXPECT_EQ(factor, 128);
+            continue;
+        }
+        EXPECT_GE(factor, 64);
+        EXPECT_LE(factor, 200);
+        const int dt = Word_Lsb(a.Map, 6 * k + 4) - Word_Lsb(a.Map, 6 * (k - 1) + 4);
+        const int dr = std::abs(factor - Word_Lsb(a.Map, 6 * (k - 1) + 2));
+        EXPECT_EQ(Word_Lsb(a.Map, 6 * k), int(double(dr) / dt * 32768.0));
+    }
+    // pressure factors are never below 0.02 (byte 2)
+    const int pressure_cells = (config.Word(4) + 1) * (config.Word(7) + 1);
+    for (int i = 0; i < pressure_cells; ++i)
+        EXPECT_GE(quint8(a.Factors[i]), 2) << i;
+}
+
+}   // namespace
