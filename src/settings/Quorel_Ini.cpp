@@ -193,16 +193,37 @@ QByteArray Ini_File::Serialise() const
 bool Ini_File::Ini_Load(const QString& path)
 {
     entries_.clear();
+    error_.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            error_ = file.errorString();
         return false;
+    }
     return Ini_Load(file);
 }
 
 bool Ini_File::Ini_Load(QIODevice& device)
 {
     entries_.clear();
-    const QByteArray text = device.readAll();
+    error_.clear();
+    // A file that is too large is not read beyond the limit.
+    QByteArray text;
+    bool too_large = false;
+    if (device.isSequential()) {
+        // A stream shows its size by one byte beyond the limit.
+        text = device.read(Max_File_Bytes + 1);
+        too_large = text.size() > Max_File_Bytes;
+    } else {
+        too_large = device.size() - device.pos() > Max_File_Bytes;
+        if (!too_large)
+            text = device.readAll();
+    }
+    if (too_large) {
+        error_ = QStringLiteral("File too large for a settings or configuration file (more than %1 bytes)")
+                     .arg(Max_File_Bytes);
+        return false;
+    }
     Parse(text);
     return true;
 }
@@ -210,6 +231,7 @@ bool Ini_File::Ini_Load(QIODevice& device)
 bool Ini_File::Ini_Open_For_Write(const QString& path)
 {
     entries_.clear();
+    error_.clear();
     if (!QFile::exists(path))
         return true;
     return Ini_Load(path);
