@@ -178,7 +178,11 @@ QByteArray Ini_File::Serialise() const
     QString out;
     for (const Entry& entry : entries_) {
         const QString key = One_Line(entry.key);
-        if (key.size() >= Key_Width)
+        // A line without a key ("=value") is written as it was read: padded
+        // blanks alone would make the value's first word the key.
+        if (key.isEmpty())
+            out += QLatin1Char('=') + QString(Key_Width - 1, QLatin1Char(' '));
+        else if (key.size() >= Key_Width)
             out += key.left(Key_Width) + QLatin1Char(' ');
         else
             out += key.leftJustified(Key_Width, QLatin1Char(' '));
