@@ -47,11 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ini.Ini_Save(out));
     out.close();
 
-    // The saved text reads back with the keys set above intact.
+    // The saved text reads back with the keys set above intact, unless a
+    // key was too long for its column: the format cuts it to 29 characters,
+    // and what is left may be another key.
     Ini_File again;
     QBuffer in(&saved);
     in.open(QIODevice::ReadOnly);
     FUZZ_CHECK(again.Ini_Load(in));
+    for (const Ini_File::Entry& entry : ini.Entries())
+        if (entry.key.size() >= 29)
+            return 0;
+    // Every entry comes back with its key as it was.
+    FUZZ_CHECK(again.Entries().size() == ini.Entries().size());
+    for (qsizetype i = 0; i < ini.Entries().size(); ++i)
+        FUZZ_CHECK(again.Entries()[i].key.compare(ini.Entries()[i].key, Qt::CaseInsensitive) == 0);
     FUZZ_CHECK(again.Ini_Read_Int(QStringLiteral("Reply_Delay")) == 75);
     FUZZ_CHECK(again.Ini_Read_Bool(QStringLiteral("Full_Screen")) == false);
     return 0;

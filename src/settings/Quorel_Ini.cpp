@@ -33,6 +33,21 @@ QString Trim_Blanks(const QString& text)
     return text.mid(first, last - first);
 }
 
+// Keys are stored upper-cased letter by letter, and only where the capital
+// is an 8-bit character too: the file is 8-bit text, and a key the program
+// does not know must be written back as it was read ("µ" and "ÿ" have no
+// 8-bit capital, "ß" becomes no "SS").
+QString Upper_Key(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        const QChar upper = c.toUpper();
+        if (upper.unicode() <= 0xFF)
+            c = upper;
+    }
+    return result;
+}
+
 // Line breaks inside a value would split the entry on the next read.
 QString One_Line(const QString& text)
 {
@@ -153,7 +168,7 @@ void Ini_File::Parse(const QByteArray& text)
             ++cut;
 
         Entry entry;
-        entry.key = Trim_Blanks(line.left(cut)).toUpper();
+        entry.key = Upper_Key(Trim_Blanks(line.left(cut)));
         QString rest;
         if (cut < line.size()) {
             const bool at_equals = line.at(cut) == QLatin1Char('=');

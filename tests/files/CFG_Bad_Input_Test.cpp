@@ -7,6 +7,7 @@
 #include "settings/Quorel_Ini.h"
 
 #include "File_Test_Support.h"
+#include "link/Connect_Rig.h"
 
 #include <QTemporaryDir>
 
@@ -65,6 +66,23 @@ TEST(CFG_Bad_Input, ComparingWithAnOversizedFileIsAnError)
     ASSERT_TRUE(result.Error.has_value());
     EXPECT_TRUE(result.Error->startsWith(dir.filePath("b.cfg"))) << result.Error->toStdString();
     EXPECT_TRUE(result.Differences.empty());
+}
+
+// The Load button says why a file that is there was not loaded; a file
+// that is not there says nothing, as before.
+TEST(CFG_Bad_Input, LoadingAnOversizedFileSaysWhy)
+{
+    Connect_Rig rig;
+    Quorel_Program& program = *rig.context;
+    const QString path = rig.dir.path() + "/BIG.cfg";
+    Write_File(path, Oversized_CFG());
+    EXPECT_FALSE(program.CFG_Files.Load(path));
+    const QString message = rig.Shown_Message();
+    EXPECT_TRUE(message.contains("too large")) << message.toStdString();
+
+    Connect_Rig quiet;
+    EXPECT_FALSE(quiet.context->CFG_Files.Load(quiet.dir.path() + "/NONE.cfg"));
+    EXPECT_EQ(quiet.Shown_Message(), "");
 }
 
 } // namespace

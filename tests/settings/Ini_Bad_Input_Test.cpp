@@ -108,4 +108,36 @@ TEST(Ini_Bad_Input, ALineWithoutAKeyStaysWithoutOneThroughASave)
     }
 }
 
+// Found by fuzz_ini's check that a saved file reads back with the same
+// keys: "µ" and "ÿ" were upper-cased to capitals outside the 8-bit code
+// page and written as "?", so a key the program does not know changed on
+// every save.
+TEST(Ini_Bad_Input, KeysWithEightBitLettersSurviveASave)
+{
+    struct Case
+    {
+        QByteArray line;
+        QByteArray key;   // as stored and written
+    };
+    const Case cases[] = {
+        {"A\xB5s 1", "A\xB5S"},          // micro sign: no 8-bit capital
+        {"k\xFF 2", "K\xFF"},            // y with diaeresis: no 8-bit capital
+        {"Stra\xDF" "e 3", "STRA\xDF" "E"},   // sharp s stays one letter
+        {"gr\xF6\xDF" "e 4", "GR\xD6\xDF" "E"},
+    };
+    for (const Case& c : cases) {
+        Ini_File ini;
+        ini.Parse(c.line + "\r\n");
+        ASSERT_EQ(ini.Entries().size(), 1);
+        EXPECT_EQ(ini.Entries()[0].key, QString::fromLatin1(c.key)) << c.line.toStdString();
+        EXPECT_TRUE(ini.Serialise().startsWith(c.key + ' ')) << c.line.toStdString();
+        Ini_File again;
+        again.Parse(ini.Serialise());
+        ASSERT_EQ(again.Entries().size(), 1);
+        EXPECT_EQ(again.Entries()[0].key, ini.Entries()[0].key) << c.line.toStdString();
+        // Found in any letter case.
+        EXPECT_NE(again.Ini_Find(QString::fromLatin1(c.line.left(c.line.indexOf(' ')))), nullptr);
+    }
+}
+
 } // namespace
