@@ -166,6 +166,9 @@ bool CFG_Actions::Load(const QString& path)
     const CFG_Load_Result result =
         Load_CFG_File(path.isEmpty() ? Current_CFG_Path(link_.App_Settings) : path, config_, map_, Load_Scope(),
                       link_.ECU_Connected, link_.App_Settings.Name_Block_PIC);
+    // A file that is there but was not read (unreadable, far too large).
+    if (!result.Found && !result.File.Error().isEmpty())
+        Report(result.File.Error());
     Read_Grids(result);
     if (result.Config_Read || result.Map_Read)
         Q_EMIT config_events_.Config_Changed();

@@ -97,7 +97,10 @@ CFG_Diff_Files Compare_CFG_Files(const QString& first, const QString& second)
             result.Error = paths[i] + QStringLiteral(": ") + file.errorString();
             return result;
         }
-        files[i].Ini_Load(file);
+        if (!files[i].Ini_Load(file)) {
+            result.Error = paths[i] + QStringLiteral(": ") + files[i].Error();
+            return result;
+        }
     }
     result.Differences = Compare_CFG(files[0], files[1]);
     return result;

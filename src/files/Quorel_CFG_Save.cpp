@@ -107,11 +107,9 @@ CFG_Save_Result Save_CFG_File(const QString& path, Configuration_Class& config, 
     Ini_File ini;
     if (!ini.Ini_Open_For_Write(path)) {
         // The file exists but cannot be read: writing would lose its keys.
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
         CFG_Save_Result result;
         result.Path = path;
-        result.Error = file.errorString();
+        result.Error = ini.Error();
         return result;
     }
     Configuration_Class saved = config;

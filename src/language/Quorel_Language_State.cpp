@@ -8,6 +8,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// A language file holds some hundred kilobytes at most. A larger one is not
+// read: every text falls back to English, as for a missing file.
+constexpr qint64 Max_Language_File_Bytes = 1 << 20;
+
+} // namespace
+
 QString Language_State::File_Path() const
 {
     return Folder + QLatin1Char('/') + Language_Name + QStringLiteral(".lng");
@@ -21,7 +29,7 @@ const Language_Table& Language_State::Table()
 
     const QString path = File_Path();
     const QFileInfo info(path);
-    if (!info.isFile()) {
+    if (!info.isFile() || info.size() > Max_Language_File_Bytes) {
         Drop_Table();
         return no_table;
     }
@@ -35,7 +43,11 @@ const Language_Table& Language_State::Table()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return no_table;   // unreadable: English, like a missing file
-    table_ = Parse_Language_File(file.readAll(), Font_Charset);
+    // Read no more than the limit even when the file grew since it was looked at.
+    const QByteArray bytes = file.read(Max_Language_File_Bytes + 1);
+    if (bytes.size() > Max_Language_File_Bytes)
+        return no_table;
+    table_ = Parse_Language_File(bytes, Font_Charset);
     table_path_ = path;
     table_time_ = time;
     table_size_ = size;

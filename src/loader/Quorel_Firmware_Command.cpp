@@ -99,6 +99,14 @@ std::optional<int> Run_Firmware_Check_Command(const QStringList& arguments, cons
         std::fprintf(stderr, "%s: %s: %s\n", qPrintable(program), qPrintable(path), qPrintable(file.errorString()));
         return 2;
     }
+    if (file.size() > Firmware::Max_Image_Bytes) {
+        // Not read at all: no image is that large.
+        Print(QStringLiteral("File: ") + QFileInfo(path).absoluteFilePath());
+        Print(QStringLiteral("Size: %1 bytes").arg(file.size()));
+        Print(QStringLiteral("Result: refused (file too large: more than %1 bytes)").arg(Firmware::Max_Image_Bytes));
+        std::fflush(stdout);
+        return 1;
+    }
     const Firmware::Scan_Result scan = Firmware::Scan(file);
     const quint8 loader_chip = chip.value_or(scan.Chip_Id);
     Firmware::Check_Result result =
@@ -141,6 +149,9 @@ std::optional<int> Run_Firmware_Check_Command(const QStringList& arguments, cons
     case Firmware::Refusal::Chip: verdict = QStringLiteral("refused (wrong chip)"); break;
     case Firmware::Refusal::Record: verdict = QStringLiteral("refused (bad record)"); break;
     case Firmware::Refusal::Version_Text: verdict = QStringLiteral("refused (version text is not a version)"); break;
+    case Firmware::Refusal::Size:
+        verdict = QStringLiteral("refused (file too large: more than %1 bytes)").arg(Firmware::Max_Image_Bytes);
+        break;
     case Firmware::Refusal::Version:
         verdict = QStringLiteral("refused (version outside %1.%2 ... %1.%3)")
                       .arg(result.Versions.Range_Major)

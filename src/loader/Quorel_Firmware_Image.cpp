@@ -204,6 +204,12 @@ Version_Verdict Check_Versions(int ecu_version, int file_version, bool auto_chec
 Check_Result Check_Image(QIODevice& device, quint8 loader_chip_id, int ecu_version, bool auto_check)
 {
     Check_Result result;
+    if (device.size() > Max_Image_Bytes) {
+        result.Scan.Empty = false;
+        result.Scan.Size = device.size();
+        result.Refused = Refusal::Size;
+        return result;
+    }
     result.Scan = Scan(device, loader_chip_id);
     if (result.Scan.Empty)
         result.Refused = Refusal::Empty;

@@ -118,7 +118,12 @@ struct Version_Verdict
 };
 Version_Verdict Check_Versions(int ecu_version, int file_version, bool auto_check);
 
-enum class Refusal { None, Empty, Chip, Record, Version_Text, Version };
+enum class Refusal { None, Empty, Chip, Record, Version_Text, Version, Size };
+
+// The largest file the check reads. The images of these chips are a few
+// ten kilobytes; a file far beyond is no image, and checking it record by
+// record would hold the program up for minutes.
+inline constexpr qint64 Max_Image_Bytes = 1 << 20;
 
 struct Check_Result
 {
@@ -128,7 +133,7 @@ struct Check_Result
     bool Accepted() const { return Refused == Refusal::None; }
 };
 
-// The check before a file may be sent: chip, records, then the versions.
+// The check before a file may be sent: size, chip, records, then the versions.
 Check_Result Check_Image(QIODevice& device, quint8 loader_chip_id, int ecu_version, bool auto_check);
 // The same for a file on disk, through its own handle. A file that cannot
 // be opened counts as empty; error_text gets the system's text.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "scope/Quorel_Osc_Sample.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // A recording, or two side by side, as comma-separated text for
 // spreadsheets and plotting tools: one row a sample, a time column in
@@ -28,3 +32,5 @@ QString Osc_CSV_Name(const QString& osc_path);
 Osc_CSV_Result Osc_Export_CSV(const QStringList& osc_paths, const QString& out_path);
 // The text itself, for one or two recordings already read.
 QByteArray Osc_CSV_Text(const QStringList& osc_paths, QString* error);
+// The text of recordings whose samples are in memory.
+QByteArray Osc_CSV_Text(const std::vector<std::vector<Osc_Sample>>& recordings);

@@ -33,6 +33,21 @@ QString Trim_Blanks(const QString& text)
     return text.mid(first, last - first);
 }
 
+// Keys are stored upper-cased letter by letter, and only where the capital
+// is an 8-bit character too: the file is 8-bit text, and a key the program
+// does not know must be written back as it was read ("µ" and "ÿ" have no
+// 8-bit capital, "ß" becomes no "SS").
+QString Upper_Key(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        const QChar upper = c.toUpper();
+        if (upper.unicode() <= 0xFF)
+            c = upper;
+    }
+    return result;
+}
+
 // Line breaks inside a value would split the entry on the next read.
 QString One_Line(const QString& text)
 {
@@ -153,7 +168,7 @@ void Ini_File::Parse(const QByteArray& text)
             ++cut;
 
         Entry entry;
-        entry.key = Trim_Blanks(line.left(cut)).toUpper();
+        entry.key = Upper_Key(Trim_Blanks(line.left(cut)));
         QString rest;
         if (cut < line.size()) {
             const bool at_equals = line.at(cut) == QLatin1Char('=');
@@ -178,7 +193,11 @@ QByteArray Ini_File::Serialise() const
     QString out;
     for (const Entry& entry : entries_) {
         const QString key = One_Line(entry.key);
-        if (key.size() >= Key_Width)
+        // A line without a key ("=value") is written as it was read: padded
+        // blanks alone would make the value's first word the key.
+        if (key.isEmpty())
+            out += QLatin1Char('=') + QString(Key_Width - 1, QLatin1Char(' '));
+        else if (key.size() >= Key_Width)
             out += key.left(Key_Width) + QLatin1Char(' ');
         else
             out += key.leftJustified(Key_Width, QLatin1Char(' '));
@@ -193,16 +212,37 @@ QByteArray Ini_File::Serialise() const
 bool Ini_File::Ini_Load(const QString& path)
 {
     entries_.clear();
+    error_.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            error_ = file.errorString();
         return false;
+    }
     return Ini_Load(file);
 }
 
 bool Ini_File::Ini_Load(QIODevice& device)
 {
     entries_.clear();
-    const QByteArray text = device.readAll();
+    error_.clear();
+    // A file that is too large is not read beyond the limit.
+    QByteArray text;
+    bool too_large = false;
+    if (device.isSequential()) {
+        // A stream shows its size by one byte beyond the limit.
+        text = device.read(Max_File_Bytes + 1);
+        too_large = text.size() > Max_File_Bytes;
+    } else {
+        too_large = device.size() - device.pos() > Max_File_Bytes;
+        if (!too_large)
+            text = device.readAll();
+    }
+    if (too_large) {
+        error_ = QStringLiteral("File too large for a settings or configuration file (more than %1 bytes)")
+                     .arg(Max_File_Bytes);
+        return false;
+    }
     Parse(text);
     return true;
 }
@@ -210,6 +250,7 @@ bool Ini_File::Ini_Load(QIODevice& device)
 bool Ini_File::Ini_Open_For_Write(const QString& path)
 {
     entries_.clear();
+    error_.clear();
     if (!QFile::exists(path))
         return true;
     return Ini_Load(path);

@@ -26,10 +26,19 @@ public:
     void Parse(const QByteArray& text);
     QByteArray Serialise() const;
 
+    // Settings and configuration files hold a few kilobytes. A larger file
+    // is no such file: it is not read (every lookup would crawl through it),
+    // and it is never rewritten.
+    static constexpr qint64 Max_File_Bytes = 1 << 20;
+
     // Ini_Load: true when the file existed and was read. The lists are
-    // emptied first either way.
+    // emptied first either way. A file that exists and is not read leaves
+    // the reason in Error().
     bool Ini_Load(const QString& path);
     bool Ini_Load(QIODevice& device);
+    // Why the last load or open for writing failed; empty after a success
+    // and for a file that does not exist.
+    const QString& Error() const { return error_; }
     // Ini_Open_For_Write: reads an existing file into the lists, else empties them.
     // False when the file exists but cannot be read: saving would then lose
     // its entries, so callers leave it alone.
@@ -56,6 +65,7 @@ public:
 
 private:
     QList<Entry> entries_;
+    QString error_;
 };
 
 // Open for writing, set one key, save.

@@ -30,6 +30,8 @@ TEST(Firmware_Command, Reports_And_Judges_Files)
     Write_File(dir.path() + "/good.hex", good);
     Write_File(dir.path() + "/bad.hex", bad);
     Write_File(dir.path() + "/empty.hex", QByteArray());
+    // No image is that large: refused unread.
+    Write_File(dir.path() + "/huge.hex", good + QByteArray(Firmware::Max_Image_Bytes, '\0'));
 
     struct Case { QStringList args; int exit_code; QStringList lines; };
     const Case cases[] = {
@@ -41,6 +43,9 @@ TEST(Firmware_Command, Reports_And_Judges_Files)
         {{"--check-firmware", "good.hex", "--chip", "57"}, 1, {"Chip: 0x56 (loader 0x57)", "refused (wrong chip)"}},
         {{"--check-firmware", "bad.hex"}, 1, {"First bad record: 10 at offset", "(checksum)", "refused (bad record)"}},
         {{"--check-firmware", "empty.hex"}, 1, {"refused (empty file)"}},
+        {{"--check-firmware", "huge.hex"}, 1,
+         {QStringLiteral("Size: %1 bytes").arg(good.size() + Firmware::Max_Image_Bytes),
+          QStringLiteral("Result: refused (file too large: more than %1 bytes)").arg(Firmware::Max_Image_Bytes)}},
     };
     for (const Case& c : cases) {
         const Headless_Run run = Check(dir.path(), c.args);
