@@ -4,6 +4,7 @@
 #include "config/Quorel_Config_Codec.h"
 #include "core/Quorel_Clock.h"
 #include "core/Quorel_Command_Line.h"
+#include "core/Quorel_Program_Folder.h"
 #include "files/Quorel_CFG_Save.h"
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Message.h"
@@ -380,7 +381,18 @@ std::optional<int> Run_Backup_Command(const QStringList& arguments, const QStrin
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(program);
-    const QString program_name = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName();
-    ECU_Session session(program, program_name.isEmpty() ? program : program_name, parser.value(Port_Name));
-    return backup ? Backup(session, files.first()) : Restore(session, files.first());
+    QString program_name = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName();
+    if (program_name.isEmpty())
+        program_name = program;
+    // The file is named from where the command was given; the settings
+    // (the port) come from the program folder the window would use.
+    const QString file = QFileInfo(files.first()).absoluteFilePath();
+    const Program_Folder_Start folder = Enter_Program_Folder(program_name + QStringLiteral(".ini"));
+    if (!folder.Usable) {
+        std::fprintf(stderr, "%s: the program folder %s cannot be set up: %s\n", qPrintable(program),
+                     qPrintable(folder.Folder), qPrintable(folder.Error));
+        return 1;
+    }
+    ECU_Session session(program, program_name, parser.value(Port_Name));
+    return backup ? Backup(session, file) : Restore(session, file);
 }

@@ -15,29 +15,12 @@
 
 #include <memory>
 
+#include "Sim_Process.h"
+
 namespace {
 
 const QString Sim_Binary = QStringLiteral(QUOREL_BINARY_DIR "/QuorelSim");
 
-// A simulated ECU on a pseudo-terminal for as long as the object lives.
-struct Sim_Ecu
-{
-    QProcess process;
-    QString path;
-
-    explicit Sim_Ecu(const QStringList& arguments)
-    {
-        process.start(Sim_Binary, arguments);
-        if (process.waitForReadyRead(10000))
-            path = QString::fromLocal8Bit(process.readLine()).trimmed();
-    }
-    ~Sim_Ecu()
-    {
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-    }
-};
 
 // The lines of a configuration file but the date of the save.
 QStringList Values_Of(const QString& file)
@@ -94,7 +77,7 @@ TEST_F(Backup_Restore_Test, RestoreIntoAnotherEcuLeavesItHoldingTheFirstOnesValu
 
 TEST_F(Backup_Restore_Test, FailuresAreToldAndNothingIsWritten)
 {
-    Sim_Ecu kyt4({});
+    Sim_Ecu kyt4;
     Sim_Ecu kyt6({"--version", "6.16"});
     Sim_Ecu locked({"--password", "secret", "--password-owner", "01.02.2024/Ann"});
     Sim_Ecu silent({"--silence"});

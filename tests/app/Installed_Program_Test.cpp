@@ -5,6 +5,9 @@
 #include "Installed_Tree.h"
 
 #include "app/Quorel_Single_Instance.h"
+#include "Sim_Process.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 #include <QProcess>
@@ -70,4 +73,28 @@ TEST(Installed_Program, Working_Folder_With_Its_Settings_File_Stays)
     ASSERT_TRUE(Run_Until_Up(tree));
     EXPECT_FALSE(QFileInfo::exists(tree.User_Folder()));
     EXPECT_FALSE(QFileInfo::exists(tree.home + "/.local"));
+}
+
+TEST(Installed_Program, Backup_Takes_The_Port_From_The_Users_Folder_And_Saves_Where_It_Was_Asked)
+{
+    // No --port: the port is the one in the user's program folder, as the
+    // window would take it; the file's name is taken from where the command
+    // was given.
+    Installed_Tree tree;
+    tree.Install(QStringLiteral(QUOREL_BINARY_DIR "/QuorelGAS"), "QuorelGAS");
+    Sim_Ecu ecu;
+    ASSERT_FALSE(ecu.path.isEmpty());
+    QDir().mkpath(tree.User_Folder());
+    Write_File(tree.User_Folder() + "/QuorelGAS.ini",
+               "Port_Name " + ecu.path.toLocal8Bit() + "\r\nSearch_Port False\r\n");
+    QProcess process;
+    process.setProcessEnvironment(tree.Environment());
+    process.setWorkingDirectory(tree.work);
+    process.start(tree.bin + "/QuorelGAS", {"--backup", "saved.cfg"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(ecu.path)) << errors.toStdString();
+    EXPECT_TRUE(Read_All(tree.work + "/saved.cfg").contains("Car_Model"));
+    EXPECT_FALSE(QFileInfo::exists(tree.User_Folder() + "/saved.cfg"));
 }
