@@ -9,6 +9,7 @@
 #include "settings/Quorel_Brand.h"
 
 #include <QGroupBox>
+#include <QLocale>
 #include <QLabel>
 #include <QPushButton>
 
@@ -134,17 +135,29 @@ About_Page::About_Page(QWidget* tab, TForm_QuorelGAS& window)
     }
 
     auto* program = new QGroupBox(tab);
+    GroupBox_About_Program = program;
     program->setObjectName(QStringLiteral("GroupBox_About_Program"));
     program->setGeometry(390, 190, 180, 64);
     Make_Label(program, "Label_About_Ver", QRect(10, 20, 160, 18));
     Make_Label(program, "Label_About_Date", QRect(10, 40, 160, 18));
 
     auto* work = new QGroupBox(tab);
+    GroupBox_About_Work = work;
     work->setObjectName(QStringLiteral("GroupBox_About_Work"));
     work->setGeometry(578, 190, 182, 64);
-    Make_Label(work, "Label_About_Work_Gas", QRect(10, 20, 162, 18));
-    Make_Label(work, "Label_About_Work_Petrol", QRect(10, 40, 162, 18));
+    Label_About_Work_Gas = Make_Label(work, "Label_About_Work_Gas", QRect(10, 20, 162, 18));
+    Label_About_Work_Petrol = Make_Label(work, "Label_About_Work_Petrol", QRect(10, 40, 162, 18));
+    // Both groups follow the identified ECU: the program group is shown
+    // once it names its firmware, the work group while a counter runs.
+    program->hide();
     work->hide();
+    const Quorel_Program& context = window.Program();
+    connect(&context.Link.Events, &Link_Events::Identified, this, [this, &context]() {
+        GroupBox_About_Program->setVisible(context.Link.Identification.About_Program_Visible);
+        Show_Work(context.Config_Data);
+    });
+    connect(&context.Config_News, &Config_Events::Config_Changed, this,
+            [this, &context]() { Show_Work(context.Config_Data); });
 
     Button_About_Diagram = Make_Button(tab, "Button_About_Diagram", QStringLiteral("\"I\" diagram"),
                                        QRect(390, 266, 120, 28));
@@ -217,6 +230,25 @@ void About_Page::About_Box_Texts()
 
 About_Page::~About_Page() = default;
 
+void About_Page::Show_Work(const Configuration_Class& config)
+{
+    work_gas_ = config.Work_Gas;
+    work_petrol_ = config.Work_Petrol;
+    GroupBox_About_Work->setVisible(config.Operating_Hours_Shown());
+    Work_Texts();
+}
+
+void About_Page::Work_Texts()
+{
+    // The counters run in minutes; shown as hours with two decimals.
+    const auto hours = [](int minutes) { return QLocale().toString(minutes / 60.0, 'f', 2); };
+    Set_Caption(Label_About_Work_Gas, Caption_Text(QStringLiteral("Label_About_Work_Gas"), QStringLiteral("Running on gas"))
+                                          + QChar(' ') + hours(work_gas_));
+    Set_Caption(Label_About_Work_Petrol,
+                Caption_Text(QStringLiteral("Label_About_Work_Petrol"), QStringLiteral("Running on petrol"))
+                    + QChar(' ') + hours(work_petrol_));
+}
+
 void About_Page::Apply_Texts()
 {
     auto control = [this](const char* name) { return tab_->findChild<QWidget*>(QLatin1String(name)); };
@@ -235,6 +267,7 @@ void About_Page::Apply_Texts()
         Set_Caption(control(line.name), line_text(line, Action_Text(line)));
     Set_Caption(control("Label_About_Ver"), Text("Version") + QChar(' ') + QLatin1String(Program_Info::Version));
     Set_Caption(control("Label_About_Date"), Text("Date") + QChar(' ') + QLatin1String(Program_Info::Date));
+    Work_Texts();
     Set_Caption(Button_About_Diagram, QStringLiteral("\"I\" ") + Text("Button_About_Diagram"));
     Set_Hint(Button_About_Diagram, QStringLiteral("Button_About_Diagram_Hint"), QStringLiteral("\"I\" - "));
     Set_Caption(Button_HEX_Loader, Caption_Text(QStringLiteral("Button_HEX_Loader"), QStringLiteral("Loader")));

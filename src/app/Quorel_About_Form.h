@@ -9,6 +9,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class Configuration_Class;
 class Settings_Class;
 class QWidget;
 class TForm_QuorelGAS;
@@ -31,7 +32,16 @@ public:
     void About_Box_Texts();
 
 private:
+    void Show_Work(const Configuration_Class& config);
+    void Work_Texts();
+
     QWidget* tab_;
+    QGroupBox* GroupBox_About_Program = nullptr;
+    QGroupBox* GroupBox_About_Work = nullptr;
+    QLabel* Label_About_Work_Gas = nullptr;
+    QLabel* Label_About_Work_Petrol = nullptr;
+    int work_gas_ = 0;
+    int work_petrol_ = 0;
     QPushButton* Button_About_Diagram = nullptr;
     QPushButton* Button_HEX_Loader = nullptr;
     QPushButton* Button_About_Help = nullptr;

@@ -154,7 +154,7 @@ public:
             }
         }
         const bool ready = Wait_Until(
-            [&]() { return too_new_ || (link.ECU_Connected && link.Sequence.Polling() && link.Pending_Request == 0); },
+            [&]() { return too_new_ || (link.ECU_Connected && link.Sequence.Polling() && link.Pending_Request() == 0); },
             limit);
         if (too_new_)
             return Fail(QStringLiteral("the ECU needs a newer program: ") + messages_.last());
@@ -178,12 +178,12 @@ public:
     bool Run_Request(int request, const std::function<bool()>& done)
     {
         Link_Services& link = context_.Link;
-        link.Pending_Request = request;
+        link.Post_Request(request);
         bool lost = false;
         const bool ended = Wait_Until(
             [&]() {
                 lost = lost || !link.ECU_Connected;
-                return lost || (done() && link.Pending_Request == 0 && link.Sequence.Polling());
+                return lost || (done() && link.Pending_Request() == 0 && link.Sequence.Polling());
             },
             Transfer_Limit_Ms);
         return ended && !lost;
@@ -304,6 +304,11 @@ int Restore(ECU_Session& session, const QString& path)
     if (scratch.isValid())
         context.App_Settings.CFG_File_Path = scratch.path();
     session.Progress(QStringLiteral("writing configuration, calibration map and correction tables"));
+    // A correction cell goes out as the byte its text encodes to, and some
+    // bytes show another text than the one they came from ("1.79" goes out
+    // as 230, which reads back as "1.80"): the cells are checked by their
+    // bytes.
+    const QByteArray grid_bytes = context.Grids.Encode_Factors();
     const int writes_before = session.Writes();
     if (!session.Run_Request(Request::Write_Configuration, [&]() { return session.Writes() > writes_before; }))
         return session.Fail(QStringLiteral("the write to the ECU did not complete (connection lost or no answer)"));
@@ -315,8 +320,11 @@ int Restore(ECU_Session& session, const QString& path)
                                            "answer)"));
     const QList<Ini_File::Entry> held = File_Entries(context);
     int checked = 0;
+    // Read back, every cell keeps the byte the ECU holds.
+    if (context.Grids.Encode_Factors() != grid_bytes)
+        return session.Fail(QStringLiteral("the ECU holds other correction tables than were sent"));
     for (const Ini_File::Entry& entry : to_write) {
-        if (!Is_ECU_Value_Key(entry.key))
+        if (!Is_ECU_Value_Key(entry.key) || Is_Grid_Key(entry.key))
             continue;
         const auto it = std::find_if(held.begin(), held.end(),
                                      [&](const Ini_File::Entry& e) { return e.key == entry.key; });
@@ -326,7 +334,10 @@ int Restore(ECU_Session& session, const QString& path)
                                     .arg(entry.key, Shown(now), Shown(entry.value)));
         ++checked;
     }
-    session.Progress(QStringLiteral("restored %1: all %2 values read back as in the file").arg(path).arg(checked));
+    session.Progress(QStringLiteral("restored %1: all %2 values read back as in the file, the correction tables as "
+                                    "sent")
+                         .arg(path)
+                         .arg(checked));
     return 0;
 }
 

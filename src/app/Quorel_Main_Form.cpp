@@ -143,7 +143,7 @@ void TForm_QuorelGAS::FormCreate()
     link.Link_Open = false;
     link.ECU_Connected = false;
     link.Loader_Mode = false;
-    link.Pending_Request = 0;
+    link.Clear_Requests();
     link.Work_Mode = 2;
 
     Set_Program_Folder(settings.Program_Folder());
@@ -659,7 +659,7 @@ void TForm_QuorelGAS::Open_Help()
 void TForm_QuorelGAS::Button_About_DiagramClick()
 {
     const QString folder = program_.Language_Folder();
-    for (const QString& candidate : Diagram_Candidates(folder, Program_Name, program_.App_Settings.Language)) {
+    for (const QString& candidate : Diagram_Candidates(folder, program_.Config_Data.Program_Name, program_.App_Settings.Language)) {
         if (QFileInfo(candidate).isFile()) {
             Open_Document(candidate);
             return;

@@ -94,9 +94,6 @@ public:
     // Current content scale, Scale_One = designed size.
     int Scale_Factor() const { return scale_; }
 
-    // ECU model name of the configuration record (empty until identified).
-    QString Program_Name;
-
     // The platform's "open" action and the open-file dialog; tests replace them.
     std::function<bool(const QUrl&)> Open_Url;
     std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>

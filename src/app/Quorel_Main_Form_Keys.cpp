@@ -47,6 +47,13 @@ bool Is_Text_Input(const QWidget* widget)
            || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
+// The keys a number box edits with: digits, the decimal separator, minus.
+bool Is_Edit_Key(int key)
+{
+    return (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Comma
+           || key == Qt::Key_Minus;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- keys
@@ -68,6 +75,9 @@ bool TForm_QuorelGAS::FormKeyDown(QKeyEvent* event)
     if (Keys_Blocked())
         return false;
     const int key = event->key();
+    // A box that has the focus keeps the keys it edits with, on every tab.
+    if (Is_Edit_Key(key) && Is_Text_Input(QApplication::focusWidget()))
+        return false;
     const bool repeat = event->isAutoRepeat();
     // A number typed into a box counts before the key acts on the
     // configuration: T sends, S saves what the box shows.

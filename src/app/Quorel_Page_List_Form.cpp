@@ -137,7 +137,7 @@ void Install_Difference_Report(Quorel_Program& program, TForm_QuorelGAS& window,
         if (!program.CFG_Files.Load(Current_CFG_Path(program.App_Settings)))
             return;
         if (program.Link.ECU_Connected)
-            program.Link.Pending_Request = Request::Write_Configuration;
+            program.Link.Post_Request(Request::Write_Configuration);
     };
 }
 
@@ -153,12 +153,12 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     Configuration_Commands& commands = page->Commands;
     Must_Own(commands.Receive.Own([&link]() {
         if (link.ECU_Connected)
-            link.Pending_Request = Request::Read_Configuration;
+            link.Post_Request(Request::Read_Configuration);
     }),
              "configuration receive");
     Must_Own(commands.Transmit.Own([&link]() {
         if (link.ECU_Connected)
-            link.Pending_Request = Request::Write_Configuration;
+            link.Post_Request(Request::Write_Configuration);
     }),
              "configuration transmit");
     Must_Own(commands.Save.Own([&program]() { program.CFG_Files.Save_Requested(); }), "configuration save");

@@ -83,6 +83,9 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     Install_Codec_Owners(Link, Config_Data, Temperatures, Config_News);
     Install_Factor_Grid_Owners(Link, Grids);
 
+    // An edit on the Configuration tab reaches the live displays at once.
+    connect(&Editor, &CFG_Editor::Value_Edited, &Monitor, &Live_Monitor::Config_To_Decoder);
+
     // The live cell of the grids follows every live-data decode.
     connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Grids, [this]() { Grids.Track_Live_Cells(Live_Data); });
     // The indicator windows show those cells: wired after them.
@@ -176,6 +179,11 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     Password.Install();
     Must_Own(Password.Factory_Defaults.Own([this]() {
         Set_Config_Defaults(Config_Data, Link.ECU_Connected, App_Settings.Name_Block_PIC);
+        {
+            // Request 21 writes the grids too: the factory tables, not the old ones.
+            const QScopedValueRollback<bool> quiet(recording_grids_, false);
+            Grids.Set_All_Default_Factors();
+        }
         Calibration.Set_Default_Map();
         Config_Changed();
         Q_EMIT Map_Changed();
@@ -287,7 +295,7 @@ void Quorel_Program::Configuration_Defaults()
     Config_Changed();
     Q_EMIT Map_Changed();
     if (App_Settings.Transmit_Now && Link.ECU_Connected)
-        Link.Pending_Request = Request::Write_Configuration;
+        Link.Post_Request(Request::Write_Configuration);
 }
 
 QString Quorel_Program::Help_Folder() const { return App_Settings.Program_Folder() + "/Help"; }

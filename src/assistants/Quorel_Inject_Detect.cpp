@@ -11,7 +11,7 @@
 namespace {
 
 constexpr quint8 Service_Command = 0x24;
-constexpr int Service_Inject_Detect = 1 << 0;
+constexpr int Service_Inject_Detect = Service_Bit::Inject_Detect;
 
 // Keys outside the English table: a language file may give them, English
 // uses the text here.
@@ -88,7 +88,7 @@ void Inject_Detection::Open()
     mode_before_ = live_data_.Work_Mode;
     gas_mask_before_ = live_data_.Gas_Mask;
     link_.Sequence.Error_Clear_Bits |= Service_Inject_Detect;
-    link_.Pending_Request = Request::Injection_Detection;
+    link_.Post_Request(Request::Injection_Detection);
     Q_EMIT Changed();
 }
 
@@ -114,7 +114,7 @@ bool Inject_Detection::Take_Fresh_Read()
 void Inject_Detection::Main_Window_Activated()
 {
     if (link_.ECU_Connected && Take_Fresh_Read())
-        link_.Pending_Request = Request::Read_Configuration;
+        link_.Post_Request(Request::Read_Configuration);
 }
 
 void Inject_Detection::Request_Built()
@@ -141,9 +141,9 @@ void Inject_Detection::Request_Built()
 
 void Inject_Detection::Live_Sample()
 {
-    if (restore_due_ && !waiting_ && link_.Pending_Request == 0) {
-        // The list has ended (its save step clears any request posted
-        // before); the polling carries the request out.
+    if (restore_due_ && !waiting_ && link_.Pending_Request() == 0) {
+        // The list has ended and nothing waits; the polling carries the
+        // request out.
         restore_due_ = false;
         Restore_Work_Mode();
     }
@@ -202,10 +202,10 @@ void Inject_Detection::Restore_Work_Mode()
         return;
     if (mode_before_ == Live_Data_Record::Mode_Automat) {
         link_.Work_Mode = Live_Data_Record::Mode_Petrol;   // the mode button's step from petrol is automat
-        link_.Pending_Request = Request::Work_Mode;
+        link_.Post_Request(Request::Work_Mode);
     } else if (mode_before_ == Live_Data_Record::Mode_Gas) {
         link_.Sequence.Forced_Injector_Mask = gas_mask_before_;
-        link_.Pending_Request = Request::Gas_Forcing;
+        link_.Post_Request(Request::Gas_Forcing);
     }
 }
 

@@ -13,7 +13,10 @@
 #include "link/Quorel_Sequencer_Codes.h"
 #include "settings/Quorel_Settings.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -120,7 +123,7 @@ bool RPM_Assistants::Begin(Mode mode)
     stop_requested_ = failing_ = confirmed_ = false;
     route_ = Route::Done;
     link_.Sequence.RPM_Measuring = mode != Mode::Restore;
-    link_.Pending_Request = mode == Mode::Sweep ? Request::RPM_Dialog_Start : Request::RPM_Scaler_Start;
+    link_.Post_Request(mode == Mode::Sweep ? Request::RPM_Dialog_Start : Request::RPM_Scaler_Start);
     Q_EMIT Changed();
     return true;
 }
@@ -476,7 +479,7 @@ void RPM_Assistants::Set_Prescaler_By_Hand(int position)
     config_.RPM_Divider = Option_Text(Option_List::RPM_Divider, position);
     Q_EMIT config_events_.Config_Changed();
     if (link_.ECU_Connected && !Busy())
-        link_.Pending_Request = '^';
+        link_.Post_Request('^');
 }
 
 void RPM_Assistants::Set_Threshold_By_Hand(int threshold)
@@ -485,7 +488,7 @@ void RPM_Assistants::Set_Threshold_By_Hand(int threshold)
     Q_EMIT config_events_.Config_Changed();
     if (link_.ECU_Connected && !Busy()) {
         link_.Sequence.RPM_Sensitivity_Code = Encode_Volts25(config_.RPM_Sensitiv).Code;
-        link_.Pending_Request = Request::RPM_Sensitivity;
+        link_.Post_Request(Request::RPM_Sensitivity);
     }
 }
 
@@ -494,7 +497,35 @@ QString RPM_Assistants::Prescaler_Text(int position)
     return Option_Text(Option_List::RPM_Divider, position);
 }
 
-QString RPM_Assistants::Threshold_Text(int threshold) { return QString::number(threshold / 100.0, 'f', 2); }
+QString RPM_Assistants::Threshold_Text(int threshold) { return QLocale().toString(threshold / 100.0, 'f', 2); }
+
+std::optional<int> RPM_Assistants::Parse_Threshold(const QString& text)
+{
+    // Digits with at most one decimal separator of the system's form; no
+    // grouping, no exponent.
+    const QString point = QLocale().decimalPoint();
+    QString plain = text.trimmed();
+    if (plain.isEmpty() || plain.size() > 12)
+        return std::nullopt;
+    int points = 0, digits = 0;
+    for (int i = 0; i < plain.size(); ++i) {
+        const QChar c = plain.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            ++digits;
+        else if (QString(c) == point)
+            ++points;
+        else if (!(c == QChar('-') && i == 0))
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1)
+        return std::nullopt;
+    plain.replace(point, QStringLiteral("."));
+    bool ok = false;
+    const double volts = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(volts))
+        return std::nullopt;
+    return int(std::lround(volts * 100.0));
+}
 
 void RPM_Assistants::Show(const QString& text)
 {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class Config_Events;
 class Configuration_Class;
 class Link_Services;
@@ -85,7 +87,9 @@ Q_SIGNALS:
 
 public:
     static QString Prescaler_Text(int position);
-    static QString Threshold_Text(int threshold);   // volts, 2 decimals
+    static QString Threshold_Text(int threshold);   // volts, 2 decimals, the system's separator
+    // A threshold typed in volts, 0.01 V; none when the text is no number.
+    static std::optional<int> Parse_Threshold(const QString& text);
 
 private:
     enum class Route

@@ -45,8 +45,19 @@ public:
 
 protected:
     QString textFromValue(int value) const override { return RPM_Assistants::Threshold_Text(value); }
-    int valueFromText(const QString& text) const override { return int(std::lround(text.toDouble() * 100.0)); }
-    QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+    int valueFromText(const QString& text) const override
+    {
+        const std::optional<int> value = RPM_Assistants::Parse_Threshold(text);
+        return value ? std::clamp(*value, minimum(), maximum()) : this->value();
+    }
+    // Text that is no number in the system's form stays intermediate: the
+    // box then keeps its value when the edit ends, and nothing is written.
+    QValidator::State validate(QString& text, int&) const override
+    {
+        return RPM_Assistants::Parse_Threshold(text) ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    // QSpinBox would drop "," as a group separator and read "1,5" as 15.
+    void fixup(QString&) const override {}
 };
 
 const QString Busy_Steps[] = {QStringLiteral("\u2191"), QStringLiteral("\u2192"), QStringLiteral("\u2193"),

@@ -136,7 +136,7 @@ void Step_Wizard::Wizard_Show_Step()
         // file is saved) while the count runs down.
         final_wait_ = true;
         if (Link_Up())
-            link_.Pending_Request = Request::Write_Configuration;
+            link_.Post_Request(Request::Write_Configuration);
         countdown_ = Countdown_Start;
         Timer_SBS.Set_Enabled(false);
         Timer_SBS.Set_Enabled(true);
@@ -194,6 +194,6 @@ bool Step_Wizard::Load_Base_Configuration()
         Q_EMIT config_events_.Config_Changed();
     }
     if (Link_Up())
-        link_.Pending_Request = Request_RPM_And_Level;
+        link_.Post_Request(Request_RPM_And_Level);
     return true;
 }

@@ -152,7 +152,8 @@ QString Auto_Calibration::Reason_Text(Stop_Reason reason)
     const QString failed = Text(QStringLiteral("ACB_Prompt_Failed"));
     switch (reason) {
     case Stop_Reason::None: return QString();
-    case Stop_Reason::User: return Text(QStringLiteral("ACB_Prompt_Stoped"));
+    case Stop_Reason::User:
+    case Stop_Reason::Reconnected: return Text(QStringLiteral("ACB_Prompt_Stoped"));
     case Stop_Reason::No_Petrol: return failed + QLatin1Char(' ') + Text(QStringLiteral("ACB_Prompt_Not_Petrol"));
     case Stop_Reason::Connection_Lost: return Text(QStringLiteral("ACB_Prompt_Connect"));
     case Stop_Reason::Wait_Limit:
@@ -160,10 +161,6 @@ QString Auto_Calibration::Reason_Text(Stop_Reason reason)
                + Text_Or(QStringLiteral("ACB_Prompt_Wait_Limit"),
                          QStringLiteral("The ECU did not take the map within %1 s."))
                      .arg(Wait_Limit_Ms / 1000);
-    case Stop_Reason::Factor_Range:
-        return failed + QLatin1Char(' ')
-               + Text_Or(QStringLiteral("ACB_Prompt_Factor_Range"),
-                         QStringLiteral("A factor of the map would leave the range 0 .. 2.00."));
     }
     return QString();
 }
@@ -177,7 +174,7 @@ void Auto_Calibration::Set_Prompt(const QString& text, const QColor& colour)
 void Auto_Calibration::Post(int request)
 {
     if (link_.ECU_Connected)
-        link_.Pending_Request = request;
+        link_.Post_Request(request);
 }
 
 void Auto_Calibration::Button_ACB_StartStopClick(bool down)
@@ -249,7 +246,7 @@ void Auto_Calibration::ACB_Stop(Stop_Reason reason)
     run_.Wait = run_.End_Wait;
     run_.Stopping = true;
     interrupt_ = true;
-    if (reason != Stop_Reason::User)
+    if (reason != Stop_Reason::User && reason != Stop_Reason::Reconnected)
         Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text, stop_text_, Message_Window::Colour_Red);
     Q_EMIT State_Changed();
 }
@@ -270,7 +267,8 @@ void Auto_Calibration::Load_Stop_Program()
 
 void Auto_Calibration::ACB_Tick()
 {
-    if (!run_.Run_Flag)
+    // Between a loss and the reconnection the run waits.
+    if (!run_.Run_Flag || !link_.ECU_Connected)
         return;
     if (button_down_) {
         bool any = false;
@@ -564,14 +562,11 @@ bool Auto_Calibration::Shift_Map()
     const int petrol = run_.Petrol_Count > 0 ? run_.Petrol_Sum / run_.Petrol_Count : 0;
     const int gas = run_.Gas_Count > 0 ? run_.Gas_Sum / run_.Gas_Count : 0;
     const int d = gas > petrol ? Factor_Shift : -Factor_Shift;
-    for (const qint32 f : map_.Factor) {
-        if (!(0 < f + d && f + d < Calibration_Map::Factor_Max)) {
-            // No factor leaves its range: the run stops and puts the
-            // starting map back.
-            ACB_Stop(Stop_Reason::Factor_Range);
+    // No factor leaves its range: the map goes out unchanged and the step
+    // starts again, until the comparison passes or the user stops.
+    for (const qint32 f : map_.Factor)
+        if (!(0 < f + d && f + d < Calibration_Map::Factor_Max))
             return false;
-        }
-    }
     for (qint32& f : map_.Factor)
         f += d;
     const int step_ticks = run_.Step_Pause_Ticks + run_.Step_Sampling_Ticks + run_.Settle;
@@ -621,31 +616,24 @@ void Auto_Calibration::Wait_Limit_Over()
 
 void Auto_Calibration::Disconnected()
 {
-    if (!run_.Run_Flag) {
-        // No run to stop: the tab says that the ECU is not there.
-        gauge_progress_ = 0;
-        Set_Prompt(Reason_Text(Stop_Reason::Connection_Lost), QColor());
-        Q_EMIT State_Changed();
-        return;
+    // The tab says that the ECU is not there. A run is not stopped: it
+    // waits, and its stop program runs when the ECU is back.
+    gauge_progress_ = 0;
+    Set_Prompt(Reason_Text(Stop_Reason::Connection_Lost), QColor());
+    if (run_.Run_Flag) {
+        // A map write cut off by the loss is not waited for.
+        writing_map_ = false;
+        Timer_ACB_Wait_Limit.Set_Enabled(false);
     }
-    // The starting map is back in the program now, and goes to the ECU
-    // once it is connected again and its map has been read.
-    Restore_Start_Map();
-    restore_pending_ = true;
-    forced_mask_ = 0;
-    link_.Sequence.Forced_Injector_Mask = 0;
-    last_stop_ = Stop_Reason::Connection_Lost;
-    stop_text_ = Reason_Text(Stop_Reason::Connection_Lost);
-    Set_Prompt(stop_text_, QColor());
-    End_Run();
-    Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Text, stop_text_, Message_Window::Colour_Red);
+    Q_EMIT State_Changed();
 }
 
 void Auto_Calibration::Connected()
 {
-    // A run still down when the link comes back is stopped.
-    if (button_down_) {
-        ACB_Stop(Stop_Reason::Connection_Lost);
+    // A run still down when the link comes back is stopped: the starting
+    // map goes back, the stopped prompt, all injectors on petrol.
+    if (button_down_ && run_.Run_Flag && !run_.Stopping) {
+        ACB_Stop(Stop_Reason::Reconnected);
     } else if (!run_.Run_Flag && last_stop_ == Stop_Reason::None
                && prompt_ == Reason_Text(Stop_Reason::Connection_Lost)) {
         // The ECU is back and no run failed: the tab invites a start again.
@@ -656,6 +644,12 @@ void Auto_Calibration::Connected()
 
 void Auto_Calibration::Map_Received()
 {
+    // The map read at a reconnection is the trial map the ECU holds: the
+    // stop program sends the starting map in its place.
+    if (run_.Run_Flag && run_.Stopping) {
+        Restore_Start_Map();
+        return;
+    }
     if (!restore_pending_ || !link_.ECU_Connected || run_.Run_Flag)
         return;
     restore_pending_ = false;

@@ -38,7 +38,7 @@ public:
         No_Petrol,        // petrol times of injectors 1..4 all 0
         Connection_Lost,
         Wait_Limit,       // a map transmission did not finish in time
-        Factor_Range,     // a shift would take a factor out of 0 .. 2.00
+        Reconnected,      // the ECU came back while a run was down
     };
 
     // inject_num: the configuration's number of injectors.

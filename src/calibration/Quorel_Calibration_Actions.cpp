@@ -11,7 +11,7 @@ bool Calibration_Actions::Receive()
 {
     if (!link_.ECU_Connected)
         return false;
-    link_.Pending_Request = link_.App_Settings.Save_Load_Data ? Request::Read_Configuration : Request::Read_Map;
+    link_.Post_Request(link_.App_Settings.Save_Load_Data ? Request::Read_Configuration : Request::Read_Map);
     return true;
 }
 
@@ -19,7 +19,7 @@ bool Calibration_Actions::Transmit()
 {
     if (!link_.ECU_Connected)
         return false;
-    link_.Pending_Request = link_.App_Settings.Save_Load_Data ? Request::Write_Configuration : Request::Write_Map;
+    link_.Post_Request(link_.App_Settings.Save_Load_Data ? Request::Write_Configuration : Request::Write_Map);
     return true;
 }
 

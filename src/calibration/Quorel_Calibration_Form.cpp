@@ -264,12 +264,9 @@ bool Calibration_Page::Page_Key(const Hot_Key& key)
     case Qt::Key_Left: Points.Move_Point.Run(-1, 0); return true;
     case Qt::Key_Right: Points.Move_Point.Run(1, 0); return true;
     case Qt::Key_Escape: Points.Release_Point.Run(); return true;
-    default: return false;
+    default: break;
     }
-}
-
-bool Calibration_Page::Window_Key(const Hot_Key& key)
-{
+    // The point keys act only while this tab is shown.
     if (key.Key >= Qt::Key_0 && key.Key <= Qt::Key_8) {
         Points.Select_Point.Run(key.Key - Qt::Key_0);
         return true;

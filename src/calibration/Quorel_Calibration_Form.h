@@ -55,7 +55,6 @@ public:
     Owner_Slot<QString()> ECU_Name;
 
     bool Page_Key(const Hot_Key& key) override;
-    bool Window_Key(const Hot_Key& key) override;
     void Key_Released(const Hot_Key& key) override;
     QStringList ECU_Controls() const override;
     void Show_Live() override;

@@ -80,5 +80,5 @@ void Fill_Default_Table(Grid_Kind kind, Factor_Grid& grid)
     const int rows = std::min(table.Rows, grid.Rows), columns = std::min(table.Columns, grid.Columns);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= columns; ++c)
-            grid.At(c, r)->Set_Text(QString::fromLatin1(table.Text(c, r)));
+            grid.At(c, r)->Replace_Text(QString::fromLatin1(table.Text(c, r)));
 }

@@ -17,9 +17,10 @@ inline constexpr int Grid_Kind_Count = 3;
 
 // One data cell: the text it shows, and the byte it was last read from the
 // ECU as with the text that byte was shown as (-1 when it has none).
-// Whenever the cell shows that text again, writing sends that byte: a
-// read-write cycle never moves a value, not even after an edit that was
-// taken back.
+// Whenever an edit leaves the cell showing that text, writing sends that
+// byte: a read-write cycle never moves a value, not even after an edit that
+// was taken back. A text that comes from a file or a table replaces the
+// cell: it is encoded whatever the ECU held.
 struct Factor_Cell
 {
     QString Text;
@@ -27,6 +28,12 @@ struct Factor_Cell
     QString Byte_Text;
 
     void Set_Text(const QString& text) { Text = text; }
+    void Replace_Text(const QString& text)
+    {
+        Text = text;
+        Byte = -1;
+        Byte_Text.clear();
+    }
     // The byte to send, or -1 when the text must be encoded.
     int Kept_Byte() const { return Byte >= 0 && Text == Byte_Text ? Byte : -1; }
     bool operator==(const Factor_Cell&) const = default;

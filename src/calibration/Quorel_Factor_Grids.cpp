@@ -284,16 +284,13 @@ quint8 Factor_Grids::Encode_Cell(Grid_Kind kind, const QString& text)
             return 0;
         if (Above(v, Pressure_Byte_Max))
             return 255;
-        // The smallest byte, 2 at least, whose value as a cell shows it
-        // (two decimals) is at least v. A cell read from the ECU thus goes
-        // back as a byte that shows the same text: byte / 128 rounded up
-        // would turn 129 ("1.01") into 130 ("1.02") on every save and load.
-        for (int b = 2; b < 255; ++b) {
-            const qint64 shown = (qint64(b) * Unit / 128 + Hundredth / 2) / Hundredth * Hundredth;
-            if (shown > v.Units || (shown == v.Units && !v.Beyond))
-                return quint8(b);
-        }
-        return 255;
+        // The smallest byte b with b / 128 >= v: v * 128 rounded up. A cell
+        // read from the ECU keeps its own byte while its text is unchanged.
+        const qint64 scaled = v.Units * 128;
+        qint64 b = scaled / Unit;
+        if (scaled % Unit != 0 || v.Beyond)
+            ++b;
+        return quint8(std::clamp<qint64>(b, 1, 255));
     }
     if (Above(v, Offset_Max))
         return 255;
@@ -474,10 +471,10 @@ QStringList Factor_Grids::Read_File_Keys(const Key_Lookup& lookup)
         }
         if (held) {
             named << at.Key;
-            cell.Set_Text(Format(Value_Of(*held), separator));
+            cell.Replace_Text(Format(Value_Of(*held), separator));
         } else {
             // in range: as the file has it ("-0" made plain)
-            cell.Set_Text(Is_Valid(text) ? text : Format(*v, separator));
+            cell.Replace_Text(Is_Valid(text) ? text : Format(*v, separator));
         }
     }
     Factors_Changed = true;

@@ -148,6 +148,10 @@ CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configurati
 {
     auto* spin = new CFG_Spin_Box(page_);
     spin->setObjectName(QLatin1String(name));
+    // Its text box carries the edit's name: "UpDown_CFG_X" types into "Edit_CFG_X".
+    if (QString edit_name = QLatin1String(name); edit_name.startsWith(QLatin1String("UpDown_"))) {
+        spin->findChild<QLineEdit*>()->setObjectName(edit_name.replace(0, 7, QStringLiteral("Edit_")));
+    }
     spin->resize(width, Row_Height);
     const Int_Field_Description* field = member ? Find_Int_Field(member) : nullptr;
     if (field) {

@@ -240,6 +240,8 @@ bool CFG_Editor::Code_Unlocked(int code) const
 
 void CFG_Editor::Schedule(int code)
 {
+    // Every edit passes here: whoever shows the record follows at once.
+    Q_EMIT Value_Edited();
     if (code == 0 || !link_.App_Settings.Transmit_Now || !link_.ECU_Connected)
         return;
     if (Window_Enabled && !Window_Enabled())
@@ -254,8 +256,9 @@ void CFG_Editor::Schedule(int code)
 
 void CFG_Editor::Send_Now(int code)
 {
+    Q_EMIT Value_Edited();
     if (link_.ECU_Connected)
-        link_.Pending_Request = code;
+        link_.Post_Request(code);
 }
 
 void CFG_Editor::Transmit_Now_Fired()
@@ -268,7 +271,7 @@ void CFG_Editor::Transmit_Now_Fired()
         Q_EMIT Lock_Changed();
         return;
     }
-    link_.Pending_Request = code_;
+    link_.Post_Request(code_);
     state_ = Transmit_State::Sending;
     Timer_Transmit_Save.Set_Enabled(false);
     Timer_Transmit_Save.Set_Enabled(true);
@@ -285,7 +288,7 @@ void CFG_Editor::Transmit_Save_Fired()
 void CFG_Editor::Request(int code)
 {
     if (link_.ECU_Connected)
-        link_.Pending_Request = code;
+        link_.Post_Request(code);
 }
 
 void CFG_Editor::Drop_Status(const char* key) { Q_EMIT link_.Events.Drop_Status(Text(QLatin1String(key))); }
@@ -480,6 +483,7 @@ void CFG_Editor::Edit_C2_Absolute(bool absolute)
 {
     // Only the offset changes; nothing is sent by itself.
     Set_MAP_Sensor_C2_Absolute(config_, absolute);
+    Q_EMIT Value_Edited();
 }
 
 // ---------------------------------------------------------------- service time
@@ -534,11 +538,21 @@ void CFG_Editor::ST_Clear()
 
 void CFG_Editor::ST_Refresh() { Request(Request::Service_Time_Read); }
 
-void CFG_Editor::Accident_Clear() { Request(Request::Service); }
+void CFG_Editor::Accident_Clear()
+{
+    if (!link_.ECU_Connected)
+        return;
+    link_.Sequence.Error_Clear_Bits |= Service_Bit::Clear_Accident;
+    Request(Request::Service);
+}
 
 // ---------------------------------------------------------------- level reference
 
-void CFG_Editor::Edit_Level_Reference(int reference) { config_.GF_ETALON = GF_ETALON_For_Reference(reference); }
+void CFG_Editor::Edit_Level_Reference(int reference)
+{
+    config_.GF_ETALON = GF_ETALON_For_Reference(reference);
+    Q_EMIT Value_Edited();
+}
 
 void CFG_Editor::Level_Reference_Set() { Send_Now(Code_Level); }
 

@@ -171,6 +171,8 @@ public:
 Q_SIGNALS:
     // The lock of the immediate transmission changed.
     void Lock_Changed();
+    // An edit changed Config_Data: the live displays that read it follow.
+    void Value_Edited();
 
 private:
     void Schedule(int code);

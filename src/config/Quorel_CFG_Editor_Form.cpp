@@ -104,6 +104,12 @@ Configuration_Tab_Form::Configuration_Tab_Form(QWidget* page, CFG_Editor& editor
     Build_Buttons(page);
     Build_Option_List(page);
     Build_Groups();
+    threshold_edit_ = page_->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_RPM_Sensitiv"));
+    if (!threshold_edit_)
+        qFatal("Configuration tab: no control Edit_CFG_RPM_Sensitiv");
+    // A threshold that differs from the one the ECU confirmed loses its mark.
+    if (auto* spin = qobject_cast<QSpinBox*>(threshold_edit_->parentWidget()))
+        connect(spin, &QSpinBox::valueChanged, this, &Configuration_Tab_Form::Unmark_Threshold);
     Apply_Texts();
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
     connect(&editor_, &CFG_Editor::Lock_Changed, this, [this]() { Lock_Changed(); });
@@ -314,6 +320,15 @@ void Configuration_Tab_Form::Show_Values(QWidget* edited)
     Update_Accessible();
 }
 
+void Configuration_Tab_Form::Mark_Threshold_Set()
+{
+    QPalette palette = threshold_edit_->palette();
+    palette.setColor(QPalette::Base, QColor(149, 255, 149));
+    threshold_edit_->setPalette(palette);
+}
+
+void Configuration_Tab_Form::Unmark_Threshold() { threshold_edit_->setPalette(QPalette()); }
+
 void Configuration_Tab_Form::Show_Level_Mode(int mode, const QString& text, const QString& hint)
 {
     editor_.Set_Level_Setup(false);
@@ -446,8 +461,10 @@ void Configuration_Tab_Form::Update_Accessible()
 {
     for (const Bound& bound : bound_) {
         QWidget* widget = bound.Widget;
-        if (auto* spin = qobject_cast<QSpinBox*>(widget))
+        if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
             widget->setAccessibleName(spin->text());
+            spin->findChild<QLineEdit*>()->setAccessibleName(spin->text());   // Edit_CFG_...
+        }
         else if (auto* combo = qobject_cast<QComboBox*>(widget))
             widget->setAccessibleName(combo->currentText());
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))

@@ -100,6 +100,10 @@ public:
     // The ECU reported a new software level mode: it ends the set-up state
     // and, in the working mode, the level boxes show the reference shares.
     void Show_Level_Mode(int mode, const QString& text, const QString& hint);
+    // The ECU reported the RPM threshold set: its box turns light green
+    // until the threshold is edited again.
+    void Mark_Threshold_Set();
+    void Unmark_Threshold();
 
     // "Set": down while the RPM diagnostics dialog is open.
     QPushButton* RPM_Set_Button() const { return rpm_set_; }
@@ -233,6 +237,7 @@ private:
     QLabel* date_today_ = nullptr;
     QLineEdit* car_num_ = nullptr;
     QLineEdit* accident_count_ = nullptr;
+    QLineEdit* threshold_edit_ = nullptr;   // Edit_CFG_RPM_Sensitiv
     QLabel* file_status_ = nullptr;
     QLabel* date_save_ = nullptr;
     QLabel* st_remains_ = nullptr;

@@ -226,7 +226,7 @@ void Password_Control::Start_Write(Write kind, int request)
         return;
     }
     pending_ = kind;
-    link_.Pending_Request = request;
+    link_.Post_Request(request);
     Timer_PSW_Send.Set_Enabled(false);
     Timer_PSW_Send.Set_Enabled(true);
     result_ = Text("Label_PSW_Wait");

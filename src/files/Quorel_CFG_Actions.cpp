@@ -47,9 +47,10 @@ CFG_Actions::CFG_Actions(Link_Services& link, Configuration_Class& config, Calib
              "condition 203");
     Must_Own(seq.Commands.Own(Instruction::Save_After_Write,
                               [this, enable_controls]() {
+                                  // A request posted while the write ran stays: it
+                                  // carries an edit the ECU has not had yet.
                                   if (!Save_After_Write())
                                       return;
-                                  link_.Pending_Request = 0;
                                   Save();
                                   enable_controls();
                               }),
@@ -67,7 +68,6 @@ CFG_Actions::CFG_Actions(Link_Services& link, Configuration_Class& config, Calib
              "request 9");
     Must_Own(seq.Requests.Own(Request::Save_File,
                               [this, enable_controls]() {
-                                  link_.Pending_Request = 0;
                                   Save();
                                   enable_controls();
                               }),
@@ -186,7 +186,7 @@ void CFG_Actions::Load_Chosen(const QString& path)
         return;
     }
     chosen_path_ = path;
-    link_.Pending_Request = Request::Load_File;
+    link_.Post_Request(Request::Load_File);
 }
 
 void CFG_Actions::Save_Requested()
@@ -194,7 +194,7 @@ void CFG_Actions::Save_Requested()
     if (Current_Stem().isEmpty() && (!Choose_Save_Name.Owned() || !Choose_Save_Name()))
         return;
     if (link_.ECU_Connected)
-        link_.Pending_Request = Request::Save_File;
+        link_.Post_Request(Request::Save_File);
     else
         Save();
 }

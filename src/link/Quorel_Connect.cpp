@@ -115,6 +115,20 @@ void Link_Supervisor::ComPortAfterClose()
     link_.Timer_Sending.Set_Enabled(true);
 }
 
+namespace {
+
+// The request a loss cuts off: the first write still waiting, else the
+// pending one.
+int Loss_Request(const Link_Services& link)
+{
+    for (int request : link.Waiting_Requests())
+        if (Request::Is_Write_Request(request))
+            return request;
+    return link.Pending_Request();
+}
+
+}   // namespace
+
 void Link_Supervisor::Port_Lost()
 {
     // A lost port loses the connection as surely as a silent ECU: a transfer
@@ -122,7 +136,7 @@ void Link_Supervisor::Port_Lost()
     const bool was_connected = link_.ECU_Connected && !link_.Loader_Mode;
     const quint8 last_class = link_.Frames.Sent_Frame[0];
     const quint8 last_command = link_.Frames.Sent_Frame[1];
-    const int pending = link_.Pending_Request;
+    const int pending = Loss_Request(link_);
     ComPortAfterClose();
     if (was_connected)
         Connection_Loss_Reactions(last_class, last_command, pending);
@@ -169,7 +183,7 @@ void Link_Supervisor::Declare_Disconnected()
     link_.Panel_ProtokolStatus.visible = false;
 
     link_.Enable_ECU_Controls(false);
-    link_.Pending_Request = 0;
+    link_.Clear_Requests();
     link_.Panels_Changed();
     Q_EMIT link_.Events.Disconnected();
 }
@@ -179,9 +193,9 @@ void Link_Supervisor::Timer_ConnectTimer()
     // 5 s without a run of the sequencer, i.e. without an accepted answer.
     const quint8 last_class = link_.Frames.Sent_Frame[0];
     const quint8 last_command = link_.Frames.Sent_Frame[1];
-    const int pending = link_.Pending_Request;
+    const int pending = Loss_Request(link_);
     link_.Timer_Sending.Set_Enabled(false);
-    link_.Pending_Request = 0;
+    link_.Clear_Requests();
     if (link_.ECU_Connected) {
         ComPortAfterOpen();
     } else if (link_.Loader_Mode) {

@@ -13,7 +13,7 @@ class Link_Events;
 class Quorel_Timer;
 class Serial_Port;
 class Settings_Class;
-struct Link_State;
+class Link_State;
 
 // The request-answer dialogue with the ECU: one request outstanding, written
 // "Reply_Delay" after it was finished, answered within 500 ms of its last

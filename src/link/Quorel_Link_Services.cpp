@@ -39,3 +39,52 @@ Link_Services::~Link_Services()
     Timer_Sending.Set_Handler(nullptr);
     Timer_Wait.Set_Handler(nullptr);
 }
+
+Post_Outcome Link_Services::Post_Request(int code)
+{
+    if (code == 0)
+        return Post_Outcome::Merged;
+    if (!ECU_Connected && !Loader_Mode)
+        return Post_Outcome::Refused_Not_Connected;
+    if (Loader_Mode) {
+        // The boot loader's start and leave: the newer one stands.
+        const bool replaced = !requests_.empty();
+        requests_.assign(1, code);
+        return replaced ? Post_Outcome::Replaced : Post_Outcome::Posted;
+    }
+    if (requests_.empty()) {
+        requests_.push_back(code);
+        return Post_Outcome::Posted;
+    }
+    int& last = requests_.back();
+    if (last == code)
+        return Post_Outcome::Merged;
+    auto forcing = [](int request) { return request == Request::Gas_Forcing || request == Request::Petrol_Mode; };
+    if (forcing(code) && forcing(last)) {
+        last = code;
+        return Post_Outcome::Replaced;
+    }
+    if (int(requests_.size()) >= Requests_Max)
+        return Post_Outcome::Refused_Full;
+    requests_.push_back(code);
+    return Post_Outcome::Queued;
+}
+
+Post_Outcome Link_Services::Post_Forcing_Off()
+{
+    if (ECU_Connected)
+        return Post_Request(Request::Petrol_Mode);
+    if (Loader_Mode)
+        return Post_Outcome::Refused_Not_Connected;
+    requests_.assign(1, Request::Petrol_Mode);
+    return Post_Outcome::Posted;
+}
+
+int Link_Services::Take_Request()
+{
+    if (requests_.empty())
+        return 0;
+    const int request = requests_.front();
+    requests_.pop_front();
+    return request;
+}

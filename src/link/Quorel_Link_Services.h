@@ -8,6 +8,7 @@
 #include "link/Quorel_Link_State.h"
 #include "link/Quorel_Message.h"
 #include "link/Quorel_Sequencer.h"
+#include "link/Quorel_Sequencer_Codes.h"
 
 class Quorel_Clock;
 class Serial_Port;
@@ -54,4 +55,23 @@ public:
 
     // Every control that needs a connected ECU follows `on`.
     void Enable_ECU_Controls(bool on) { Q_EMIT Events.ECU_Controls_Enabled(on); }
+
+    // The one door for requests. A request is taken only from a connected
+    // ECU (or the boot loader in loader mode). One posted while others wait
+    // runs after them; the same request posted again while it waits last
+    // merges with it (it reads the records when it runs, so it carries the
+    // newer values too); a forcing request replaces a forcing request that
+    // has not run yet, as a newer click on the injector buttons does. In
+    // loader mode the newer of the loader's start and leave stands alone.
+    Post_Outcome Post_Request(int code);
+    // The one request that waits for a link that is down: forcing off (all
+    // injectors on petrol), carried out as soon as the ECU is connected.
+    Post_Outcome Post_Forcing_Off();
+    // Instruction 198 and the boot loader's answer: the pending request,
+    // which leaves the queue; the next one waiting becomes pending.
+    int Take_Request();
+    // The link is gone (or the boot loader's transfer ends): nothing waits.
+    void Clear_Requests() { requests_.clear(); }
+
+    static constexpr int Requests_Max = 16;
 };

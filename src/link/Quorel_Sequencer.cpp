@@ -397,7 +397,7 @@ bool Sequencer::Length_Command(int code)
     case 90: frames.Rx_Expected = 3; return true;
     case 91:
         if (Prepare_Parameter_Values.Owned()) {
-            prepared_entries_ = Prepare_Parameter_Values(link_.Pending_Request);
+            prepared_entries_ = Prepare_Parameter_Values(link_.Pending_Request());
         } else {
             prepared_entries_ = 0;
             Unowned_Calls.push_back(code);
@@ -421,12 +421,12 @@ bool Sequencer::Step_Command(int code)
     case 85: Error_Clear_Bits &= ~1; return true;
     case 88: link_.Enable_ECU_Controls(false); return true;
     case 89: Data_Saved_211 = false; return true;
-    case 93: link_.Pending_Request = 0; return true;
+    case 93: link_.Clear_Requests(); return true;
     case 94:
         Sensitivity_Reported_212 = false;
         Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
         return true;
-    case 95: link_.Pending_Request = 'F'; return true;   // write the RPM sensitivity
+    case 95: link_.Post_Request('F'); return true;   // write the RPM sensitivity
     case 198: Dispatch_Pending_Request(); return true;
     case 51: case 52: case 53: case 54: case 55: case 56: case 57:
     case 70: case 71: case 73: case 74: case 75: case 76: case 77: case 86: case 87:
@@ -494,7 +494,9 @@ bool Sequencer::Condition(int code)
 
 void Sequencer::Dispatch_Pending_Request()
 {
-    const int request = link_.Pending_Request;
+    // The request leaves the queue before its list is built: one posted
+    // while that list runs waits for the next instruction 198.
+    const int request = link_.Take_Request();
     if (request == 0)
         return;
     auto list = [this](std::initializer_list<qint32> entries) { Build_Entries(entries); };
@@ -541,6 +543,5 @@ void Sequencer::Dispatch_Pending_Request()
         }
         break;
     }
-    link_.Pending_Request = 0;
     Instruction_Pointer = 0;
 }

@@ -122,3 +122,13 @@ inline constexpr quint8 Configuration_Values = 0x3B;
 inline constexpr quint8 Map = 0x3C;
 inline constexpr quint8 Correction = 0x3D;
 } // namespace Written_Block
+
+// The service byte's bits: the errors and actions instruction 27 asks the
+// ECU for (Error_Clear_Bits).
+namespace Service_Bit {
+inline constexpr int Inject_Detect = 1 << 0;
+inline constexpr int Clear_Accident = 1 << 1;   // the gas emergency counter
+inline constexpr int Clear_Errors = 1 << 2;
+inline constexpr int Pump_Test = 1 << 3;
+inline constexpr int Change_Clock = 1 << 4;
+} // namespace Service_Bit

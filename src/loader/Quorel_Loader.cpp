@@ -79,7 +79,7 @@ void Loader_Session::Open()
     if (link_.Loader_Mode)
         return;
     if (link_.ECU_Connected)
-        link_.Pending_Request = Request::Loader_Entry;
+        link_.Post_Request(Request::Loader_Entry);
     else
         Q_EMIT Show_Window();
 }
@@ -163,12 +163,12 @@ void Loader_Session::Loader_Answer()
 {
     link_.Timer_Sending.Set_Enabled(false);
     link_.Timer_Connect.Set_Enabled(false);
-    const int pending = link_.Pending_Request;
+    const int pending = link_.Pending_Request();
     if (pending == Start_Request) {
-        link_.Pending_Request = 0;
+        link_.Take_Request();
         Next_Record();
     } else if (pending == Leave_Request) {
-        link_.Pending_Request = 0;
+        link_.Take_Request();
         Leave_Loader();
         return;
     } else if (pending == 0) {
@@ -330,7 +330,7 @@ void Loader_Session::Answer_Overdue(quint8 command)
 void Loader_Session::Connection_Lost()
 {
     link_.Timer_Sending.Set_Enabled(false);
-    link_.Pending_Request = 0;
+    link_.Clear_Requests();
     if (Loader_Connected)
         Show_Disconnected();
     Build_Counted_Query();
@@ -403,7 +403,7 @@ bool Loader_Session::Load()
     chosen_path_ = File_Name;
     if (!Open_File_From_Start())
         return false;
-    link_.Pending_Request = Start_Request;
+    link_.Post_Request(Start_Request);
     Q_EMIT Changed();
     return true;
 }
@@ -414,7 +414,7 @@ void Loader_Session::Exit()
     Close_File();
     Progress = 0;
     if (Loader_Connected)
-        link_.Pending_Request = Leave_Request;
+        link_.Post_Request(Leave_Request);
     else
         Leave_Loader();
     Loader_Seen = false;

@@ -271,9 +271,9 @@ void Dashboard::Post_Forcing()
     const int mask = Down_Mask();
     link_.Sequence.Forced_Injector_Mask = mask;
     if (!all_down_)
-        link_.Pending_Request = Request::Petrol_Mode;
+        link_.Post_Forcing_Off();
     else if (link_.ECU_Connected)
-        link_.Pending_Request = Request::Gas_Forcing;
+        link_.Post_Request(Request::Gas_Forcing);
 }
 
 void Dashboard::Gas_Button_Toggled(int index, bool down)
@@ -293,7 +293,7 @@ void Dashboard::Gas_All_Toggled(bool down)
         all_down_ = down;
         const int mask = Down_Mask();
         link_.Sequence.Forced_Injector_Mask = mask;
-        link_.Pending_Request = down ? Request::Gas_Forcing : Request::Petrol_Mode;
+        link_.Post_Request(down ? Request::Gas_Forcing : Request::Petrol_Mode);
     }
     Refresh_Gas_Mean_Button();
 }
@@ -301,14 +301,14 @@ void Dashboard::Gas_All_Toggled(bool down)
 void Dashboard::Work_Mode_Click()
 {
     if (link_.ECU_Connected)
-        link_.Pending_Request = Request::Work_Mode;
+        link_.Post_Request(Request::Work_Mode);
 }
 
 void Dashboard::Pump_Run_Click()
 {
     link_.Sequence.Error_Clear_Bits |= Service_Bit::Pump_Test;
     if (link_.ECU_Connected)
-        link_.Pending_Request = Request::Pump_Test;
+        link_.Post_Request(Request::Pump_Test);
 }
 
 // ---------------------------------------------------------------- pump panel

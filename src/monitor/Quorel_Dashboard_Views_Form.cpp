@@ -23,7 +23,7 @@ Dashboard_Views::Dashboard_Views(Live_Monitor& monitor, Configuration_Tab_Form& 
     connect(board, &Dashboard::Level_Changed, this, &Dashboard_Views::Show_Level);
     connect(board, &Dashboard::Leds_Changed, this, &Dashboard_Views::Show_Leds);
     connect(board, &Dashboard::Pump_Changed, this, &Dashboard_Views::Show_Pump_Copies);
-    connect(&monitor_, &Live_Monitor::Threshold_Set, this, &Dashboard_Views::Mark_Threshold);
+    connect(&monitor_, &Live_Monitor::Threshold_Set, page, &Configuration_Tab_Form::Mark_Threshold_Set);
 }
 
 void Dashboard_Views::Show_Pump_Copies()
@@ -69,16 +69,5 @@ void Dashboard_Views::Show_Level()
         if (view.Picture_Visible)
             image->setPixmap(QPixmap::fromImage(Dashboard::Level_Picture(image->size(), view.Level, view.Full_Scale,
                                                                          image->palette().color(QPalette::Window))));
-    }
-}
-
-void Dashboard_Views::Mark_Threshold()
-{
-    if (!tab_)
-        return;
-    if (auto* edit = tab_->findChild<QWidget*>(QStringLiteral("Edit_CFG_RPM_Sensitiv"))) {
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, Status_Colours::Light_Green);
-        edit->setPalette(palette);
     }
 }

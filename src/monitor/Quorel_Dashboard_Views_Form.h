@@ -20,7 +20,6 @@ private:
     void Show_Pump_Copies();
     void Show_Leds();
     void Show_Level();
-    void Mark_Threshold();
 
     Live_Monitor& monitor_;
     QPointer<QWidget> tab_;

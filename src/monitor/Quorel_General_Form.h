@@ -18,7 +18,7 @@ class QPushButton;
 class Texts_Listener;
 class Strip_Chart_Widget;
 class Value_Box_Widget;
-struct Link_State;
+class Link_State;
 struct Live_Data_Record;
 
 // The General tab: injector rows, the value panels, the lambda chart and

@@ -32,6 +32,9 @@ Live_Monitor::Live_Monitor(Link_Services& link, Config_Events& config_events, Li
     Sequencer& seq = link_.Sequence;
     Must_Own(seq.Commands.Own(Instruction::Decode_Live_Data,
                               [this]() {
+                                  // Decoded with the configuration as it is now,
+                                  // whatever changed it since the last answer.
+                                  Config_To_Decoder();
                                   const Frame_Exchange& frames = link_.Frames;
                                   const int length = std::clamp(frames.Rx_Length, 0, int(frames.Rx_Frame.size()));
                                   Live.Decode_Live_Data({frames.Rx_Frame.data(), size_t(length)});
@@ -59,6 +62,7 @@ Live_Monitor::Live_Monitor(Link_Services& link, Config_Events& config_events, Li
     connect(events, &Link_Events::Disconnected, this, [this]() {
         Board.Reset_Pump_Status();
         Board.Show_Gas_Mask(0);
+        Status.Link_Lost();
         Reset_CPU_Freq();
     });
     // After a configuration write the cut-off watch starts again.
@@ -174,7 +178,7 @@ void Live_Monitor::Button_ERR_ClearClick()
     if (!link_.ECU_Connected)
         return;
     link_.Sequence.Error_Clear_Bits |= Service_Bit::Clear_Errors;
-    link_.Pending_Request = Request::Service;
+    link_.Post_Request(Request::Service);
     Status.Errors_Not_Shown();
 }
 
@@ -184,5 +188,5 @@ void Live_Monitor::Button_ERR_Change_FreqClick()
         return;
     Messages.Post_Message(Text("Error_Transmission"), Status_Colours::Aqua);
     link_.Sequence.Error_Clear_Bits |= Service_Bit::Change_Clock;
-    link_.Pending_Request = Request::Service;
+    link_.Post_Request(Request::Service);
 }

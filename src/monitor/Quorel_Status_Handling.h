@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Quorel_Sequencer_Codes.h"
+
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -43,14 +45,6 @@ constexpr int PressInject = 1 << 1;
 constexpr int Short_Circuit = 1 << 3;
 } // namespace Error_Bit
 
-// Bits of the service byte that the service command carries.
-namespace Service_Bit {
-constexpr int Inject_Detect = 1 << 0;
-constexpr int Clear_Errors = 1 << 2;
-constexpr int Pump_Test = 1 << 3;
-constexpr int Change_Clock = 1 << 4;
-} // namespace Service_Bit
-
 // What the status and error words of the live data mean to the installer:
 // the warnings of the status message list, the ECU's error list, the
 // short-pulse warning and the flags with which requests wait for the ECU.
@@ -70,6 +64,9 @@ public:
     void Retranslate() { Rebuild_Errors(last_errors_); }
     // The next error word rebuilds the list even if it is unchanged.
     void Errors_Not_Shown() { errors_shown_ = false; }
+    // The link went: the engine's state is told afresh with the first
+    // status after the next connection.
+    void Link_Lost() { engine_told_ = -1; }
 
     // Lines of Memo_ERR_Current.
     const QStringList& Error_Lines() const { return error_lines_; }

@@ -175,6 +175,8 @@ void Ecu_Simulator::Handle_Request(const QByteArray& frame)
         case 0x23: announced_length_ = word(); break;
         case 0x24:
             error_clear_bits_ = word();
+            if (error_clear_bits_ & 0x02)
+                config_.Gas_Accident_Count = 0;   // the gas emergency counter
             engine_.Advance_To(clock_.Now_Ms(), store_);
             engine_.Service(error_clear_bits_, store_);
             inject_.Service(error_clear_bits_, clock_.Now_Ms());

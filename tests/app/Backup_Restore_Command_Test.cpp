@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "Sim_Process.h"
@@ -28,6 +29,24 @@ QStringList Values_Of(const QString& file)
     QStringList lines = QString::fromLatin1(Read_All(file)).split(QStringLiteral("\r\n"));
     lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Date_Save")); });
     return lines;
+}
+
+// A pressure factor of a file goes into the ECU as the smallest byte b with
+// b / 128 >= x; read back it shows b / 128 to two decimals. Other lines
+// come back as they are.
+QString Read_Back_As(const QString& line)
+{
+    static const QRegularExpression parts(QStringLiteral("^(Cor_Factor_\\S+\\s+)(\\S+)(.*)$"));
+    const QRegularExpressionMatch m = parts.match(line);
+    if (!m.hasMatch())
+        return line;
+    const QString value = m.captured(2);
+    const int hundredths = int(std::lround(QString(value).replace(',', '.').toDouble() * 100));
+    const int byte = (hundredths * 128 + 99) / 100;
+    const int shown = (byte * 100 * 2 + 128) / 256;   // b / 128 in hundredths, half up
+    const QChar point = value.contains(',') ? QChar(',') : QChar('.');
+    return m.captured(1) + QString::number(shown / 100) + point + QStringLiteral("%1").arg(shown % 100, 2, 10, QChar('0'))
+           + m.captured(3);
 }
 
 struct Backup_Restore_Test : ::testing::Test
@@ -60,7 +79,8 @@ TEST_F(Backup_Restore_Test, RestoreIntoAnotherEcuLeavesItHoldingTheFirstOnesValu
     run = Run({"--restore", a, "--port", second.path});
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exit_code, 0) << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains("read back as in the file")) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("read back as in the file, the correction tables as sent"))
+        << run.errors.toStdString();
 
     // This time the port comes from the settings file, as in the window.
     Write_File(dir.filePath("QuorelGAS.ini"), ("Port_Name " + second.path + "\r\n").toLatin1());
@@ -69,7 +89,7 @@ TEST_F(Backup_Restore_Test, RestoreIntoAnotherEcuLeavesItHoldingTheFirstOnesValu
     const QStringList first_values = Values_Of(a), second_values = Values_Of(b_after);
     ASSERT_EQ(first_values.size(), second_values.size());
     for (qsizetype i = 0; i < first_values.size(); ++i)
-        EXPECT_EQ(second_values[i].toStdString(), first_values[i].toStdString());
+        EXPECT_EQ(second_values[i].toStdString(), Read_Back_As(first_values[i]).toStdString());
     // Only the backup file was written; the settings file is as it was.
     EXPECT_EQ(Read_All(dir.filePath("QuorelGAS.ini")), ("Port_Name " + second.path + "\r\n").toLatin1());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Config")));

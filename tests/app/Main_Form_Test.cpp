@@ -557,7 +557,7 @@ TEST_F(Main_Form_Test, Enable_ECU_Controls_Covers_Buttons_That_Exist)
 TEST_F(Main_Form_Test, Diagram_Prefers_The_Language_Then_English_Then_Asks)
 {
     Make();
-    window->Program_Name = "KYT-4";
+    context->Config_Data.Program_Name = "KYT-4";   // as an identification leaves it
     QDir(dir.path()).mkdir("Language");
     dialog_answer = dir.filePath("Language/chosen.jpg");
     window->Button_About_DiagramClick();
@@ -736,12 +736,12 @@ TEST_F(Main_Form_Test, Read_And_Write_Keys_Post_Their_Requests_While_Connected)
         Pages()->setCurrentIndex(c.tab);
         context->App_Settings.Save_Load_Data = c.save_load;
         context->Link.ECU_Connected = false;
-        context->Link.Pending_Request = 0;
+        context->Link.Clear_Requests();
         Press(c.key, QKeySequence(c.key).toString().toLower());
-        EXPECT_EQ(context->Link.Pending_Request, 0) << "nothing is posted without an ECU";
+        EXPECT_EQ(context->Link.Pending_Request(), 0) << "nothing is posted without an ECU";
         context->Link.ECU_Connected = true;
         Press(c.key, QKeySequence(c.key).toString().toLower());
-        EXPECT_EQ(context->Link.Pending_Request, c.expected) << "tab " << c.tab << " key " << c.key;
+        EXPECT_EQ(context->Link.Pending_Request(), c.expected) << "tab " << c.tab << " key " << c.key;
     }
 }
 

@@ -126,7 +126,7 @@ TEST_P(Inject_Whole_Detection, TakesTheFoundTypeIntoTheConfigurationAndTheSavedF
     EXPECT_FALSE(rig.context->Link.Messages.Shown() || rig.context->Link.Messages.Pending());
 
     // The result reaches the client file the list saves.
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request == 0
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request() == 0
                                                         && rig.Last_Command() == 0x31; }, 3000));
     EXPECT_EQ(rig.File_Flag("INJ1.cfg", "MonoInject"), car == Type::Mono);
     EXPECT_EQ(rig.File_Flag("INJ1.cfg", "NoSequentInject"), car == Type::Non_Sequential);
@@ -269,7 +269,7 @@ TEST(Inject_Detect, OpeningWithoutALinkSaysSoAndPostsNothing)
     Inject_Rig rig(Car(Type::Mono));
     rig.detection.Open();
     EXPECT_EQ(rig.detection.Current_Phase(), Phase::Stopped);
-    EXPECT_EQ(rig.context->Link.Pending_Request, 0);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 0);
     EXPECT_TRUE(rig.Shown_Message().contains("no connection"));
 }
 
@@ -283,23 +283,23 @@ TEST(Inject_Detect, TheNextActivationAfterClosingReadsTheConfigurationOnce)
 {
     Inject_Rig rig(Car(Type::Sequential, 1000));
     rig.detection.Main_Window_Activated();
-    EXPECT_EQ(rig.context->Link.Pending_Request, 0) << "nothing was closed yet";
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 0) << "nothing was closed yet";
     rig.Connect_And_Settle();
     rig.detection.Open();
     ASSERT_TRUE(rig.Run_Until(Phase::Closed, 20000));
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request == 0
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request() == 0
                                                         && rig.Last_Command() == 0x31; }, 3000));
     rig.Silence(true);
     ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.context->Link.ECU_Connected; }, 10000));
     rig.detection.Main_Window_Activated();
-    EXPECT_EQ(rig.context->Link.Pending_Request, 0) << "no link: the wish waits";
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 0) << "no link: the wish waits";
     rig.Silence(false);
     ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.ECU_Connected; }, 20000));
     rig.detection.Main_Window_Activated();
-    EXPECT_EQ(rig.context->Link.Pending_Request, Request::Read_Configuration);
-    rig.context->Link.Pending_Request = 0;
+    EXPECT_EQ(rig.context->Link.Pending_Request(), Request::Read_Configuration);
+    rig.context->Link.Clear_Requests();
     rig.detection.Main_Window_Activated();
-    EXPECT_EQ(rig.context->Link.Pending_Request, 0) << "once";
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 0) << "once";
 }
 
 } // namespace

@@ -314,7 +314,32 @@ TEST(RPM_Assistants, NothingStartsWithoutTheEcu)
     Connect_Rig rig;
     EXPECT_FALSE(rig.context->RPM_Assistant.Start_Search());
     EXPECT_FALSE(rig.context->RPM_Assistant.Start_Sweep());
-    EXPECT_EQ(rig.context->Link.Pending_Request, 0);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 0);
 }
 
 }   // namespace
+
+namespace {
+
+// A threshold typed in volts: digits with at most one decimal separator of
+// the system's form; anything else is no number and changes nothing.
+TEST(RPM_Assistants, A_Typed_Threshold_Is_A_Number_In_The_Systems_Form_Or_None)
+{
+    const QLocale saved;
+    for (const char* name : {"C", "de_DE"}) {
+        QLocale::setDefault(QLocale(QLatin1String(name)));
+        const QString point = QLocale().decimalPoint();
+        const QString other = point == "." ? "," : ".";
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RPM_Assistants::Parse_Threshold("1" + point + "5"), 150);
+        EXPECT_EQ(RPM_Assistants::Parse_Threshold(" 12 "), 1200);
+        EXPECT_EQ(RPM_Assistants::Parse_Threshold(point + "25"), 25);
+        for (const QString& bad : {QString(), QStringLiteral("abc"), "1" + other + "5", "1" + point + "5" + point + "0",
+                                   QStringLiteral("1e3"), QStringLiteral("--1"), point})
+            EXPECT_EQ(RPM_Assistants::Parse_Threshold(bad), std::nullopt) << qPrintable(bad);
+        EXPECT_EQ(RPM_Assistants::Threshold_Text(250), "2" + point + "50");
+    }
+    QLocale::setDefault(saved);
+}
+
+} // namespace

@@ -90,7 +90,7 @@ TEST(Step_Wizard, TheFinalPageWritesTheConfigurationAndCountsDown)
     const size_t from = rig.port->Writes().size();
     rig.wizard.Next();
     EXPECT_EQ(rig.wizard.Wizard_Step(), 8);
-    EXPECT_EQ(rig.context->Link.Pending_Request, Request::Write_Configuration);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), Request::Write_Configuration);
     EXPECT_TRUE(rig.wizard.Final_Wait());
     EXPECT_FALSE(rig.wizard.Back_Enabled());
     EXPECT_FALSE(rig.wizard.Next_Enabled());

@@ -52,15 +52,15 @@ struct Program_Rig
     // One receive event: the sample of a live-data answer, then the tick.
     void Tick()
     {
-        switch (link.Pending_Request) {
+        switch (link.Pending_Request()) {
         case Request::Gas_Forcing: forced.push_back(link.Sequence.Forced_Injector_Mask); break;
         case Request::Write_Map:
             ++map_writes;
-            link.Pending_Request = 0;
+            link.Clear_Requests();
             acb.ACB_Transmission_Done();
             break;
         }
-        link.Pending_Request = 0;
+        link.Clear_Requests();
         live.Petrol_Time_Avg[0] = on_petrol;
         live.Petrol_Mean = acb.Run().Petrol_Phase ? on_petrol : on_gas;
         acb.Live_Sample();
@@ -129,7 +129,7 @@ TEST(AutoCLB_Program, StepsPutTheScriptsGroupsOnGasInOrder)
     EXPECT_EQ(rig.link.Sequence.Forced_Injector_Mask, 0) << "all on petrol at the end";
 }
 
-TEST(AutoCLB_Program, AFactorThatWouldLeaveItsRangeStopsTheRunAndRestores)
+TEST(AutoCLB_Program, AFactorThatWouldLeaveItsRangeSendsTheMapUnchangedAndRestartsTheStep)
 {
     const struct
     {
@@ -145,15 +145,20 @@ TEST(AutoCLB_Program, AFactorThatWouldLeaveItsRangeStopsTheRunAndRestores)
         rig.on_petrol = c.petrol;
         rig.on_gas = c.gas;
         rig.acb.ACB_Start();
-        ASSERT_TRUE(rig.Tick_Until([&] { return !rig.acb.Running(); }));
-        EXPECT_EQ(rig.acb.Last_Stop(), Reason::Factor_Range);
+        // The starting map, then the same map after each refused shift; the
+        // first step is never left.
+        ASSERT_TRUE(rig.Tick_Until([&] { return rig.map_writes >= 4; }, 20000));
+        EXPECT_TRUE(rig.acb.Running());
+        EXPECT_EQ(rig.acb.Last_Stop(), Reason::None);
         EXPECT_TRUE(rig.shifts.empty());
         EXPECT_EQ(rig.map.Factor, start);
-        for (const qint32 f : rig.map.Factor) {
-            EXPECT_GT(f, 0);
-            EXPECT_LT(f, Calibration_Map::Factor_Max);
-        }
-        EXPECT_EQ(rig.acb.Prompt(), Auto_Calibration::Reason_Text(Reason::Factor_Range));
+        ASSERT_FALSE(rig.forced.empty());
+        for (const int mask : rig.forced)
+            EXPECT_EQ(mask, rig.forced.front()) << "still the first group";
+        rig.acb.Button_ACB_StartStopClick(false);
+        ASSERT_TRUE(rig.Tick_Until([&] { return !rig.acb.Running(); }));
+        EXPECT_EQ(rig.acb.Last_Stop(), Reason::User);
+        EXPECT_EQ(rig.map.Factor, start);
     }
 }
 

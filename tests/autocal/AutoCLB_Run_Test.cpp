@@ -186,12 +186,11 @@ TEST(AutoCLB_Run, EveryStopRestoresTheStartingMapAndShowsWhy)
          [](Run_Rig& r) {
              // A later request replaces the run's map write.
              ASSERT_TRUE(r.Run_Until(
-                 [&] { return r.shifts.size() >= 2 && r.context->Link.Pending_Request == Request::Write_Map; },
+                 [&] { return r.shifts.size() >= 2 && r.context->Link.Pending_Request() == Request::Write_Map; },
                  10 * 60 * 1000));
-             r.context->Link.Pending_Request = 0;
+             r.context->Link.Clear_Requests();
          },
          Reason::Wait_Limit, true},
-        {"factor would leave its range", 2.60, Ramp(19700, 0), [](Run_Rig&) {}, Reason::Factor_Range, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,7 +217,7 @@ TEST(AutoCLB_Run, EveryStopRestoresTheStartingMapAndShowsWhy)
     }
 }
 
-TEST(AutoCLB_Run, LostConnectionRestoresAtOnceInTheProgramAndInTheECUWhenBack)
+TEST(AutoCLB_Run, ALostConnectionWaitsAndTheReconnectionRunsTheStopProgram)
 {
     Run_Rig rig(1.30, Map_Payload(Ramp(11000, 50)), "ACB_Default_CLB True\r\n");
     ASSERT_NO_FATAL_FAILURE(rig.Start());
@@ -227,16 +226,20 @@ TEST(AutoCLB_Run, LostConnectionRestoresAtOnceInTheProgramAndInTheECUWhenBack)
                               10 * 60 * 1000));
     rig.Silence(true);
     ASSERT_TRUE(rig.Run_Until([&] { return !rig.context->Link.ECU_Connected; }, 10000));
-    EXPECT_FALSE(rig.ACB().Running());
-    EXPECT_EQ(rig.ACB().Last_Stop(), Reason::Connection_Lost);
+    EXPECT_TRUE(rig.ACB().Running());
+    EXPECT_TRUE(rig.ACB().Button_Down());
+    EXPECT_EQ(rig.ACB().Last_Stop(), Reason::None);
     EXPECT_EQ(rig.ACB().Prompt(), Text("ACB_Prompt_Connect"));
-    EXPECT_EQ(rig.Program_Map(), start_map);
-    EXPECT_NE(rig.ecu->Store().Map, start_map) << "the ECU still holds a trial map";
+    EXPECT_EQ(rig.ACB().Gauge_Progress(), 0);
 
     rig.Silence(false);
     ASSERT_TRUE(rig.Run_Until([&] { return rig.context->Link.ECU_Connected; }, 30000));
+    ASSERT_TRUE(rig.Run_Until([&] { return !rig.ACB().Running(); }, 60000));
+    EXPECT_EQ(rig.ACB().Last_Stop(), Reason::Reconnected);
+    EXPECT_EQ(rig.ACB().Prompt(), Text("ACB_Prompt_Stoped"));
     ASSERT_TRUE(rig.Run_Until([&] { return rig.ecu->Store().Map == start_map; }, 10000));
     EXPECT_EQ(rig.Program_Map(), start_map);
+    EXPECT_FALSE(rig.ACB().Button_Down());
 }
 
 TEST(AutoCLB_Run, ALostConnectionWithoutARunShowsTheConnectPrompt)

@@ -114,7 +114,7 @@ TEST(Calibration_Owners, Read_Map_Request_Decodes_The_Answer)
     rig.Start_Polling();
     ASSERT_EQ(rig.Last_Command(), 0x31);
     ASSERT_TRUE(actions.Receive());
-    EXPECT_EQ(rig.context->Link.Pending_Request, 5);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 5);
     rig.Answer_Plain();   // live data; 198 dispatches request 5
     ASSERT_EQ(rig.Last_Command(), 0x36);
     EXPECT_EQ(rig.requests.back(), QByteArray::fromHex("1D363636BF"));
@@ -137,7 +137,7 @@ TEST(Calibration_Owners, Short_Answer_Leaves_The_Rest_Of_The_Map)
 {
     Calibration_Rig rig;
     rig.context->App_Settings.Save_Load_Data = false;
-    rig.context->Link.Pending_Request = 5;
+    rig.context->Link.Post_Request(5);
     rig.Start_Polling();
     rig.Answer_Plain();
     ASSERT_EQ(rig.Last_Command(), 0x36);
@@ -165,7 +165,7 @@ TEST(Calibration_Owners, Write_Map_Request_Sends_The_Encoded_Map)
 
     rig.Start_Polling();
     ASSERT_TRUE(actions.Transmit());
-    EXPECT_EQ(rig.context->Link.Pending_Request, 4);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 4);
     rig.Answer_Plain();   // live data; request 4: 65 26 43 ...
     ASSERT_EQ(rig.Last_Command(), 0x23);
     EXPECT_EQ(rig.requests.back(), QByteArray::fromHex("1D23003979"));
@@ -208,10 +208,10 @@ TEST(Calibration_Actions, Receive_And_Transmit_Post_Their_Requests)
         rig.context->App_Settings.Save_Load_Data = c.save_load_data;
         Calibration_Actions actions(rig.context->Link, rig.map);
         EXPECT_EQ(actions.Receive(), c.connected);
-        EXPECT_EQ(rig.context->Link.Pending_Request, c.receive);
-        rig.context->Link.Pending_Request = 0;
+        EXPECT_EQ(rig.context->Link.Pending_Request(), c.receive);
+        rig.context->Link.Clear_Requests();
         EXPECT_EQ(actions.Transmit(), c.connected);
-        EXPECT_EQ(rig.context->Link.Pending_Request, c.transmit);
+        EXPECT_EQ(rig.context->Link.Pending_Request(), c.transmit);
     }
 }
 

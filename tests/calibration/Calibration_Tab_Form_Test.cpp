@@ -317,7 +317,7 @@ TEST(Calibration_Tab, Default_Is_An_Undo_Step_And_A_Received_Map_Starts_A_New_Ba
 
     // R reads the map (and the rest): what the ECU holds is the new baseline.
     rig.Key(Qt::Key_R, "r");
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request == 0; }, 5000));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request() == 0; }, 5000));
     rig.clock.Advance(5000);
     EXPECT_EQ(rig.Map().Factor[3], 10000);
     EXPECT_EQ(rig.Undo().count(), 0);
@@ -474,7 +474,7 @@ TEST(Calibration_Tab, Ten_Read_Write_Cycles_Leave_The_Ecu_Unchanged)
         ASSERT_TRUE(rig.clock.Advance_Until(
             [&]() {
                 return rig.Count(0x3C, written) >= 1 && rig.Count(0x3D, written) >= 1
-                       && rig.context->Link.Pending_Request == 0 && rig.Last_Command() == 0x31;
+                       && rig.context->Link.Pending_Request() == 0 && rig.Last_Command() == 0x31;
             },
             20000));
         const size_t read = rig.port->Writes().size();
@@ -482,7 +482,7 @@ TEST(Calibration_Tab, Ten_Read_Write_Cycles_Leave_The_Ecu_Unchanged)
         ASSERT_TRUE(rig.clock.Advance_Until(
             [&]() {
                 return rig.Count(0x36, read) >= 1 && rig.Count(0x37, read) >= 1
-                       && rig.context->Link.Pending_Request == 0 && rig.Last_Command() == 0x31;
+                       && rig.context->Link.Pending_Request() == 0 && rig.Last_Command() == 0x31;
             },
             20000));
         ASSERT_EQ(rig.ecu->Store().Map, map);

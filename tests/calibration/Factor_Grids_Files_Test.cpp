@@ -85,9 +85,9 @@ TEST(Factor_Grids_Files, Save_And_Load_Keep_Every_Cell_Text)
     EXPECT_TRUE(loaded.Read_File_Keys(lookup).isEmpty());
     EXPECT_EQ(loaded.File_Keys(), grids.File_Keys());
     EXPECT_TRUE(loaded.Factors_Changed);
-    // the texts alone: 151 was saved as "1.18" and goes out as 151 again,
-    // the smallest byte that shows "1.18"
-    EXPECT_EQ(quint8(loaded.Encode_Factors()[0]), 151);
+    // the texts alone: 151 was saved as "1.18" and goes out as 152, the
+    // smallest byte b with b / 128 >= 1.18
+    EXPECT_EQ(quint8(loaded.Encode_Factors()[0]), 152);
 
     // only loads with the configuration read the grids
     for (const auto& [scope, in_scope] :

@@ -39,10 +39,10 @@ struct Grid_Rig : Connect_Rig
     bool Run_Request(int request)
     {
         const size_t from = port->Writes().size();
-        context->Link.Pending_Request = request;
+        context->Link.Post_Request(request);
         return clock.Advance_Until(
             [&]() {
-                return context->Link.Pending_Request == 0 && port->Writes().size() > from + 2 && Last_Command() == 0x31;
+                return context->Link.Pending_Request() == 0 && port->Writes().size() > from + 2 && Last_Command() == 0x31;
             },
             20000);
     }
@@ -214,7 +214,7 @@ TEST(Factor_Grids_Link, A_Hand_Written_File_Goes_To_The_Ecu_Exactly_As_Encoded)
     ASSERT_EQ(rig.Written(0x3D).size(), 1u);
     const QByteArray grid_bytes = rig.Written(0x3D).front().mid(2, 732);
     EXPECT_EQ(quint8(grid_bytes[0]), 173);   // 1.35 rounded up
-    EXPECT_EQ(quint8(grid_bytes[1]), 37);    // 0.29 x 128 = 37.12; 37 shows 0.29
+    EXPECT_EQ(quint8(grid_bytes[1]), 38);    // 0.29 x 128 = 37.12, rounded up
     EXPECT_EQ(grid_bytes[2], held[2]) << "a text that is no number leaves the cell as the ECU sent it";
     EXPECT_EQ(grid_bytes.mid(3, 477), held.mid(3, 477));
     EXPECT_EQ(quint8(grid_bytes[480]), 29);  // an offset: 0.29 exactly

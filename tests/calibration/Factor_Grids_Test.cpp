@@ -203,7 +203,7 @@ TEST(Factor_Grids, Value_Rules)
     const Encode_Case encodes[] = {
         {PF, "1.00", 128}, {PF, "1.35", 173}, {PF, "1,35", 173},  {PF, "1.99", 255},         {PF, "0.01", 2},
         {PF, "0", 0},      {PF, "", 0},       {PF, "5", 255},     {PF, "1.0000000001", 129}, {PF, "-1", 0},
-        {PF, "1.18", 151}, {GO, "0.29", 29},  {GO, "0.57", 57},   {GO, "2.55", 255},         {GO, "2.559", 255},
+        {PF, "1.18", 152}, {PF, "1.09", 140}, {PF, "1.01", 130}, {GO, "0.29", 29},  {GO, "0.57", 57},   {GO, "2.55", 255},         {GO, "2.559", 255},
         {GO, "9", 255},    {GO, "1.005", 100}, {GO, "", 0},       {PO, "0.01", 1},
         {PO, "99999999999999", 255},
     };
@@ -211,24 +211,21 @@ TEST(Factor_Grids, Value_Rules)
         EXPECT_EQ(Factor_Grids::Encode_Cell(e.kind, e.text), e.byte) << int(e.kind) << " " << e.text;
 }
 
-// A table read from the ECU, saved to a file and loaded again must go back
-// as bytes that show what the file holds: byte 129 shows "1.01", and "1.01"
-// must not become 130 ("1.02").
-TEST(Factor_Grids, EveryByteShownAsTextEncodesToAByteShowingTheSameText)
+// A typed, loaded or default pressure factor x goes out as the smallest
+// byte b with b / 128 >= x; an offset as x * 100. Checked for every text a
+// byte can show and for every hundredth of the pressure range.
+TEST(Factor_Grids, EveryTextEncodesToTheSmallestByteThatReachesIt)
 {
-    for (Grid_Kind kind : {Grid_Kind::Pressure_Factor, Grid_Kind::Gas_Offset}) {
-        const bool pressure = kind == Grid_Kind::Pressure_Factor;
-        const auto shown = [pressure](int byte) {
-            Factor_Value v;
-            v.Units = pressure ? qint64(byte) * 1000000000 / 128 : qint64(byte) * 10000000;
-            return Factor_Grids::Format(v, QStringLiteral("."));
-        };
-        for (int byte = pressure ? 2 : 0; byte <= 255; ++byte) {
-            const QString text = shown(byte);
-            const int again = Factor_Grids::Encode_Cell(kind, text);
-            EXPECT_EQ(shown(again), text) << "byte " << byte;
-            EXPECT_LE(again, byte) << "never a byte above the one read";
-        }
+    for (int hundredths = 1; hundredths <= 199; ++hundredths) {
+        const QString text = QString::number(hundredths / 100.0, 'f', 2);
+        const int b = Factor_Grids::Encode_Cell(Grid_Kind::Pressure_Factor, text);
+        EXPECT_GE(b * 100, hundredths * 128) << qPrintable(text);
+        EXPECT_LT((b - 1) * 100, hundredths * 128) << qPrintable(text);
+    }
+    for (int byte = 0; byte <= 255; ++byte) {
+        Factor_Value v;
+        v.Units = qint64(byte) * 10000000;
+        EXPECT_EQ(Factor_Grids::Encode_Cell(Grid_Kind::Gas_Offset, Factor_Grids::Format(v, QStringLiteral("."))), byte);
     }
 }
 
@@ -413,7 +410,7 @@ TEST(Factor_Grids, No_Creep_Over_The_Whole_Byte_Range)
     EXPECT_EQ(grids.Encode_Factors().left(2), QByteArray(2, char(151)));
     grids.Step_Block(PF, 3, 1, 3, 1, +1);
     EXPECT_EQ(grids.Cell(PF, 3, 1), "1.19");
-    EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 152);
+    EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 153);   // 1.19 x 128 = 152.32
     grids.Step_Block(PF, 3, 1, 3, 1, -1);
     EXPECT_EQ(grids.Cell(PF, 3, 1), "1.18");
     EXPECT_EQ(quint8(grids.Encode_Factors()[2]), 151);
@@ -465,7 +462,7 @@ TEST(Factor_Grids, Loading_Holds_Values_To_What_A_Byte_Carries)
     struct Cell { Grid_Kind kind; int c; int r; const char* text; int byte; };
     const Cell cells[] = {
         {PF, 1, 1, "1.99", 255}, {PF, 2, 1, "1.992", 255}, {PF, 3, 1, "1.99", 255}, {PF, 4, 1, "0.01", 2},
-        {PF, 5, 1, "0,98", 125}, {PF, 6, 1, "0,7", 89},    {PF, 7, 1, "0.01", 2},   {PF, 8, 1, "0.9", 115},
+        {PF, 5, 1, "0,98", 126}, {PF, 6, 1, "0,7", 90},    {PF, 7, 1, "0.01", 2},   {PF, 8, 1, "0.9", 116},
         {GO, 1, 1, "2.55", 255}, {GO, 2, 1, "0.00", 0},    {GO, 3, 1, "2.55", 255}, {GO, 4, 1, "0.00", 0},
         {PO, 1, 1, "2.22", 222}, {PO, 1, 2, "1.96", 196},  {PO, 1, 3, "0.3", 30},   {PO, 1, 4, "1.30", 130},
     };

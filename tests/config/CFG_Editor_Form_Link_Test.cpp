@@ -167,7 +167,7 @@ TEST_F(CFG_Editor_Link_Test, TypedNumberCountsWhenTIsPressedInItsBox)
     QKeyEvent down(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, "t");
     QApplication::sendEvent(rpm, &down);
     EXPECT_EQ(context->Config_Data.PG_RPM, typed);
-    EXPECT_EQ(context->Link.Pending_Request, 2);
+    EXPECT_EQ(context->Link.Pending_Request(), 2);
     EXPECT_EQ(rpm->value(), typed);
     EXPECT_EQ(rpm->text(), QString::number(typed)) << "the letter itself is no number";
     ASSERT_TRUE(clock.Advance_Until([&]() { return ecu->Store().Parameters.at('I') == Encode_RPM(typed); }, 20000));

@@ -190,13 +190,13 @@ TEST_F(CFG_Editor_Form_Test, ImmediateTransmissionLocksTheOtherCodes)
     EXPECT_TRUE(Find("Edit_CFG_Car_Model")->isEnabled() == !Find<QLineEdit>("Edit_CFG_Car_Num")->text().isEmpty());
 
     clock.Advance(500);
-    EXPECT_EQ(context->Link.Pending_Request, 'H');
+    EXPECT_EQ(context->Link.Pending_Request(), 'H');
     EXPECT_FALSE(inject->isEnabled()) << "its own controls are locked while it is sent";
-    context->Link.Pending_Request = 0;
+    context->Link.Clear_Requests();
     clock.Advance(1000);
     EXPECT_TRUE(inject->isEnabled());
     EXPECT_TRUE(less->isEnabled());
-    EXPECT_EQ(context->Link.Pending_Request, 0);
+    EXPECT_EQ(context->Link.Pending_Request(), 0);
 }
 
 TEST_F(CFG_Editor_Form_Test, ShowStepSendsNothing)
@@ -206,7 +206,7 @@ TEST_F(CFG_Editor_Form_Test, ShowStepSendsNothing)
     context->Config_Data.PG_RPM = 1200;
     Receive_Version(419);
     clock.Advance(3000);
-    EXPECT_EQ(context->Link.Pending_Request, 0);
+    EXPECT_EQ(context->Link.Pending_Request(), 0);
     EXPECT_EQ(Find<QSpinBox>("UpDown_CFG_PG_RPM")->value(), 1200);
 }
 
@@ -459,7 +459,7 @@ TEST_F(CFG_Editor_Form_Test, AveragingPeriodShowsTheRecordAndSendsNothing)
     EXPECT_EQ(box->text(), "100");
     EXPECT_EQ(context->Config_Data.MAP_Sensor_Aver_Freq, 100);
     clock.Advance(3000);
-    EXPECT_EQ(context->Link.Pending_Request, 0) << "kept in the file only";
+    EXPECT_EQ(context->Link.Pending_Request(), 0) << "kept in the file only";
 }
 
 TEST_F(CFG_Editor_Form_Test, LevelVoltageOnlyForSensorTypes)

@@ -2,6 +2,8 @@
 #include "core/Quorel_Live_Data.h"
 #include "config/Quorel_CFG_Editor.h"
 #include "config/Quorel_Config_Defaults.h"
+
+#include <deque>
 #include "config/Quorel_Config_Fields.h"
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Link_Services.h"
@@ -74,21 +76,21 @@ TEST_F(CFG_Editor_Test, QuickChangesSendOneWriteWithTheLastValue)
     EXPECT_TRUE(editor->Code_Unlocked(0));
 
     clock.Advance(699);
-    EXPECT_EQ(context->Link.Pending_Request, 0) << "each change restarts the 700 ms wait";
+    EXPECT_EQ(context->Link.Pending_Request(), 0) << "each change restarts the 700 ms wait";
     clock.Advance(1);
-    EXPECT_EQ(context->Link.Pending_Request, 'H');
+    EXPECT_EQ(context->Link.Pending_Request(), 'H');
     EXPECT_EQ(Config().PG_PressInject, 420);
     EXPECT_EQ(editor->State(), CFG_Editor::Transmit_State::Sending);
     EXPECT_FALSE(editor->Code_Unlocked('H'));
 
-    context->Link.Pending_Request = 0;   // the sequencer took it
+    context->Link.Clear_Requests();   // the sequencer took it
     clock.Advance(999);
     EXPECT_EQ(editor->State(), CFG_Editor::Transmit_State::Sending);
     clock.Advance(1);
     EXPECT_EQ(editor->State(), CFG_Editor::Transmit_State::Idle);
     EXPECT_TRUE(editor->Code_Unlocked('K'));
     clock.Advance(5000);
-    EXPECT_EQ(context->Link.Pending_Request, 0) << "one write only";
+    EXPECT_EQ(context->Link.Pending_Request(), 0) << "one write only";
 }
 
 TEST_F(CFG_Editor_Test, ImmediateTransmissionNeedsAllConditions)
@@ -104,13 +106,13 @@ TEST_F(CFG_Editor_Test, ImmediateTransmissionNeedsAllConditions)
         {true, true, false, false},
     };
     for (const Case& c : cases) {
-        context->Link.Pending_Request = 0;
+        context->Link.Clear_Requests();
         context->App_Settings.Transmit_Now = c.transmit_now;
         context->Link.ECU_Connected = c.connected;
         editor->Window_Enabled = [&c]() { return c.window_enabled; };
         editor->Edit_Int(&C::GP_Time, 7);
         clock.Advance(2000);
-        EXPECT_EQ(context->Link.Pending_Request, c.expect_send ? 'd' : 0)
+        EXPECT_EQ(context->Link.Pending_Request(), c.expect_send ? 'd' : 0)
             << c.transmit_now << c.connected << c.window_enabled;
         EXPECT_EQ(Config().GP_Time, 7) << "the value is stored in every case";
     }
@@ -125,7 +127,7 @@ TEST_F(CFG_Editor_Test, CoupledRpmLimitsMoveTheirPartner)
     EXPECT_EQ(Config().PG_RPM, 1000);
     EXPECT_EQ(Config().GPG_RPM_Idle, 900);
     clock.Advance(700);
-    EXPECT_EQ(context->Link.Pending_Request, 'I');
+    EXPECT_EQ(context->Link.Pending_Request(), 'I');
 
     Config().PG_RPM = 600;
     Config().GPG_RPM_Idle = 500;
@@ -224,13 +226,13 @@ TEST_F(CFG_Editor_Test, ListTextNotAnEntryChangesNothing)
     Config().RPM_Divider = "1:2";
     EXPECT_FALSE(editor->Edit_List(Option_List::RPM_Divider, QStringLiteral("1:9")));
     EXPECT_EQ(Config().RPM_Divider, "1:2");
-    EXPECT_EQ(context->Link.Pending_Request, 0);
+    EXPECT_EQ(context->Link.Pending_Request(), 0);
     EXPECT_FALSE(editor->Edit_List(Option_List::Pump_Type, QStringLiteral("Ostra")));
 
     // A divider goes out at once, without "Transmit_Now".
     EXPECT_TRUE(editor->Edit_List(Option_List::RPM_Divider, QStringLiteral("1:3")));
     EXPECT_EQ(Config().RPM_Divider, "1:3");
-    EXPECT_EQ(context->Link.Pending_Request, '^');
+    EXPECT_EQ(context->Link.Pending_Request(), '^');
 }
 
 TEST_F(CFG_Editor_Test, InjectorTypeAnotherCopiesItsTiming)
@@ -293,14 +295,15 @@ TEST_F(CFG_Editor_Test, ServiceTimeMileageAndSpeed)
 
     editor->ST_Set();
     EXPECT_EQ(Config().ST_Remains, 250 * 60);
-    EXPECT_EQ(context->Link.Pending_Request, 23);
+    EXPECT_EQ(context->Link.Pending_Request(), 23);
     editor->ST_Refresh();
-    EXPECT_EQ(context->Link.Pending_Request, 24);
+    EXPECT_EQ(context->Link.Waiting_Requests(), std::deque<int>({23, 24})) << "the read waits behind the write";
+    context->Link.Clear_Requests();
     editor->ST_Clear();
     EXPECT_EQ(Config().ST_Set, 0);
     EXPECT_EQ(Config().ST_Remains, 0);
     EXPECT_FALSE(Config().ST_Block_Gas);
-    EXPECT_EQ(context->Link.Pending_Request, 23);
+    EXPECT_EQ(context->Link.Pending_Request(), 23);
 }
 
 TEST_F(CFG_Editor_Test, RequestsNeedAConnectedEcu)
@@ -311,10 +314,10 @@ TEST_F(CFG_Editor_Test, RequestsNeedAConnectedEcu)
     editor->Accident_Clear();
     editor->Level_Reference_Set();
     EXPECT_TRUE(editor->Edit_List(Option_List::RPM_Divider, QStringLiteral("1:4")));
-    EXPECT_EQ(context->Link.Pending_Request, 0);
+    EXPECT_EQ(context->Link.Pending_Request(), 0);
     context->Link.ECU_Connected = true;
     editor->Accident_Clear();
-    EXPECT_EQ(context->Link.Pending_Request, 22);
+    EXPECT_EQ(context->Link.Pending_Request(), 22);
 }
 
 TEST(CFG_Editor_Level, ReferenceRoundTrip)

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 using Panel = Password_Control::Panel;
@@ -176,7 +178,10 @@ TEST(Password_Control, A_Write_That_Breaks_Off_Says_So_And_Leaves_Access_As_It_W
     EXPECT_EQ(rig.Ecu_Password(), "Secret1");
 }
 
-TEST(Password_Control, A_Request_Taken_Over_Before_It_Went_Out_Is_Reported_As_Failed)
+// Another module's request posted before the password's write is picked up
+// waits behind it: the password is written and reported, the other request
+// runs afterwards.
+TEST(Password_Control, A_Request_Posted_Meanwhile_Waits_Behind_The_Password_Write)
 {
     Password_Rig rig(Sim_Ecu_Config{});
     ASSERT_TRUE(rig.Connect());
@@ -186,15 +191,16 @@ TEST(Password_Control, A_Request_Taken_Over_Before_It_Went_Out_Is_Reported_As_Fa
     password.Box_Changed(Password_Control::Box_Id::Pass1, "new1");
     password.Box_Changed(Password_Control::Box_Id::Pass2, "new1");
     password.Establish();
-    // Another module posts its request before the password's is picked up.
-    rig.context->Link.Pending_Request = Request::Read_Map;
-    rig.clock.Advance(Password_Control::Send_Limit_Ms - 100);
-    EXPECT_TRUE(password.Writing());
-    rig.clock.Advance(200);
+    const size_t from = rig.port->Writes().size();
+    EXPECT_EQ(rig.context->Link.Post_Request(Request::Read_Map), Post_Outcome::Queued);
+    rig.clock.Advance(Password_Control::Send_Limit_Ms + 100);
     EXPECT_FALSE(password.Writing());
-    EXPECT_EQ(password.Result(), Text("Label_PSW_Fail"));
-    EXPECT_TRUE(password.Ecu_Password.isEmpty());
-    EXPECT_TRUE(rig.Ecu_Password().isEmpty());
+    EXPECT_EQ(password.Result(), Text("Label_PSW_Set"));
+    EXPECT_EQ(rig.Ecu_Password(), "new1");
+    const std::vector<int> commands = rig.Commands(from);
+    const auto write = std::find(commands.begin(), commands.end(), 0x38);
+    ASSERT_NE(write, commands.end());
+    EXPECT_NE(std::find(write, commands.end(), 0x36), commands.end()) << "the map read after the password";
 }
 
 TEST(Password_Control, Factory_Reset_Without_The_Password_Leaves_Defaults_And_No_Password)

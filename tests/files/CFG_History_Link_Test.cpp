@@ -41,8 +41,8 @@ struct History_Rig : Connect_Rig
     void Save_Through_Sequencer()
     {
         context->CFG_Files.Save_Requested();
-        ASSERT_EQ(context->Link.Pending_Request, Request::Save_File);
-        ASSERT_TRUE(clock.Advance_Until([this]() { return context->Link.Pending_Request == 0; }, 2000));
+        ASSERT_EQ(context->Link.Pending_Request(), Request::Save_File);
+        ASSERT_TRUE(clock.Advance_Until([this]() { return context->Link.Pending_Request() == 0; }, 2000));
     }
 };
 

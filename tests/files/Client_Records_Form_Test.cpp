@@ -208,7 +208,7 @@ TEST(CFG_Diff_Form, Keep_Puts_The_ECUs_Values_Into_The_File)
     auto* report = rig.window->findChild<TForm_CFG_Diff*>();
     ASSERT_TRUE(rig.clock.Advance_Until([&]() { return report->isVisible(); }, 15000));
     report->findChild<QPushButton*>("Button_CFG_Diff_Keep")->click();
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request == 0; }, 5000));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request() == 0; }, 5000));
     Ini_File saved;
     ASSERT_TRUE(saved.Ini_Load(rig.Folder() + "/AB123.cfg"));
     EXPECT_EQ(saved.Ini_Read_Int("PG_Delay"), 20);

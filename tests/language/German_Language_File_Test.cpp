@@ -37,7 +37,6 @@ const std::pair<const char*, const char*> Fallback_Keys[] = {
     {"Loader_3D_No_OpenGL", "Your computer does not support the video mode to run from the program. "
                             "To configure the unit run one of the programs offered."},
     // Messages.
-    {"ACB_Prompt_Factor_Range", "A factor of the map would leave the range 0 .. 2.00."},
     {"ACB_Prompt_Wait_Limit", "The ECU did not take the map within %1 s."},
     {"Error_Inject_Detect_Lost", "Injection type detection stopped: no connection with the ECU. The ECU may "
                                  "still hold the detection request; run the detection again once connected."},

@@ -45,10 +45,10 @@ struct Files_Rig : Connect_Rig
 
     bool Run_Request(int request)
     {
-        context->Link.Pending_Request = request;
+        context->Link.Post_Request(request);
         const size_t from = port->Writes().size();
         return clock.Advance_Until(
-            [&]() { return context->Link.Pending_Request == 0 && port->Writes().size() > from + 2 && Last_Command() == 0x31; },
+            [&]() { return context->Link.Pending_Request() == 0 && port->Writes().size() > from + 2 && Last_Command() == 0x31; },
             20000);
     }
 };
@@ -90,8 +90,8 @@ TEST(Config_Files_Link, SaveWhileConnectedGoesThroughTheSequencerAndHoldsTheDeco
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(3000);
     rig.context->CFG_Files.Save_Requested();
-    EXPECT_EQ(rig.context->Link.Pending_Request, 11);
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request == 0; }, 2000));
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 11);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Pending_Request() == 0; }, 2000));
     struct Case { const char* key; const char* value; };
     for (const Case c : {Case{"RPM_Sensitiv", "251"}, Case{"PG_RPM", "600"}, Case{"PG_Time", "0"},
                          Case{"PG_Delay", "20"}, Case{"PG_PrimingTime", "40"}, Case{"PG_GAS_Accident_Num", "3"},
@@ -123,7 +123,7 @@ TEST(Config_Files_Link, LoadWhileConnectedShowsTheFileAndTransmitsItWithTransmit
         const QByteArray list_before = rig.ecu->Long_Write_Payload(0x3B);
         rig.context->CFG_Files.Load_Chosen(rig.Config_Folder() + "/Other.cfg");
         EXPECT_EQ(rig.context->Config_Data.PG_Delay, 20) << "the sequencer loads it, not the key";
-        EXPECT_EQ(rig.context->Link.Pending_Request, 9);
+        EXPECT_EQ(rig.context->Link.Pending_Request(), 9);
         rig.clock.Advance(3000);
         EXPECT_EQ(rig.context->Config_Data.PG_Delay, 33);
         EXPECT_GT(updates, 0);

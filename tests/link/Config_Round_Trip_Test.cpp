@@ -45,11 +45,11 @@ QStringList Differences(const QStringList& a, const QStringList& b)
 bool Run_Request(Connect_Rig& rig, int request)
 {
     const size_t from = rig.port->Writes().size();
-    rig.context->Link.Pending_Request = request;
+    rig.context->Link.Post_Request(request);
     // done when the request was taken and the polling of live data is back
     return rig.clock.Advance_Until(
         [&]() {
-            return rig.context->Link.Pending_Request == 0 && rig.port->Writes().size() > from + 2 &&
+            return rig.context->Link.Pending_Request() == 0 && rig.port->Writes().size() > from + 2 &&
                    rig.Last_Command() == 0x31;
         },
         20000);

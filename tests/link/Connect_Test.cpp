@@ -186,7 +186,7 @@ TEST(Connect_Test, LossDuringAWriteIsDeclaredAlthoughTheWriteIsResent)
         Connect_Rig rig;
         ASSERT_TRUE(rig.Connect());
         rig.clock.Advance(3000);
-        rig.context->Link.Pending_Request = 2;   // write the whole configuration and the map
+        rig.context->Link.Post_Request(2);   // write the whole configuration and the map
         ASSERT_TRUE(rig.Silence_At(command));
         const qint64 silent_at = rig.clock.Now_Ms();
         ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.context->Link.Messages.Shown(); }, 8000));
@@ -238,9 +238,9 @@ TEST(Connect_Test, PortLostDuringOrBeforeAConfigurationWriteIsTold)
             const size_t from = rig.port->Writes().size();
             ASSERT_TRUE(rig.clock.Advance_Until(
                 [&]() { return rig.port->Writes().size() > from && rig.Last_Command() == 0x31; }, 2000));
-            rig.context->Link.Pending_Request = Request::Write_Configuration;
+            rig.context->Link.Post_Request(Request::Write_Configuration);
         } else {
-            rig.context->Link.Pending_Request = Request::Write_Configuration;
+            rig.context->Link.Post_Request(Request::Write_Configuration);
             const size_t from = rig.port->Writes().size();
             ASSERT_TRUE(rig.clock.Advance_Until(
                 [&]() { return rig.port->Writes().size() > from && rig.Last_Command() == 0x3B; }, 5000));
@@ -391,7 +391,7 @@ TEST(Connect_Test, ChangeWaitingToBeSentWhenTheConnectionGoesIsDroppedAndTold)
     rig.clock.Advance(5000);
     const std::vector<int> later = rig.Commands(from);
     EXPECT_EQ(std::count(later.begin(), later.end(), 0x3B), 0) << "nothing sent for the dropped change";
-    EXPECT_EQ(rig.context->Link.Pending_Request, 0);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 0);
 }
 
 }   // namespace

@@ -157,7 +157,7 @@ private:
     {
         if (qEnvironmentVariableIsSet("SOAK_TRACE"))
             std::printf("%8lld %-12s pending %3d last %02x editor %d job %d\n", static_cast<long long>(Now()), what,
-                        context_.Link.Pending_Request, context_.Link.Frames.Sent_Frame[1],
+                        context_.Link.Pending_Request(), context_.Link.Frames.Sent_Frame[1],
                         int(context_.Editor.State()), job_ ? int(job_->kind) : -1);
     }
 
@@ -342,7 +342,7 @@ private:
             job_.reset();
         }
         // As the window allows: connected, and the last transmission over.
-        if (!context_.Link.ECU_Connected || !controls_enabled_ || job_ || context_.Link.Pending_Request != 0
+        if (!context_.Link.ECU_Connected || !controls_enabled_ || job_ || context_.Link.Pending_Request() != 0
             || context_.Editor.State() != CFG_Editor::Transmit_State::Idle)
             return;
         Write_Job job;
@@ -383,7 +383,7 @@ private:
             config.Inject_Start = int(Uniform(0, 32767));
             config.GF_ETALON = int(Uniform(0, 65535));
             Expect_Parameters(job, 0);
-            context_.Link.Pending_Request = Request::Write_Configuration;
+            context_.Link.Post_Request(Request::Write_Configuration);
             break;
         case Job_Kind::Map: {
             // one or two middle points up or down, as a drag leaves them
@@ -410,7 +410,7 @@ private:
             Expect_Parameters(job, 0);
             job.factors = Payload(Written_Block::Correction);
             job.map = Payload(Written_Block::Map);
-            context_.Link.Pending_Request = Request::Write_Configuration;
+            context_.Link.Post_Request(Request::Write_Configuration);
             break;
         }
         }

@@ -177,7 +177,7 @@ TEST(Sequencer_Test, BootLoaderRequestPollsEightTimesThenOpensTheLoader)
     rig.seq->Instruction_Pointer = 0;
     rig.seq->Run_Sequencer();
     rig.Record();
-    rig.context->Pending_Request = 16;
+    rig.context->Post_Request(16);
     rig.requests.clear();
     rig.owner_calls.clear();
     rig.Answer();   // the poll's answer: 198 builds the loader list
@@ -214,22 +214,23 @@ TEST(Sequencer_Test, RequestPostedWhileListTwoRunsIsTakenBackInPolling)
     Seq_Rig rig;
     rig.settings.Save_Load_Data = true;
     rig.context->Identification.Version_Number = 419;   // has the service-time counter
+    rig.context->ECU_Connected = true;
     rig.seq->Build_List(0);
     rig.seq->Instruction_Pointer = 0;
     rig.seq->Run_Sequencer();
     rig.Record();
-    rig.context->Pending_Request = 3;
+    rig.context->Post_Request(3);
     rig.requests.clear();
     rig.Answer();               // 198 builds list 2: first the car number
     ASSERT_EQ(rig.Last_Request(), 0x34);
-    rig.context->Pending_Request = 5;   // posted while list 2 runs
+    rig.context->Post_Request(5);   // posted while list 2 runs
     rig.Answer_Times(8);
     // list 2: car number, configuration values (0x35), correction factors,
     // map (0x36), service time; then polling, which takes request 5: the
     // calibration map alone
     const std::vector<int> expected = {0x34, 0x35, 0x37, 0x36, 0x33, 0x31, 0x36, 0x31, 0x31};
     EXPECT_EQ(rig.requests, expected);
-    EXPECT_EQ(rig.context->Pending_Request, 0);
+    EXPECT_EQ(rig.context->Pending_Request(), 0);
 }
 
 TEST(Sequencer_Test, OverdueLongWriteIsRebuiltOneEntryBack)
@@ -330,7 +331,8 @@ TEST(Sequencer_Test, EachCodeHasOneOwner)
     EXPECT_EQ(rig.seq->Unowned_Calls, std::vector<int>{}) << "203 held: the first owner answered";
     EXPECT_EQ(rig.seq->Prepare_All_Values(), 1);
 
-    rig.context->Pending_Request = 9;
+    rig.context->ECU_Connected = true;
+    rig.context->Post_Request(9);
     rig.seq->Build_Entries({198, 72, 31});
     rig.seq->Instruction_Pointer = 0;
     rig.seq->Run_Sequencer();

@@ -13,7 +13,7 @@
 namespace {
 
 // A context on a line with nothing at its far end: the dashboard's
-// requests stay in Pending_Request.
+// requests stay waiting.
 struct Board_Rig
 {
     QTemporaryDir dir;
@@ -192,12 +192,12 @@ TEST(Dashboard, Star_Presses_The_Existing_Injectors_Only)
     rig.Board().Gas_All_Toggled(true);
     EXPECT_EQ(rig.Down_Mask(), 0x0F);
     EXPECT_EQ(rig.context->Link.Sequence.Forced_Injector_Mask, 0x0F);
-    EXPECT_EQ(rig.context->Link.Pending_Request, 6);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 6);
     EXPECT_TRUE(rig.Board().All_Down());
 
     rig.Board().Gas_All_Toggled(false);
     EXPECT_EQ(rig.Down_Mask(), 0);
-    EXPECT_EQ(rig.context->Link.Pending_Request, 7);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 7);
     EXPECT_FALSE(rig.Board().All_Down());
 }
 
@@ -207,7 +207,7 @@ TEST(Dashboard, Single_Buttons_Force_And_Release)
     rig.context->Link.ECU_Connected = true;
     rig.Board().Gas_Button_Toggled(2, true);
     EXPECT_EQ(rig.context->Link.Sequence.Forced_Injector_Mask, 0x04);
-    EXPECT_EQ(rig.context->Link.Pending_Request, 6);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 6);
     EXPECT_TRUE(rig.Board().All_Down());
     rig.Board().Gas_Button_Toggled(0, true);
     EXPECT_EQ(rig.context->Link.Sequence.Forced_Injector_Mask, 0x05);
@@ -215,11 +215,11 @@ TEST(Dashboard, Single_Buttons_Force_And_Release)
     // Without the link forcing posts nothing, but the release of the last
     // button still asks for forcing off.
     rig.context->Link.ECU_Connected = false;
-    rig.context->Link.Pending_Request = 0;
+    rig.context->Link.Clear_Requests();
     rig.Board().Gas_Button_Toggled(2, false);
-    EXPECT_EQ(rig.context->Link.Pending_Request, 0);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 0);
     rig.Board().Gas_Button_Toggled(0, false);
-    EXPECT_EQ(rig.context->Link.Pending_Request, 7);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 7);
     EXPECT_FALSE(rig.Board().All_Down());
 }
 
@@ -240,18 +240,18 @@ TEST(Dashboard, Requests_Wait_For_The_Link)
     rig.Board().Work_Mode_Click();
     rig.Monitor().Button_ERR_ClearClick();
     rig.Monitor().Button_ERR_Change_FreqClick();
-    EXPECT_EQ(rig.context->Link.Pending_Request, 0);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 0);
     EXPECT_EQ(rig.Monitor().Messages.Count(), 0);
 
     rig.context->Link.ECU_Connected = true;
     rig.Board().Work_Mode_Click();
-    EXPECT_EQ(rig.context->Link.Pending_Request, 1);
+    EXPECT_EQ(rig.context->Link.Pending_Request(), 1);
     rig.Board().Pump_Run_Click();
-    EXPECT_EQ(rig.context->Link.Pending_Request, 25);
+    EXPECT_EQ(rig.context->Link.Waiting_Requests().back(), 25) << "after the work mode";
     EXPECT_EQ(rig.context->Link.Sequence.Error_Clear_Bits, 0x08);
     rig.context->Link.Sequence.Error_Clear_Bits = 0;
     rig.Monitor().Button_ERR_ClearClick();
-    EXPECT_EQ(rig.context->Link.Pending_Request, 22);
+    EXPECT_EQ(rig.context->Link.Waiting_Requests().back(), 22);
     EXPECT_EQ(rig.context->Link.Sequence.Error_Clear_Bits, 0x04);
     rig.Monitor().Button_ERR_Change_FreqClick();
     EXPECT_EQ(rig.context->Link.Sequence.Error_Clear_Bits, 0x14);
