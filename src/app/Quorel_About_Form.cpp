@@ -182,7 +182,7 @@ About_Page::About_Page(QWidget* tab, TForm_QuorelGAS& window)
     Label_About_Technic->setTextInteractionFlags(Qt::TextSelectableByMouse);
     GroupBox_About_QuorelAddress = new QGroupBox(tab);
     GroupBox_About_QuorelAddress->setObjectName(QStringLiteral("GroupBox_About_QuorelAddress"));
-    GroupBox_About_QuorelAddress->setGeometry(390, 301, 370, 120);
+    GroupBox_About_QuorelAddress->setGeometry(390, 336, 370, 85);
     Label_About_Text = Make_Label(GroupBox_About_QuorelAddress, "Label_About_Text", QRect());
     Label_About_Text->setWordWrap(true);
     const char* line_names[] = {"Label_About_Address", "Label_About_Phone", "Label_About_eMail", "Label_About_Site"};

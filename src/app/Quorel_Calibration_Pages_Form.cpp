@@ -16,8 +16,19 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QUndoStack>
 
 namespace {
+
+// Runs apply after every change of language for as long as its parent lives.
+class Texts_Follower : public QObject
+{
+public:
+    Texts_Follower(QObject* parent, std::function<void()> apply) : QObject(parent), listener_(std::move(apply)) {}
+
+private:
+    Texts_Listener listener_;
+};
 
 // A button that runs an undo or redo action and shows what it would do.
 void Follow_Action(QPushButton* button, QAction* action, bool whole_text)
@@ -36,13 +47,35 @@ void Follow_Action(QPushButton* button, QAction* action, bool whole_text)
 
 // Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z) on the whole window; a text box being
 // edited keeps them for its own text.
+// Undo or redo of the stack, captioned "Undo" / "Redo" and what it would
+// undo, in the language selected now.
+QAction* Make_History_Action(QUndoStack& stack, TForm_QuorelGAS& window, bool redo)
+{
+    auto* action = new QAction(&window);
+    auto refresh = [action, &stack, redo]() {
+        const QString key = redo ? QStringLiteral("Redo") : QStringLiteral("Undo");
+        const QString prefix = Caption_Text(key, key);
+        const QString what = redo ? stack.redoText() : stack.undoText();
+        action->setText(what.isEmpty() ? prefix : prefix + QChar(' ') + what);
+        action->setEnabled(redo ? stack.canRedo() : stack.canUndo());
+    };
+    QObject::connect(&stack, &QUndoStack::indexChanged, action, refresh);
+    QObject::connect(&stack, &QUndoStack::cleanChanged, action, refresh);
+    QObject::connect(&stack, redo ? &QUndoStack::redoTextChanged : &QUndoStack::undoTextChanged, action, refresh);
+    QObject::connect(&stack, redo ? &QUndoStack::canRedoChanged : &QUndoStack::canUndoChanged, action, refresh);
+    QObject::connect(action, &QAction::triggered, &stack, redo ? &QUndoStack::redo : &QUndoStack::undo);
+    new Texts_Follower(action, refresh);
+    refresh();
+    return action;
+}
+
 void Install_Undo_Actions(Quorel_Program& program, TForm_QuorelGAS& window)
 {
     QUndoStack& stack = program.History.Stack();
-    QAction* undo = stack.createUndoAction(&window, Caption_Text(QStringLiteral("Undo"), QStringLiteral("Undo")));
+    QAction* undo = Make_History_Action(stack, window, false);
     undo->setObjectName(QStringLiteral("Action_Undo"));
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    QAction* redo = stack.createRedoAction(&window, Caption_Text(QStringLiteral("Redo"), QStringLiteral("Redo")));
+    QAction* redo = Make_History_Action(stack, window, true);
     redo->setObjectName(QStringLiteral("Action_Redo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction* action : {undo, redo}) {

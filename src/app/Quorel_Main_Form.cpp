@@ -1,5 +1,7 @@
 #include "app/Quorel_Main_Form.h"
 
+#include "widgets/Quorel_Accessible_Button_Widget.h"
+
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Help_Files.h"
 #include "app/Quorel_Launcher_Replace.h"
@@ -100,6 +102,7 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
     : QMainWindow(parent), Timer_Resize(program.Clock, "Timer_Resize", 10, false, this), program_(program)
 {
     setObjectName(QStringLiteral("Form_QuorelGAS"));
+    Install_Accessible_Buttons();
     Open_Url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     Open_File_Dialog = [](QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(owner, caption, folder, filter);
@@ -388,6 +391,17 @@ void TForm_QuorelGAS::Button_Setup_FontClick()
     if (!dialogs_)
         return;
     if (QDialog* fonts = dialogs_->Dialog("TForm_Font")) {
+        // The main window is normal while the dialog is open, and gets its
+        // state back when the dialog closes.
+        if (!fonts->isVisible()) {
+            const bool maximised = Is_Maximised();
+            if (maximised)
+                Toggle_Maximised();
+            connect(fonts, &QDialog::finished, this, [this, maximised]() {
+                if (maximised && !Is_Maximised())
+                    Toggle_Maximised();
+            }, Qt::SingleShotConnection);
+        }
         fonts->show();
         fonts->raise();
         fonts->activateWindow();
@@ -452,6 +466,15 @@ void TForm_QuorelGAS::Apply_Texts()
     Set_Caption(Button_Step_by_Step, Caption_Text(QStringLiteral("Button_Step_by_Step"), QStringLiteral("Step by step")));
     Set_Hint(Button_Step_by_Step, QStringLiteral("Button_StepbyStep_Hint"));
     Set_Hint(Button_Select_ComPort, QStringLiteral("Button_Select_ComPort_Hint"));
+
+    // The labels that explain a value show the help cursor while hints are on.
+    for (QWidget* label : findChildren<QWidget*>())
+        if (label->property("help_cursor").toBool()) {
+            if (Language().Show_Hint)
+                label->setCursor(Qt::WhatsThisCursor);
+            else
+                label->unsetCursor();
+        }
 }
 
 // ---------------------------------------------------------------- start-up
@@ -684,22 +707,8 @@ void TForm_QuorelGAS::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm_QuorelGAS::Exit_Sequence()
+void TForm_QuorelGAS::Window_State_To_Settings()
 {
-    if (exit_done_)
-        return;
-    exit_done_ = true;
-    auto timers_off = [this]() {
-        program_.Link.Timer_Connect.Set_Enabled(false);
-        program_.Link.Timer_Sending.Set_Enabled(false);
-        program_.Monitor.Timer_Error.Set_Enabled(false);
-    };
-    timers_off();
-    if (program_.ComPort->Port_Is_Open()) {
-        program_.ComPort->Port_Close();
-        timers_off();   // closing switches the send timer back on
-    }
-
     Settings_Class& settings = program_.App_Settings;
     const bool maximised = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     QPoint position = screen_filled_ ? normal_geometry_.topLeft() : pos();
@@ -710,6 +719,27 @@ void TForm_QuorelGAS::Exit_Sequence()
     settings.Position_Top = position.y();
     settings.Position_Left = position.x();
     settings.Page_Number = Current_Tab();
+}
+
+void TForm_QuorelGAS::Exit_Sequence()
+{
+    if (exit_done_)
+        return;
+    exit_done_ = true;
+    auto timers_off = [this]() {
+        program_.Link.Timer_Connect.Set_Enabled(false);
+        program_.Link.Timer_Sending.Set_Enabled(false);
+        program_.Monitor.Timer_Error.Set_Enabled(false);
+        program_.ACB.Timer_ACB_View.Set_Enabled(false);
+    };
+    timers_off();
+    if (program_.ComPort->Port_Is_Open()) {
+        program_.ComPort->Port_Close();
+        timers_off();   // closing switches the send timer back on
+    }
+
+    Settings_Class& settings = program_.App_Settings;
+    Window_State_To_Settings();
     if (Before_Settings_Write)
         Before_Settings_Write();
     settings.Settings_Write();

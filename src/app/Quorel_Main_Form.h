@@ -73,6 +73,12 @@ public:
     // Start-up after creation: branding, then the first serial action.
     void Start_Up();
     void Apply_Branding();
+    // The window's place (when not maximised) and the tab shown, into the
+    // settings record: at exit and before the Settings tab's Save.
+    void Window_State_To_Settings();
+    // The caption: title text (or program name), version and date, and the
+    // password's setter.
+    void Refresh_Caption();
     void Serial_First_Action();
 
     void Enable_ECU_Controls(bool on);
@@ -166,7 +172,6 @@ private:
     void Show_Gas_Buttons();
     void Show_Live();
     void Apply_Window_Position();
-    void Refresh_Caption();
     void Paint_Panels();
     void Select_Tab(int index);
     bool Keys_Blocked() const;

@@ -233,12 +233,19 @@ Quorel_Page* Settings_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWi
     QObject::connect(page, &Settings_Tab_Form::Setup_Port_Clicked, &window, &TForm_QuorelGAS::Button_Setup_PortClick);
     QObject::connect(page, &Settings_Tab_Form::Form_Style_Changed, &window, &TForm_QuorelGAS::Apply_Form_Style);
     QObject::connect(page, &Settings_Tab_Form::Setup_Font_Clicked, &window, &TForm_QuorelGAS::Button_Setup_FontClick);
+    Own_While(window, page->Window_State_To_Record, [&window]() { window.Window_State_To_Settings(); },
+              "window state for the settings");
     QObject::connect(page, &Settings_Tab_Form::Settings_Reloaded, &window, [&window, &program]() {
         // The face of the selected language as the file now holds it.
         if (Language().Load_Font_Keys)
             Language().Load_Font_Keys(Language());
         window.Apply_Fonts();
         program.Indicators.Layout_All_Indicators();
+        // The branding as the file now holds it: logo, title, About boxes.
+        window.Apply_Branding();
+        window.Refresh_Caption();
+        if (auto* about = window.Page<About_Page>())
+            about->Layout_About_Boxes();
     });
     page->Set_Language_List(Language().Languages);
     return page;

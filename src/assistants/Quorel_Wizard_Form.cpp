@@ -283,13 +283,16 @@ void TForm_SBS::Build()
             combo->clear();
             for (int i = 0; i < qMin(entries, p->count()); ++i)
                 combo->addItem(p->itemText(i));
-            // The entered text stays, also when it is not offered.
+            // The entered text stays, also when it is not offered: it is
+            // shown, not added to the entries.
             const int at = combo->findText(p->currentText());
-            if (at >= 0)
+            combo->setEditable(at < 0);
+            if (at >= 0) {
                 combo->setCurrentIndex(at);
-            else {
-                combo->addItem(p->currentText());
-                combo->setCurrentIndex(combo->count() - 1);
+            } else {
+                combo->lineEdit()->setReadOnly(true);
+                combo->setCurrentIndex(-1);
+                combo->setEditText(p->currentText());
             }
             combo->setAccessibleName(combo->currentText());
         };

@@ -110,10 +110,10 @@ void AutoCLB_Page::Build()
         QLabel* label = Make_Label(Panel_ACB_Penel, means[i].label, QRect(8, y, 170, 60));
         label->setWordWrap(true);
         Set_Text_Colour(label, means[i].colour);
-        Set_Font(label, 10, true);
+        Set_Font(label, 20, true);
         QLabel* panel = Make_Value_Panel(Panel_ACB_Penel, means[i].panel, QRect(180, y, 204, 60));
         Set_Text_Colour(panel, means[i].colour);
-        Set_Font(panel, 20, true);
+        Set_Font(panel, 55, true);
         label->installEventFilter(this);
         panel->installEventFilter(this);
         *means[i].label_out = label;
@@ -123,10 +123,14 @@ void AutoCLB_Page::Build()
     Set_Text_Colour(Label_ACB_RPM, Blue);
     Panel_ACB_RPM = Make_Value_Panel(Panel_ACB_Penel, "Panel_ACB_RPM", QRect(100, 250, 90, 26));
     Set_Text_Colour(Panel_ACB_RPM, Blue);
+    Set_Font(Label_ACB_RPM, 10, true);
+    Set_Font(Panel_ACB_RPM, 40, true);
     Label_ACB_Lambda = Make_Label(Panel_ACB_Penel, "Label_ACB_Lambda", QRect(196, 250, 100, 26));
     Set_Text_Colour(Label_ACB_Lambda, Purple);
     Panel_ACB_Lambda = Make_Value_Panel(Panel_ACB_Penel, "Panel_ACB_Lambda", QRect(298, 250, 86, 26));
     Set_Text_Colour(Panel_ACB_Lambda, Purple);
+    Set_Font(Label_ACB_Lambda, 10, true);
+    Set_Font(Panel_ACB_Lambda, 30, true);
 
     Button_ACB_StartStop = Make_Button(this, "Button_ACB_StartStop", QRect(8, 330, 180, 40));
     Button_ACB_StartStop->setCheckable(true);
@@ -222,6 +226,7 @@ void AutoCLB_Page::Build()
         Step_Labels[size_t(k)] =
             Make_Label(Panel_ACB_Script, qPrintable(QStringLiteral("Label_ACB_SCR_Step%1").arg(k + 1)),
                        QRect(8, y, 200, 26));
+        Step_Labels[size_t(k)]->setProperty("help_cursor", true);   // explains a value
         QPushButton* b = Make_Button(Panel_ACB_Script, qPrintable(QStringLiteral("Button_ACB_SCR_Step%1").arg(k + 1)),
                                      QRect(210, y, 174, 26));
         b->setCheckable(true);

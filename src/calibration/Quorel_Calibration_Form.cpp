@@ -98,23 +98,23 @@ Calibration_Page::Calibration_Page(QWidget* tab, const Live_Data_Record& live_da
     // Live values beside the graph, each with its caption above it.
     constexpr int Column_X = 552, Column_W = 212;
     Label_CLB_RPM = Make_Label(this, "Label_CLB_RPM", QRect(Column_X, 2, Column_W, 16));
-    Panel_CLB_RPM = Make_Panel(this, "Panel_CLB_RPM", QRect(Column_X, 18, Column_W, 34), 18);
+    Panel_CLB_RPM = Make_Panel(this, "Panel_CLB_RPM", QRect(Column_X, 18, Column_W, 34), 50);
     Label_CLB_Petrol = Make_Label(this, "Label_CLB_Petrol", QRect(Column_X, 54, Column_W, 16));
-    Panel_CLB_Petrol = Make_Panel(this, "Panel_CLB_Petrol", QRect(Column_X, 70, Column_W, 30), 15);
+    Panel_CLB_Petrol = Make_Panel(this, "Panel_CLB_Petrol", QRect(Column_X, 70, Column_W, 30), 35);
     Label_CLB_Gas = Make_Label(this, "Label_CLB_Gas", QRect(Column_X, 102, Column_W, 16));
-    Panel_CLB_Gas = Make_Panel(this, "Panel_CLB_Gas", QRect(Column_X, 118, Column_W, 30), 15);
+    Panel_CLB_Gas = Make_Panel(this, "Panel_CLB_Gas", QRect(Column_X, 118, Column_W, 30), 35);
     Label_CLB_Factor = Make_Label(this, "Label_CLB_Factor", QRect(Column_X, 150, Column_W, 16));
-    Panel_CLB_Factor = Make_Panel(this, "Panel_CLB_Factor", QRect(Column_X, 166, Column_W, 30), 15);
+    Panel_CLB_Factor = Make_Panel(this, "Panel_CLB_Factor", QRect(Column_X, 166, Column_W, 30), 35);
     // Pressure, supply voltage and lambda: caption left, value right.
     constexpr int Caption_W = 128, Value_X = Column_X + Caption_W + 4, Value_W = Column_W - Caption_W - 4;
     Label_CLB_Pressure = Make_Label(this, "Label_CLB_Pressure", QRect(Column_X, 200, Caption_W, 24));
-    Panel_CLB_Pressure = Make_Panel(this, "Panel_CLB_Pressure", QRect(Value_X, 200, Value_W, 24), 11);
+    Panel_CLB_Pressure = Make_Panel(this, "Panel_CLB_Pressure", QRect(Value_X, 200, Value_W, 24), 30);
     Label_CLB_Power = Make_Label(this, "Label_CLB_Power", QRect(Column_X, 226, Caption_W, 24));
-    Panel_CLB_Power = Make_Panel(this, "Panel_CLB_Power", QRect(Value_X, 226, Value_W, 24), 11);
+    Panel_CLB_Power = Make_Panel(this, "Panel_CLB_Power", QRect(Value_X, 226, Value_W, 24), 30);
     Label_CLB_Lambda = Make_Label(this, "Label_CLB_Lambda", QRect(Column_X, 252, Caption_W, 24));
-    Panel_CLB_Lambda = Make_Panel(this, "Panel_CLB_Lambda", QRect(Value_X, 252, Value_W, 24), 11);
+    Panel_CLB_Lambda = Make_Panel(this, "Panel_CLB_Lambda", QRect(Value_X, 252, Value_W, 24), 30);
     Label_CLB_Pump_Status = Make_Label(this, "Label_CLB_Pump_Status", QRect(Column_X, 280, Column_W, 16));
-    Panel_CLB_Pump_Status = Make_Panel(this, "Panel_CLB_Pump_Status", QRect(Column_X, 296, Column_W, 22), 10);
+    Panel_CLB_Pump_Status = Make_Panel(this, "Panel_CLB_Pump_Status", QRect(Column_X, 296, Column_W, 22), 24);
     Panel_CLB_Pump_Status->setFont(QFont());
     const std::pair<QLabel*, QColor> colours[] = {
         {Label_CLB_RPM, RPM_Colour},           {Panel_CLB_RPM, RPM_Colour},

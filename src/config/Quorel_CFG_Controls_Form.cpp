@@ -98,13 +98,14 @@ void Configuration_Tab_Form::Add_Row(Group& group, const char* label, const char
     row.Label->setText(Caption_Text(row.Label->objectName(), row.Label_Fallback));
     row.Hint = QLatin1String(hint);
     row.Label->setProperty("cfg_hint", row.Hint);
+    row.Label->setProperty("help_cursor", true);   // explains a value
     row.Label->installEventFilter(this);
     for (QWidget* control : controls) {
         control->setParent(group.Box);
         control->setProperty("cfg_hint", row.Hint);
         control->setProperty("cfg_label", QVariant::fromValue<QObject*>(row.Label));
         control->installEventFilter(this);
-        Set_Hint(control, row.Hint);
+        Set_Hint(control, row.Hint, {}, false);
     }
     row.Controls = std::move(controls);
     row.Slot = same_slot_as >= 0 ? group.Rows[size_t(same_slot_as)].Slot : group.Slots++;
@@ -168,9 +169,11 @@ CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configurati
             };
     }
     if (divisor != 1 || decimals != 0 || whole_tenths) {
-        spin->Format = [divisor, decimals, whole_tenths](int value, bool shortest) {
+        // The RPM threshold and filter show their shortest form always.
+        const bool always_shortest = member == &C::RPM_Sensitiv || member == &C::RPM_Filter;
+        spin->Format = [divisor, decimals, whole_tenths, always_shortest](int value, bool shortest) {
             const int shown = whole_tenths ? value / 10 * 10 : value;
-            return Decimal_Text(double(shown) / divisor, decimals, shortest);
+            return Decimal_Text(double(shown) / divisor, decimals, shortest || always_shortest);
         };
         spin->Parse = [divisor](const QString& text) -> std::optional<int> {
             const std::optional<double> value = Parse_Decimal(text);

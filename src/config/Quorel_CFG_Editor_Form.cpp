@@ -395,7 +395,7 @@ void Configuration_Tab_Form::Apply_Version_Layout_Controls()
     press_init_label_->setProperty("cfg_hint", init_hint);
     if (QWidget* spin = page_->findChild<QWidget*>(QStringLiteral("UpDown_CFG_GP_PressInit"))) {
         spin->setProperty("cfg_hint", init_hint);
-        Set_Hint(spin, init_hint);
+        Set_Hint(spin, init_hint, {}, false);
     }
 
     const bool delay = Version_Has_2Fuel_Delay(version);
@@ -521,7 +521,7 @@ void Configuration_Tab_Form::Apply_Texts()
     for (const Main_Button& entry : Main_Buttons) {
         QObject* button = page_->findChild<QObject*>(QLatin1String(entry.Name));
         Set_Caption(button, Caption_Text(QLatin1String(entry.Text_Key), QLatin1String(entry.English)));
-        Set_Hint(button, QLatin1String(entry.Name) + QStringLiteral("_Hint"));
+        Set_Hint(button, QLatin1String(entry.Name) + QStringLiteral("_Hint"), {}, false);
     }
     for (int i = 0; i < Option_Rows; ++i)
         option_list_->item(i)->setText(
@@ -537,7 +537,7 @@ void Configuration_Tab_Form::Apply_Texts()
             Set_Caption(widget, Caption_Text(widget->objectName(), fallback));
         const QString hint = widget->property("cfg_hint").toString();
         if (!hint.isEmpty() && !qobject_cast<QLabel*>(widget))
-            Set_Hint(widget, hint);
+            Set_Hint(widget, hint, {}, false);
     }
     for (QObject* client : client_widgets_)
         if (auto* button = qobject_cast<QPushButton*>(client))

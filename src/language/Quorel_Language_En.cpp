@@ -470,7 +470,7 @@ constexpr Language_En_Row Rows[] = {
     {"Label_About_Mouse_Left_Action", u"Select and drag a point"},
     {"Label_About_Mouse_Right_Action", u"Release the point"},
     {"GroupBox_About_Technic", u"Technical support"},
-    {"Button_About_Diagram", u"Diagram"},
+    {"Button_About_Diagram", u"diagram"},
     {"Button_About_Help", u"Help"},
     {"Button_HEX_Loader", u"HEX loader"},
     {"Button_About_History", u"History"},

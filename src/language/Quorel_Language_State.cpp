@@ -92,7 +92,7 @@ void Language_State::List_Languages()
     QDir dir(Folder);
     dir.setNameFilters({QStringLiteral("*.lng")});
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    dir.setSorting(QDir::Unsorted);   // the order the file system gives
     for (const QString& file : dir.entryList()) {
         if (Languages.size() >= Max_Languages)
             break;

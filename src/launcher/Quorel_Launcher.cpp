@@ -140,7 +140,7 @@ QString Launcher_Text(const QString& language_folder, const QString& language, i
         if (line.left(space).trimmed().compare(key, Qt::CaseInsensitive) != 0)
             continue;
         const QString found = line.mid(space + 1).trimmed();
-        return found.isEmpty() ? Launcher_English(key) : found;
+        return found;   // an empty text too: the file holds the key
     }
     return Launcher_English(key);
 }

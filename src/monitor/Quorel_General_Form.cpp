@@ -122,10 +122,15 @@ General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const L
     Panel_GEN_TempAUX1 = Make_Value_Panel(this, "Panel_GEN_TempAUX1", QRect(Value_X, 100, Value_Width, 26));
     Label_GEN_Lambda = Make_Label(this, "Label_GEN_Lambda", QRect(Caption_X, 128, Caption_Width, 26));
     Panel_GEN_Lambda = Make_Value_Panel(this, "Panel_GEN_Lambda", QRect(Value_X, 128, Value_Width, 26));
+    // The designed sizes: a value is drawn as large as its panel takes.
     Set_Font(Label_GEN_RPM, 14, false);
-    Set_Font(Panel_GEN_RPM, 20, true);
-    for (QLabel* panel : {Panel_GEN_Power, Panel_GEN_PressInject, Panel_GEN_TempAUX1, Panel_GEN_Lambda})
-        Set_Font(panel, 14, true);
+    Set_Font(Panel_GEN_RPM, 70, true);
+    for (QLabel* label : {Label_GEN_Power, Label_GEN_Pressure, Label_GEN_PressInject, Label_GEN_Temp,
+                          Label_GEN_TempAUX1, Label_GEN_Lambda})
+        Set_Font(label, 10, false);
+    for (QLabel* panel : {Panel_GEN_Power, Panel_GEN_PressInject, Panel_GEN_TempAUX1})
+        Set_Font(panel, 30, true);
+    Set_Font(Panel_GEN_Lambda, 20, true);
     const std::pair<QLabel*, QColor> colours[] = {
         {Label_GEN_RPM, RPM_Colour},
         {Panel_GEN_RPM, RPM_Colour},
@@ -165,11 +170,24 @@ General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const L
     Label_GEN_Pump_Status = Make_Label(this, "Label_GEN_Pump_Status", QRect(392, 258, 200, 20));
     Panel_GEN_Pump_Status = Make_Value_Panel(this, "Panel_GEN_Pump_Status", QRect(392, 280, 370, 134));
     Label_GEN_Pump_OK = Make_Label(Panel_GEN_Pump_Status, "Label_GEN_Pump_OK", QRect(8, 4, 200, 38));
-    Set_Font(Label_GEN_Pump_OK, 24, false);   // the test's result in large type
+    // The pump status as designed: caption 10 black, panel 24 white, the
+    // test's result 24 on white.
+    Set_Font(Label_GEN_Pump_Status, 10, false);
+    Set_Text_Colour(Label_GEN_Pump_Status, QColor(0, 0, 0));
+    Set_Font(Panel_GEN_Pump_Status, 24, true);
+    Set_Text_Colour(Panel_GEN_Pump_Status, QColor(255, 255, 255));
+    Set_Font(Label_GEN_Pump_OK, 24, false);
+    Label_GEN_Pump_OK->setAutoFillBackground(true);
+    {
+        QPalette white = Label_GEN_Pump_OK->palette();
+        white.setColor(QPalette::Window, QColor(255, 255, 255));
+        Label_GEN_Pump_OK->setPalette(white);
+    }
     Button_GEN_Pump_Run = new QPushButton(Panel_GEN_Pump_Status);
     Button_GEN_Pump_Run->setObjectName(QStringLiteral("Button_GEN_Pump_Run"));
     Button_GEN_Pump_Run->setGeometry(242, 8, 120, 28);
     Button_GEN_Pump_Run->setFocusPolicy(Qt::TabFocus);
+    Set_Font(Button_GEN_Pump_Run, 10, true);   // not the status panel's large type
     {
         // The button keeps its own face and text whatever colours the panel takes.
         const QPalette standard = QApplication::palette(Button_GEN_Pump_Run);

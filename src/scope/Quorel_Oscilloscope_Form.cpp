@@ -191,8 +191,9 @@ void Oscilloscope_Page::Build()
                                    QRect(x, Row1, Box_Width + 2, 20));
         connect(box, &QCheckBox::clicked, this, [this, c](bool on) { scope_.Set_View(c, on); });
         channel_boxes_[size_t(c)] = box;
-        QLabel* label = Make_Label(this, "", QRect(x + Box_Width + 2, Row1, Label_Width[c] - 2, 20));
+        QLabel* label = Make_Fitting_Label(this, "", QRect(x + Box_Width + 2, Row1, Label_Width[c] - 2, 20));
         label->setObjectName(QStringLiteral("Label_OSC_") + QLatin1String(Channel_Names[c]));
+        label->setProperty("help_cursor", true);   // explains the channel's value and scale
         Set_Text_Colour(label, colour);
         label->installEventFilter(this);
         channel_labels_[size_t(c)] = label;

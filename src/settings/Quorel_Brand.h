@@ -45,7 +45,8 @@ inline constexpr const char* Name = "Ambrisol";
 inline constexpr const char* Tech_Text = "If you have any question or need support, please contact your local distributor";
 inline constexpr const char* Firm_Text = "Visit our website regularly for updates and documentation downloads";
 inline constexpr const char* Firm_Name = "Ambrisol Gas Systems";
-inline constexpr const char* Firm_Site = "www.ambrisol-gas.example";
+// The project has no web site of its own to name: none is shown.
+inline constexpr const char* Firm_Site = "";
 }
 
 About_Brand Built_In_About_Brand();

@@ -5,6 +5,7 @@
 #include "settings/Quorel_Settings.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QMouseEvent>
@@ -72,6 +73,12 @@ TForm_Font::TForm_Font(Settings_Class& settings, QWidget* owner) : QDialog(owner
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, current, parent);
         return ok ? std::optional<QFont>(chosen) : std::nullopt;
+    };
+    Choose_Colour = [](QWidget* parent, const QColor& current) -> std::optional<QColor> {
+        const QColor chosen = QColorDialog::getColor(current, parent, Caption_Text(QStringLiteral("Form_FONT"),
+                                                                                   QStringLiteral("Font, Size, Style, Color"),
+                                                                                   true));
+        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
     };
 
     Button_FONT_Setting = Make_Button(this, "Button_FONT_Setting", QStringLiteral("Font"), QRect(10, 10, 320, 30));
@@ -180,6 +187,11 @@ void TForm_Font::Button_FONT_SettingClick()
     f.Italic = chosen->italic();
     f.Underline = chosen->underline();
     f.Strike_Out = chosen->strikeOut();
+    // The system's font dialog has no colour: it is chosen right after;
+    // cancelled, the colour stays.
+    if (Choose_Colour)
+        if (const std::optional<QColor> colour = Choose_Colour(this, f.Font_Color))
+            f.Font_Color = *colour;
     settings_.Font_Settings_Write();
     Q_EMIT Fonts_Changed();
     Apply_Own_Font();

@@ -27,6 +27,8 @@ public:
 
     // The system font dialog; tests replace it.
     std::function<std::optional<QFont>(QWidget* owner, const QFont& current)> Choose_Font;
+    // The colour of the common font, asked after the font; tests replace it.
+    std::function<std::optional<QColor>(QWidget* owner, const QColor& current)> Choose_Colour;
 
     // Face and character set of the selected language.
     std::function<QString()> Font_Name;

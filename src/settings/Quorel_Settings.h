@@ -30,7 +30,7 @@ public:
     static constexpr int Reply_Delay_Min = 1, Reply_Delay_Max = 999;
     static constexpr int Delay_Compensation_Min = 1, Delay_Compensation_Max = 999;
     static constexpr int Delay_Step = 5;
-    static constexpr int Hint_Length_Min = 10, Hint_Length_Max = 200;
+    static constexpr int Hint_Length_Min = 1, Hint_Length_Max = 200;
     static constexpr int Page_Number_Min = 0, Page_Number_Max = 7;
     static constexpr int Reply_Delay_Default = 60;
 

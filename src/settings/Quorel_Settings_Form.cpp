@@ -46,7 +46,8 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     constexpr int left = 16;
     constexpr int field = 150;
 
-    Make_Label(page_, "Label_Port_Name", QStringLiteral("Port"), left, 16, field - left - 8);
+    Make_Label(page_, "Label_Port_Name", QStringLiteral("Port"), left, 16, field - left - 8)
+        ->setProperty("help_cursor", true);   // explains a value
     Edit_Port_Name = new QLineEdit(page_);
     Edit_Port_Name->setObjectName(QStringLiteral("Edit_Port_Name"));
     Edit_Port_Name->setAccessibleName(QStringLiteral("Port"));
@@ -113,8 +114,15 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     ComboBox_Language->setAccessibleName(QStringLiteral("Language"));
     ComboBox_Language->setGeometry(right + 110, 16, 180, Line_Height);
     ComboBox_Language->addItem(QStringLiteral("English"));
-    connect(ComboBox_Language, &QComboBox::currentTextChanged, this, [this](const QString& language) {
-        if (language.isEmpty() || language == settings_.Language)
+    // Editable: a typed name counts once it is one of the listed names.
+    ComboBox_Language->setEditable(true);
+    ComboBox_Language->setInsertPolicy(QComboBox::NoInsert);
+    connect(ComboBox_Language, &QComboBox::currentTextChanged, this, [this](const QString& typed) {
+        const int at = typed.isEmpty() ? -1 : ComboBox_Language->findText(typed, Qt::MatchFixedString);
+        if (at < 0)
+            return;   // not (yet) a listed name
+        const QString language = ComboBox_Language->itemText(at);
+        if (language == settings_.Language && language.compare(Language().Language_Name, Qt::CaseInsensitive) == 0)
             return;
         settings_.Language = language;
         // A listed language switches "English_Menu" off and re-applies all texts.
@@ -124,7 +132,7 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
             const QSignalBlocker blocker(CheckBox_English_Menu);
             CheckBox_English_Menu->setChecked(settings_.English_Menu);
         }
-        Q_EMIT Language_Changed(language);
+        Q_EMIT Language_Changed(settings_.Language);
     });
     CheckBox_English_Menu = Make_Check("CheckBox_English_Menu", "Label_English_Menu", QStringLiteral("English Menu"),
                                        right + 110, 16 + Row, 180);
@@ -390,6 +398,7 @@ void Settings_Tab_Form::Set_Language_List(const QStringList& languages)
 void Settings_Tab_Form::Defaults()
 {
     settings_.Settings_Defaults();
+    Apply_Language_Settings();
     Settings_Show();
     Q_EMIT Settings_Reloaded();
 }
@@ -397,13 +406,33 @@ void Settings_Tab_Form::Defaults()
 void Settings_Tab_Form::Load()
 {
     settings_.Settings_Read();
+    Apply_Language_Settings();
     Settings_Show();
     Q_EMIT Settings_Reloaded();
 }
 
+void Settings_Tab_Form::Apply_Language_Settings()
+{
+    // The language list is built again from the folder; the language the
+    // record names is selected (a missing file leaves English); then the
+    // record's "English_Menu", hint length and hint switch, with the texts
+    // applied again.
+    const bool english_menu = settings_.English_Menu;
+    Language().Hint_Length = settings_.Hint_Length;
+    List_Languages();
+    Set_Language_List(Language().Languages);
+    if (settings_.Language.compare(Language().Language_Name, Qt::CaseInsensitive) != 0)
+        Select_Language(settings_.Language);
+    settings_.English_Menu = english_menu && !Language().Is_English();
+    Set_English_Menu(settings_.English_Menu);
+    Set_Show_Hint(settings_.Show_Hint);
+}
+
 void Settings_Tab_Form::Save()
 {
-    // Write errors are not shown; the file is replaced whole or not at all.
+    // The window's place and the tab shown go into the record first, as at
+    // exit. Write errors are not shown; the file is replaced whole or not at all.
+    Window_State_To_Record.Run();
     settings_.Settings_Save();
     Settings_Show();
 }

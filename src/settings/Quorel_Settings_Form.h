@@ -47,6 +47,10 @@ public:
     void Load();
     void Save();
 
+    // Before "Save" writes: the window puts its place and shown tab into the
+    // record. Unowned, the record's values are written as they are.
+    Owner_Slot<void()> Window_State_To_Record;
+
 Q_SIGNALS:
     void Setup_Port_Clicked();
     void Setup_Font_Clicked();
@@ -62,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Apply_Language_Settings();
     QCheckBox* Make_Check(const char* box_name, const char* label_name, const QString& caption, int x, int y,
                           int label_width);
     QPushButton* Make_Button(const char* name, const QString& caption, int x, int y, int width);

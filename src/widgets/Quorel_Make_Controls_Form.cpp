@@ -1,5 +1,8 @@
 #include "widgets/Quorel_Make_Controls_Form.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,13 +15,63 @@ QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry)
     return label;
 }
 
+QFont Fitted_Font(const QFont& designed, const QString& text, const QRect& area)
+{
+    QFont shown = designed;
+    qreal size = shown.pointSizeF();
+    for (int i = 0; i < 40 && size > 4; ++i) {
+        const QFontMetricsF metrics(shown);
+        if (metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height() + 2)
+            break;
+        size *= 0.92;
+        shown.setPointSizeF(size);
+    }
+    return shown;
+}
+
+namespace {
+
+// A label keeps its designed font size; a text that would not fit the
+// label at that size is drawn as large as it fits, never clipped.
+class Fitting_Label : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect area = contentsRect().adjusted(1, 0, -1, 0);
+        painter.setFont(Fitted_Font(font(), text(), area));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        painter.drawText(area, int(alignment()), text());
+    }
+};
+
+} // namespace
+
 QLabel* Make_Value_Panel(QWidget* parent, const char* name, const QRect& geometry)
 {
-    QLabel* panel = Make_Label(parent, name, geometry);
+    QLabel* panel = new Fitting_Label(parent);
+    panel->setProperty("fits_text", true);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(geometry);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(Qt::AlignCenter);
     panel->setAutoFillBackground(true);
     return panel;
+}
+
+QLabel* Make_Fitting_Label(QWidget* parent, const char* name, const QRect& geometry)
+{
+    QLabel* label = new Fitting_Label(parent);
+    label->setProperty("fits_text", true);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
 }
 
 QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const QRect& geometry)

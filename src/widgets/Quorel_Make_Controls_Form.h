@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
+#include <QString>
 
 class QCheckBox;
 class QLabel;
@@ -10,8 +12,16 @@ class QWidget;
 // Named controls placed at their designed position on a page.
 
 QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry);
-// A value display: the text centred in a sunken panel with its own colours.
+// A value display: the text centred in a sunken panel with its own colours,
+// drawn at its font's size or, where the value would not fit, as large as fits.
 QLabel* Make_Value_Panel(QWidget* parent, const char* name, const QRect& geometry);
+// A caption that shrinks its text, not cuts it, where the designed size
+// does not fit (a longer language, a larger common font).
+QLabel* Make_Fitting_Label(QWidget* parent, const char* name, const QRect& geometry);
+// The font such a label draws text with inside area: the designed one, or
+// smaller where the text would not fit. Both labels carry the property
+// "fits_text".
+QFont Fitted_Font(const QFont& designed, const QString& text, const QRect& area);
 // A push button the keyboard reaches only with Tab (the page's keys are hot keys).
 QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry);
 // A check box that leaves the keyboard focus with the page (its caption is

@@ -81,8 +81,7 @@ TEST_F(Window_Of, About_Boxes_Of_The_Built_In_Brand)
     EXPECT_EQ(Find<QLabel>("Label_About_Technic")->text(), QString(Built_In_Brand::Tech_Text));
     EXPECT_EQ(Find<QGroupBox>("GroupBox_About_QuorelAddress")->title(), QString(Built_In_Brand::Firm_Name));
     EXPECT_EQ(Find<QLabel>("Label_About_Text")->text(), QString(Built_In_Brand::Firm_Text));
-    EXPECT_EQ(Find<QLabel>("Label_About_Site")->text(), QString(Built_In_Brand::Firm_Site));
-    EXPECT_EQ(Find<QLabel>("Label_About_Site")->alignment(), Qt::AlignCenter);
+    EXPECT_FALSE(Shown("Label_About_Site")) << "no web address to show";
     EXPECT_FALSE(Shown("Label_About_Phone"));
 }
 
@@ -161,11 +160,16 @@ TEST_F(Window_Of, The_Chosen_Font_Reaches_Every_Window_And_Survives_A_Restart)
         chosen.setItalic(true);
         return chosen;
     };
+    Fonts()->Choose_Colour = [](QWidget*, const QColor& current) -> std::optional<QColor> {
+        EXPECT_EQ(current, QColor(Qt::black));
+        return QColor(0, 0, 128);
+    };
     Click("Button_FONT_Text_Size_P");
     Click("Button_FONT_Setting");
     EXPECT_EQ(Language().Font_Name, "DejaVu Serif");
     EXPECT_EQ(Find("Panel_QuorelGAS")->font().family(), "DejaVu Serif");
     EXPECT_DOUBLE_EQ(Find("Panel_QuorelGAS")->font().pointSizeF(), QApplication::font().pointSizeF() * 11 / 10);
+    EXPECT_EQ(Find("Label_Port_Name")->palette().color(QPalette::WindowText), QColor(0, 0, 128)) << "the chosen colour";
     EXPECT_TRUE(Find("Label_Port_Name")->font().italic()) << "an unstyled control takes the common style";
     for (QDialog* dialog : window->Dialogs()->All()) {
         if (dialog) {
@@ -181,6 +185,8 @@ TEST_F(Window_Of, The_Chosen_Font_Reaches_Every_Window_And_Survives_A_Restart)
     EXPECT_EQ(ini.Ini_Read_Text("English_N"), QString("DejaVu Serif"));
     EXPECT_EQ(ini.Ini_Read_Int("Font_Size"), 11);
     EXPECT_EQ(ini.Ini_Read_Int("Graph_Text_Size"), 1);
+    EXPECT_EQ(ini.Ini_Read_Text("Font_Color"), QString("clNavy"));
+    EXPECT_EQ(ini.Ini_Read_Text("Font_Style").value_or(QString()).trimmed(), QString("fsItalic"));
 
     Reset_Language_State();
     Make("QuorelGAS");

@@ -28,9 +28,21 @@
 
 #include "Replace_Owner.h"
 
+#include "widgets/Quorel_Make_Controls_Form.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// A value panel or fitting caption draws its text as large as fits: what it
+// shows is measured with that font.
+[[maybe_unused]] QFontMetrics Shown_Metrics(const QWidget* widget, const QString& text)
+{
+    if (widget->property("fits_text").toBool())
+        return QFontMetrics(Fitted_Font(widget->font(), text, widget->contentsRect().adjusted(1, 0, -1, 0)));
+    return widget->fontMetrics();
+}
+
 
 const QString Virtual_Name = "vtty0";
 
@@ -132,7 +144,7 @@ TEST_F(Main_Form_Test, Eight_Tabs_In_Order_With_Their_Captions)
     for (const char* name : {"Button_About_Diagram", "Button_HEX_Loader", "Button_About_Help", "GroupBox_About_HotKey",
                              "GroupBox_About_Select_CLB_Point", "GroupBox_About_Program", "Label_About_F10"})
         EXPECT_TRUE(pages->widget(7)->isAncestorOf(Find<QWidget>(name))) << name;
-    EXPECT_EQ(Find<QPushButton>("Button_About_Diagram")->text(), "\"I\" Diagram");
+    EXPECT_EQ(Find<QPushButton>("Button_About_Diagram")->text(), "\"I\" diagram");
     EXPECT_TRUE(Find<QWidget>("GroupBox_About_Work")->isHidden());
 }
 
@@ -367,7 +379,7 @@ TEST_F(Main_Form_Test, F_Toggles_Maximised_And_Rescale_Returns_To_The_Designed_S
         for (QLabel* label : Find<QWidget>(page)->findChildren<QLabel*>()) {
             if (label->text().isEmpty() || label->wordWrap() || label->text().contains('\n'))
                 continue;
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            EXPECT_LE(Shown_Metrics(label, label->text()).horizontalAdvance(label->text()), label->width())
                 << page << " " << label->objectName().toStdString();
         }
     // Check marks and slider handles grow with the captions.
@@ -404,7 +416,9 @@ TEST_F(Main_Form_Test, Full_Screen_Setting_Starts_Maximised_And_Scaled)
     const double scaled = Find<QWidget>("Panel_QuorelGAS")->font().pointSizeF();
     EXPECT_DOUBLE_EQ(Find<QLabel>("Label_GEN_Petrol_A")->font().pointSizeF(), scaled);
     EXPECT_TRUE(Find<QLabel>("Label_GEN_Petrol_A")->font().bold());
-    EXPECT_DOUBLE_EQ(Find<QLabel>("Label_GEN_Power")->font().pointSizeF(), scaled);
+    // A caption with a designed size of its own (10 points) scales alike.
+    EXPECT_NEAR(Find<QLabel>("Label_GEN_Power")->font().pointSizeF(),
+                10 * window->Scale_Factor() / 10000.0, 0.01);
 
     Press(Qt::Key_F);   // and back at the designed size the same as any caption
     Settle();

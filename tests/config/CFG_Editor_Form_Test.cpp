@@ -236,9 +236,9 @@ TEST_F(CFG_Editor_Form_Test, TypedValuesAreClampedAndShown)
         EXPECT_EQ(spin->text(), QLatin1String(c.shown)) << c.name << " " << c.typed;
         EXPECT_EQ(spin->accessibleName(), spin->text()) << c.name;
     }
-    // The full show uses fixed decimals again.
+    // The full show uses fixed decimals again, but for the threshold and filter.
     context->Config_Changed();
-    EXPECT_EQ(Find<QSpinBox>("UpDown_CFG_RPM_Sensitiv")->text(), "2.50");
+    EXPECT_EQ(Find<QSpinBox>("UpDown_CFG_RPM_Sensitiv")->text(), "2.5") << "the threshold in its shortest form";
     EXPECT_EQ(Find<QSpinBox>("UpDown_CFG_PG_PressInject")->text(), "15.0");
 }
 

@@ -153,7 +153,7 @@ TEST_F(Launcher_Folder, Texts_From_A_Language_File_With_Space_Only)
                           Case{"PreStart_Load", "Loading program"},   // the title line is no entry
                           Case{"Dim_Sec_Long", "seconds"},            // a tab is no separator
                           Case{"PreStart_Program_2", "Setting by one touch"},
-                          Case{"PreStart_Program_3", "Aesthetics and perfection settings"},
+                          Case{"PreStart_Program_3", ""},   // the file holds the key: its empty text
                           Case{"PreStart_Program_0", "Nur hier"}})
         EXPECT_EQ(Launcher_Text(Language_Folder(), "Deutsch", 1, c.key), QString(c.text)) << c.key;
     // Read afresh for every lookup.
