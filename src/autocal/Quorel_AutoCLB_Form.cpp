@@ -119,13 +119,13 @@ void AutoCLB_Page::Build()
         *means[i].label_out = label;
         *means[i].panel_out = panel;
     }
-    Label_ACB_RPM = Make_Label(Panel_ACB_Penel, "Label_ACB_RPM", QRect(8, 250, 90, 26));
+    Label_ACB_RPM = Make_Fitting_Label(Panel_ACB_Penel, "Label_ACB_RPM", QRect(8, 250, 90, 26));
     Set_Text_Colour(Label_ACB_RPM, Blue);
     Panel_ACB_RPM = Make_Value_Panel(Panel_ACB_Penel, "Panel_ACB_RPM", QRect(100, 250, 90, 26));
     Set_Text_Colour(Panel_ACB_RPM, Blue);
     Set_Font(Label_ACB_RPM, 10, true);
     Set_Font(Panel_ACB_RPM, 40, true);
-    Label_ACB_Lambda = Make_Label(Panel_ACB_Penel, "Label_ACB_Lambda", QRect(196, 250, 100, 26));
+    Label_ACB_Lambda = Make_Fitting_Label(Panel_ACB_Penel, "Label_ACB_Lambda", QRect(196, 250, 100, 26));
     Set_Text_Colour(Label_ACB_Lambda, Purple);
     Panel_ACB_Lambda = Make_Value_Panel(Panel_ACB_Penel, "Panel_ACB_Lambda", QRect(298, 250, 86, 26));
     Set_Text_Colour(Panel_ACB_Lambda, Purple);
