@@ -43,7 +43,7 @@ Link_Services::~Link_Services()
 Post_Outcome Link_Services::Post_Request(int code)
 {
     if (code == 0)
-        return Post_Outcome::Merged;
+        return Post_Outcome::Merged;   // no request: nothing more to wait for
     if (!ECU_Connected && !Loader_Mode)
         return Post_Outcome::Refused_Not_Connected;
     if (Loader_Mode) {

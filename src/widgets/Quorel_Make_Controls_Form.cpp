@@ -52,18 +52,6 @@ protected:
 
 } // namespace
 
-QLabel* Make_Value_Panel(QWidget* parent, const char* name, const QRect& geometry)
-{
-    QLabel* panel = new Fitting_Label(parent);
-    panel->setProperty("fits_text", true);
-    panel->setObjectName(QLatin1String(name));
-    panel->setGeometry(geometry);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setAutoFillBackground(true);
-    return panel;
-}
-
 QLabel* Make_Fitting_Label(QWidget* parent, const char* name, const QRect& geometry)
 {
     QLabel* label = new Fitting_Label(parent);
@@ -72,6 +60,15 @@ QLabel* Make_Fitting_Label(QWidget* parent, const char* name, const QRect& geome
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
+}
+
+QLabel* Make_Value_Panel(QWidget* parent, const char* name, const QRect& geometry)
+{
+    QLabel* panel = Make_Fitting_Label(parent, name, geometry);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setAutoFillBackground(true);
+    return panel;
 }
 
 QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const QRect& geometry)
