@@ -6,6 +6,7 @@
 #include "core/Quorel_Command_Line.h"
 #include "core/Quorel_Program_Folder.h"
 #include "files/Quorel_CFG_Save.h"
+#include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Message.h"
 #include "link/Quorel_Sequencer_Codes.h"
@@ -269,7 +270,7 @@ int Restore(ECU_Session& session, const QString& path)
         QFile device(path);
         if (!device.open(QIODevice::ReadOnly))
             return session.Fail(QStringLiteral("cannot read %1: %2").arg(path, device.errorString()));
-        if (!file.Ini_Load(device))
+        if (!file.Ini_Load(device, Language().Font_Charset))
             return session.Fail(QStringLiteral("cannot read %1").arg(path));
     }
     if (!file.Ini_Find(QStringLiteral("Program_Name")) || !file.Ini_Find(QStringLiteral("Program_Version")))

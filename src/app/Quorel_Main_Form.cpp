@@ -152,17 +152,19 @@ void TForm_QuorelGAS::FormCreate()
     Set_Program_Folder(settings.Program_Folder());
     settings.Remark_Text = [](const QString& key) { return Text(key); };
     settings.Settings_Create();
-    program_.Start_Up_Records();
     Language().Show_Hint = settings.Show_Hint;
     Language().Hint_Length = settings.Hint_Length;
     Language().Load_Font_Keys = [path = settings.File_Path()](Language_State& state) {
         Ini_File ini;
-        ini.Ini_Load(path);   // no file: the default font keys
+        ini.Ini_Load(path, Ini_File::Own_Language_Charset);   // no file: the default font keys
         Read_Font_Keys(state, ini);
     };
     List_Languages();
     Select_Language(settings.Language);   // a missing language file leaves English
     Set_English_Menu(settings.English_Menu);
+    // The last configuration file after the language: an old 8-bit file is
+    // read in its code page.
+    program_.Start_Up_Records();
 
     settings.Write_Language_Font_Keys = [](Ini_File& ini) { Write_Font_Keys(Language(), ini); };
 

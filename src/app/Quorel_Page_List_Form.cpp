@@ -126,7 +126,7 @@ void Install_Difference_Report(Quorel_Program& program, TForm_QuorelGAS& window,
             grids.push_back({key, value});
         const QString path = Current_CFG_Path(program.App_Settings);
         const std::vector<CFG_Difference> differences =
-            ECU_File_Differences(path, program.Config_Data, program.Calibration, grids);
+            ECU_File_Differences(path, program.Config_Data, program.Calibration, grids, Language().Font_Charset);
         if (!differences.empty())
             report->Show_Differences(path, differences);
     });

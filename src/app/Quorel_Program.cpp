@@ -132,7 +132,7 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
         if (count == ACB_Scripts.Injector_Count)
             return;
         Ini_File ini;
-        const bool read = ini.Ini_Load(App_Settings.File_Path());
+        const bool read = ini.Ini_Load(App_Settings.File_Path(), Ini_File::Own_Language_Charset);
         ACB_Scripts.Injector_Count_Changed(count, read ? &ini : nullptr);
         ACB.Compute_Ticks();
     });

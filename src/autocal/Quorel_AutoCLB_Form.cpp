@@ -160,7 +160,7 @@ void AutoCLB_Page::Build()
     Button_ACB_Save = Make_Button(this, "Button_ACB_Save", QRect(572, 68, 92, 24));
     connect(Button_ACB_Save, &QPushButton::clicked, this, [this]() {
         Ini_File ini;
-        if (!ini.Ini_Open_For_Write(settings_.File_Path()))
+        if (!ini.Ini_Open_For_Write(settings_.File_Path(), Ini_File::Own_Language_Charset))
             return;
         scripts_.Write(ini, [this](const QString& key) {
             return settings_.English_Menu || !settings_.Remark_Text ? QString() : settings_.Remark_Text(key);
@@ -170,7 +170,7 @@ void AutoCLB_Page::Build()
     Button_ACB_Load = Make_Button(this, "Button_ACB_Load", QRect(668, 68, 92, 24));
     connect(Button_ACB_Load, &QPushButton::clicked, this, [this]() {
         Ini_File ini;
-        if (!ini.Ini_Load(settings_.File_Path()))
+        if (!ini.Ini_Load(settings_.File_Path(), Ini_File::Own_Language_Charset))
             return;
         scripts_.Read(ini);
         Refresh_ACB_Tab();
@@ -372,7 +372,7 @@ void AutoCLB_Page::Select_Script_Set(int index)
     scripts_.Animate = true;
     if (index == 1) {
         Ini_File ini;
-        if (ini.Ini_Load(settings_.File_Path()))
+        if (ini.Ini_Load(settings_.File_Path(), Ini_File::Own_Language_Charset))
             scripts_.Read(ini);
         scripts_.Set_Name = ACB_Script_Settings::Another_Name;
     } else {

@@ -184,14 +184,12 @@ bool Remembered_Passwords::Key_Storable(const QString& password)
 {
     if (password.isEmpty() || password.startsWith(QLatin1Char('{')) || password.startsWith(QLatin1Char('[')))
         return false;
-    for (QChar c : password)
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7F || c == QLatin1Char('='))
-            return false;
-    // Keys are read back upper-cased; the upper case must be a character
-    // of the file's code page too.
-    const QString upper = password.toUpper();
-    return std::all_of(upper.begin(), upper.end(), [](QChar c) { return c.unicode() <= 0xFF; })
-           && std::all_of(password.begin(), password.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    // A blank (a byte-order mark reads as one), a control character or "="
+    // would end the key early. The file is UTF-8 and keys are found
+    // whatever their letter case, so every other letter is kept.
+    return std::none_of(password.begin(), password.end(), [](QChar c) {
+        return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.unicode() == 0xFEFF || c == QLatin1Char('=');
+    });
 }
 
 bool Remembered_Passwords::Holds(const QString& password) const
@@ -199,7 +197,7 @@ bool Remembered_Passwords::Holds(const QString& password) const
     if (!Key_Storable(password))
         return false;
     Ini_File ini;
-    if (!ini.Ini_Load(path_))
+    if (!ini.Ini_Load(path_, charset_))
         return false;
     return ini.Ini_Find(password) != nullptr;
 }
@@ -213,7 +211,7 @@ bool Remembered_Passwords::Store(const QString& password, const QString& remark,
         return false;
     }
     Ini_File ini;
-    if (!ini.Ini_Open_For_Write(path_)) {
+    if (!ini.Ini_Open_For_Write(path_, charset_)) {
         if (error)
             *error = QFile(path_).errorString();
         return false;

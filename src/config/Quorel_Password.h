@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Quorel_Ini.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -73,12 +75,13 @@ class Remembered_Passwords
 public:
     static constexpr const char* File_Name = "Passwords.txt";
 
-    explicit Remembered_Passwords(QString path) : path_(std::move(path)) {}
+    // charset: the code page of an old file that is not UTF-8 (Ini_File).
+    explicit Remembered_Passwords(QString path, int charset = Ini_File::Western_Charset) : path_(std::move(path)), charset_(charset) {}
     const QString& Path() const { return path_; }
 
     // Whether a password can stand as a key of the file: no blank or
-    // control character, no "=", not beginning with "{" or "[", and the
-    // same when read back upper-cased. Others are never stored nor found.
+    // control character, no "=", not beginning with "{" or "[". Others are
+    // never stored nor found.
     static bool Key_Storable(const QString& password);
 
     // A missing or unreadable file remembers nothing.
@@ -90,6 +93,7 @@ public:
 
 private:
     QString path_;
+    int charset_;
 };
 
 // Writes bytes whole and atomically, readable and writable by the owner

@@ -1,5 +1,6 @@
 #include "config/Quorel_Password_Control.h"
 
+#include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
 #include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Sequencer_Codes.h"
@@ -87,7 +88,8 @@ void Password_Control::Uninstall()
 
 Remembered_Passwords Password_Control::Remembered() const
 {
-    return Remembered_Passwords(QDir(settings_.Program_Folder()).filePath(QLatin1String(Remembered_Passwords::File_Name)));
+    return Remembered_Passwords(QDir(settings_.Program_Folder()).filePath(QLatin1String(Remembered_Passwords::File_Name)),
+                                Language().Font_Charset);
 }
 
 bool Password_Control::Establish_Enabled() const

@@ -6,6 +6,7 @@
 #include "files/Quorel_CFG_Current.h"
 #include "files/Quorel_CFG_History.h"
 #include "files/Quorel_CFG_Names.h"
+#include "language/Quorel_Language_State.h"
 #include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Sequencer_Codes.h"
 #include "core/Quorel_Live_Data.h"
@@ -35,6 +36,8 @@ CFG_Actions::CFG_Actions(Link_Services& link, Configuration_Class& config, Calib
                          const Live_Data_Record& live_data, Config_Events& config_events)
     : link_(link), config_(config), map_(map), grids_(grids), live_data_(live_data), config_events_(config_events)
 {
+    // Old client files are read in the selected language's code page.
+    Clients.Charset = []() { return Language().Font_Charset; };
     Sequencer& seq = link_.Sequence;
     auto enable_controls = [this]() { link_.Enable_ECU_Controls(link_.ECU_Connected); };
     Must_Own(seq.Commands.Own(Instruction::Save_File, [this]() { Save(); }), "instruction 70");
@@ -112,6 +115,7 @@ CFG_Save_Options CFG_Actions::Save_Options() const
     CFG_Save_Options options;
     options.Text = CFG_Text_Lookup(link_.App_Settings.English_Menu);
     options.Error_Word = live_data_.Errors;
+    options.Charset = Language().Font_Charset;
     for (auto& [key, value] : grids_.File_Keys())
         options.Grids.push_back({key, value});
     return options;
@@ -165,7 +169,7 @@ bool CFG_Actions::Load(const QString& path)
 {
     const CFG_Load_Result result =
         Load_CFG_File(path.isEmpty() ? Current_CFG_Path(link_.App_Settings) : path, config_, map_, Load_Scope(),
-                      link_.ECU_Connected, link_.App_Settings.Name_Block_PIC);
+                      link_.ECU_Connected, link_.App_Settings.Name_Block_PIC, Language().Font_Charset);
     // A file that is there but was not read (unreadable, far too large).
     if (!result.Found && !result.File.Error().isEmpty())
         Report(result.File.Error());
@@ -202,7 +206,7 @@ void CFG_Actions::Save_Requested()
 void CFG_Actions::Load_Last_File(Configuration_Class& config)
 {
     const CFG_Load_Result result = Load_CFG_File(Current_CFG_Path(link_.App_Settings), config, map_, Load_Scope(),
-                                                 false, link_.App_Settings.Name_Block_PIC);
+                                                 false, link_.App_Settings.Name_Block_PIC, Language().Font_Charset);
     Read_Grids(result);
     if (result.Found)
         Q_EMIT config_events_.File_Loaded();
@@ -216,5 +220,5 @@ void CFG_Actions::Car_Number_Read(const QString& car_num)
         return;
     }
     settings.CFG_File_Name = CFG_Name_For_Car_Num(car_num);
-    Load_CFG_Car_Data(Current_CFG_Path(settings), config_);
+    Load_CFG_Car_Data(Current_CFG_Path(settings), config_, Language().Font_Charset);
 }

@@ -28,7 +28,7 @@ bool Store_Current_CFG(Settings_Class& settings, const QString& folder, const QS
     settings.CFG_File_Path = folder;
     settings.CFG_File_Name = name;
     Ini_File ini;
-    if (!ini.Ini_Open_For_Write(settings.File_Path()))
+    if (!ini.Ini_Open_For_Write(settings.File_Path(), Ini_File::Own_Language_Charset))
         return false;
     ini.Ini_Set(QStringLiteral("CFG_File_Path"), folder, Remark_Of(settings, QStringLiteral("CFG_File_Path")));
     ini.Ini_Set(QStringLiteral("CFG_File_Name"), name, Remark_Of(settings, QStringLiteral("CFG_File_Name")));
@@ -56,7 +56,8 @@ CFG_Save_Result Save_Current_CFG(Settings_Class& settings, Configuration_Class& 
 }
 
 CFG_Load_Result Load_Current_CFG(const Settings_Class& settings, Configuration_Class& config, Calibration_Map& map,
-                                 CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names)
+                                 CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names,
+                                 int charset)
 {
-    return Load_CFG_File(Current_CFG_Path(settings), config, map, scope, ecu_connected, model_names);
+    return Load_CFG_File(Current_CFG_Path(settings), config, map, scope, ecu_connected, model_names, charset);
 }

@@ -29,4 +29,5 @@ CFG_Save_Result Save_Current_CFG(Settings_Class& settings, Configuration_Class& 
 // Loads the current file (at start-up, or after the Load dialog made the
 // chosen file current; then pass its Load_Path instead).
 CFG_Load_Result Load_Current_CFG(const Settings_Class& settings, Configuration_Class& config, Calibration_Map& map,
-                                 CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names);
+                                 CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names,
+                                 int charset = Ini_File::Western_Charset);

@@ -86,7 +86,7 @@ std::vector<CFG_Difference> Compare_CFG(const Ini_File& first, const Ini_File& s
     return differences;
 }
 
-CFG_Diff_Files Compare_CFG_Files(const QString& first, const QString& second)
+CFG_Diff_Files Compare_CFG_Files(const QString& first, const QString& second, int charset)
 {
     CFG_Diff_Files result;
     Ini_File files[2];
@@ -97,7 +97,7 @@ CFG_Diff_Files Compare_CFG_Files(const QString& first, const QString& second)
             result.Error = paths[i] + QStringLiteral(": ") + file.errorString();
             return result;
         }
-        if (!files[i].Ini_Load(file)) {
+        if (!files[i].Ini_Load(file, charset)) {
             result.Error = paths[i] + QStringLiteral(": ") + files[i].Error();
             return result;
         }

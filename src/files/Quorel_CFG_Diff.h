@@ -1,11 +1,11 @@
 #pragma once
 
+#include "settings/Quorel_Ini.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-class Ini_File;
 
 // Comparison of two configurations as configuration files hold them: the
 // ECU's parameters, the correction grids, the priming times and the
@@ -31,4 +31,6 @@ struct CFG_Diff_Files
     std::optional<QString> Error;   // a file that cannot be read
     std::vector<CFG_Difference> Differences;
 };
-CFG_Diff_Files Compare_CFG_Files(const QString& first, const QString& second);
+// charset: the code page of a file that is not UTF-8 (Ini_File).
+CFG_Diff_Files Compare_CFG_Files(const QString& first, const QString& second,
+                                 int charset = Ini_File::Western_Charset);

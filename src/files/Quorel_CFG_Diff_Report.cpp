@@ -7,13 +7,14 @@
 #include <QFile>
 
 std::vector<CFG_Difference> ECU_File_Differences(const QString& file_path, const Configuration_Class& ecu,
-                                                 const Calibration_Map& map, const std::vector<CFG_Grid_Cell>& grids)
+                                                 const Calibration_Map& map, const std::vector<CFG_Grid_Cell>& grids,
+                                                 int charset)
 {
     QFile file(file_path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     Ini_File in_file;
-    in_file.Ini_Load(file);
+    in_file.Ini_Load(file, charset);
     Ini_File in_ecu;
     CFG_Save_Options options;
     options.Grids = grids;

@@ -15,9 +15,10 @@ class Configuration_Class;
 // The ECU's configuration, map and grids against the car's file: the keys
 // the file holds whose value differs from what the ECU holds, First the
 // ECU's value and Second the file's. A file that cannot be read gives
-// nothing.
+// nothing. charset: the code page of a file that is not UTF-8 (Ini_File).
 std::vector<CFG_Difference> ECU_File_Differences(const QString& file_path, const Configuration_Class& ecu,
-                                                 const Calibration_Map& map, const std::vector<CFG_Grid_Cell>& grids);
+                                                 const Calibration_Map& map, const std::vector<CFG_Grid_Cell>& grids,
+                                                 int charset = Ini_File::Western_Charset);
 
 // When the report is due: once per connection, after the connection's reads
 // (configuration, map, grids) are done, which the first live sample after

@@ -120,21 +120,22 @@ void Read_CFG_Keys(const Ini_File& ini, Configuration_Class& config, Calibration
 }
 
 CFG_Load_Result Load_CFG_File(const QString& path, Configuration_Class& config, Calibration_Map& map,
-                              CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names)
+                              CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names,
+                              int charset)
 {
     CFG_Load_Result result;
-    if (!result.File.Ini_Load(path))
+    if (!result.File.Ini_Load(path, charset))
         return result;
     result.Found = true;
     Read_CFG_Keys(result.File, config, map, scope, ecu_connected, model_names, result);
     return result;
 }
 
-bool Load_CFG_Car_Data(const QString& path, Configuration_Class& config)
+bool Load_CFG_Car_Data(const QString& path, Configuration_Class& config, int charset)
 {
     Clear_Car_Data(config);
     Ini_File ini;
-    if (!ini.Ini_Load(path))
+    if (!ini.Ini_Load(path, charset))
         return false;
     for (const CFG_Key& key : CFG_Keys())
         if (key.Row == CFG_Row_Car)

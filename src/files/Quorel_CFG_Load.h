@@ -43,12 +43,15 @@ struct CFG_Load_Result
 void Read_CFG_Keys(const Ini_File& ini, Configuration_Class& config, Calibration_Map& map, CFG_Load_Scope scope,
                    bool ecu_connected, const Model_Names& model_names, CFG_Load_Result& result);
 
+// charset: the code page of a file that is not UTF-8 (Ini_File), the
+// selected language's in the program.
 CFG_Load_Result Load_CFG_File(const QString& path, Configuration_Class& config, Calibration_Map& map,
-                              CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names);
+                              CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names,
+                              int charset = Ini_File::Western_Charset);
 
 // Empties the nine car and owner fields.
 void Clear_CFG_Car_Data(Configuration_Class& config);
 
 // The car and owner fields of a client file: cleared, then read when the
 // file exists. True when it did.
-bool Load_CFG_Car_Data(const QString& path, Configuration_Class& config);
+bool Load_CFG_Car_Data(const QString& path, Configuration_Class& config, int charset = Ini_File::Western_Charset);

@@ -105,7 +105,7 @@ CFG_Save_Result Save_CFG_File(const QString& path, Configuration_Class& config, 
                               const QString& date_save, const CFG_Save_Options& options)
 {
     Ini_File ini;
-    if (!ini.Ini_Open_For_Write(path)) {
+    if (!ini.Ini_Open_For_Write(path, options.Charset)) {
         // The file exists but cannot be read: writing would lose its keys.
         CFG_Save_Result result;
         result.Path = path;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Quorel_Ini.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,7 +9,6 @@
 
 class Calibration_Map;
 class Configuration_Class;
-class Ini_File;
 
 // One cell of a correction grid as the file holds it ("Cor_Factor_c_r" and
 // the like); the grid owner supplies them.
@@ -25,6 +26,9 @@ struct CFG_Save_Options
     // Error word of the last live data: bits 0, 1 and 3 add the error keys.
     int Error_Word = 0;
     std::vector<CFG_Grid_Cell> Grids;
+    // Code page of an old file that is not UTF-8, read before it is
+    // updated: the selected language's (see Ini_File).
+    int Charset = Ini_File::Western_Charset;
 };
 
 // The lookup a save uses: English while "English_Menu" is on, else the

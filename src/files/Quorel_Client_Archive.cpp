@@ -51,12 +51,12 @@ int Line_Key(const char* line, qsizetype size, qsizetype& after_key)
 }
 
 // The text after the key, as the reader takes it before it splits off the remark.
-QString Raw_Rest(const char* line, qsizetype size, qsizetype cut)
+QString Raw_Rest(const char* line, qsizetype size, qsizetype cut, int charset)
 {
     if (cut >= size)
         return QString();
     const bool at_equals = line[cut] == '=';
-    QString rest = Client_Trim(QString::fromLatin1(line + cut + 1, size - cut - 1));
+    QString rest = Client_Trim(Ini_Decode(QByteArray(line + cut + 1, size - cut - 1), charset));
     if (!at_equals && rest.startsWith(QLatin1Char('=')) && (rest.size() == 1 || Blank(uchar(rest.at(1).unicode()))))
         rest = Client_Trim(rest.mid(1));
     return rest;
@@ -83,7 +83,7 @@ QString Client_Trim(const QString& text)
 
 const char* Client_Key_Name(int key) { return key >= 0 && key < Client_Key_Count ? Key_Spellings[key] : ""; }
 
-bool Read_Client_Keys(const QString& path, Client_Entry& entry)
+bool Read_Client_Keys(const QString& path, Client_Entry& entry, int charset)
 {
     entry.Value = {};
     entry.Raw = {};
@@ -114,9 +114,9 @@ bool Read_Client_Keys(const QString& path, Client_Entry& entry)
             const char* line = pending.constData() + start;
             const int key = Line_Key(line, end - start, after_key);
             if (key >= 0 && !entry.Raw[size_t(key)]) {
-                entry.Raw[size_t(key)] = Raw_Rest(line, end - start, after_key);
+                entry.Raw[size_t(key)] = Raw_Rest(line, end - start, after_key, charset);
                 Ini_File one;
-                one.Parse(QByteArray(line, end - start));
+                one.Parse(QByteArray(line, end - start), charset);
                 if (!one.Entries().isEmpty())
                     entry.Value[size_t(key)] = one.Entries().first().value;
                 if (++found == Client_Key_Count)
@@ -143,9 +143,11 @@ bool Read_Client_Keys(const QString& path, Client_Entry& entry)
 std::vector<const Client_Entry*> Client_Archive::List(const QString& folder)
 {
     files_read_ = 0;
-    if (folder != folder_) {
+    const int charset = Charset ? Charset() : Ini_File::Western_Charset;
+    if (folder != folder_ || charset != charset_) {
         cache_.clear();
         folder_ = folder;
+        charset_ = charset;
     }
     std::vector<const Client_Entry*> entries;
     const QByteArray folder_bytes = QFile::encodeName(folder);
@@ -175,7 +177,7 @@ std::vector<const Client_Entry*> Client_Archive::List(const QString& folder)
             entry.Inode = quint64(info.st_ino);
             entry.Size = info.st_size;
             entry.Change_Ns = change_ns;
-            Read_Client_Keys(folder + QLatin1Char('/') + name, entry);
+            Read_Client_Keys(folder + QLatin1Char('/') + name, entry, charset);
             ++files_read_;
         }
         entry.Generation = generation_;

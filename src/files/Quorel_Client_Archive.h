@@ -1,9 +1,12 @@
 #pragma once
 
+#include "settings/Quorel_Ini.h"
+
 #include <QHash>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,8 +57,10 @@ struct Client_Entry
 };
 
 // Reads the nine keys of one file (first occurrence of each, as a lookup in
-// the whole file would find it). False when the file cannot be read.
-bool Read_Client_Keys(const QString& path, Client_Entry& entry);
+// the whole file would find it). A line that is not UTF-8 is read in the
+// code page of the font character set charset (see Ini_File). False when
+// the file cannot be read.
+bool Read_Client_Keys(const QString& path, Client_Entry& entry, int charset = Ini_File::Western_Charset);
 
 class Client_Archive
 {
@@ -65,11 +70,17 @@ public:
     // does not exist. The pointers stay valid until the next listing.
     std::vector<const Client_Entry*> List(const QString& folder);
 
+    // The code page of files that are not UTF-8, asked at each listing: the
+    // selected language's in the program; windows-1252 while unset. When it
+    // changes, every file is read again.
+    std::function<int()> Charset;
+
     // Entries read from files in the last listing (changed or new ones).
     int Files_Read() const { return files_read_; }
 
 private:
     QString folder_;
+    int charset_ = Ini_File::Western_Charset;
     QHash<QString, Client_Entry> cache_;
     quint64 generation_ = 0;
     int files_read_ = 0;

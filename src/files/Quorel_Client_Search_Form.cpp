@@ -3,6 +3,7 @@
 #include "config/Quorel_Configuration.h"
 #include "files/Quorel_CFG_Current.h"
 #include "files/Quorel_CFG_Load.h"
+#include "language/Quorel_Language_State.h"
 #include "settings/Quorel_Settings.h"
 #include "widgets/Quorel_Text_Colour_Widget.h"
 
@@ -75,7 +76,7 @@ void Client_Search_Form::Find_Toggled(bool down)
     const QString remembered = search_.Stop();
     if (car_num_->text().isEmpty()) {
         settings_.CFG_File_Name = remembered;
-        Load_CFG_Car_Data(Current_CFG_Path(settings_), config_);
+        Load_CFG_Car_Data(Current_CFG_Path(settings_), config_, Language().Font_Charset);
         show_();
     }
     {
@@ -106,7 +107,7 @@ void Client_Search_Form::Take(const Client_Search::Result& result)
         break;
     }
     // The file is read whole; only its car and owner texts are taken.
-    Load_CFG_Car_Data(settings_.CFG_File_Path + QLatin1Char('/') + result.File_Name, config_);
+    Load_CFG_Car_Data(settings_.CFG_File_Path + QLatin1Char('/') + result.File_Name, config_, Language().Font_Charset);
     settings_.CFG_File_Name = result.File_Name;
     show_();
     const std::array<QString, 7> fields = {config_.Car_Model,     config_.Car_Engine, config_.Date_Save,

@@ -68,7 +68,8 @@ Launcher_Settings Read_Launcher_Settings(const QString& program_folder, const QS
     if (!Safe_Program_Name(program))
         return s;
     Ini_File ini;
-    if (!ini.Ini_Load(program_folder + QLatin1Char('/') + program + QStringLiteral(".ini")))
+    if (!ini.Ini_Load(program_folder + QLatin1Char('/') + program + QStringLiteral(".ini"),
+                     Ini_File::Own_Language_Charset))
         return s;
     if (const auto v = ini.Ini_Read_Text(QStringLiteral("Language")); v && !v->trimmed().isEmpty())
         s.Language = *v;

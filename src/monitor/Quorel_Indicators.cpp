@@ -358,7 +358,7 @@ void Indicator_Set::Layout_All_Indicators()
 void Indicator_Set::Restore_Indicators()
 {
     Ini_File ini;
-    if (ini.Ini_Load(settings_.File_Path())) {
+    if (ini.Ini_Load(settings_.File_Path(), Ini_File::Own_Language_Charset)) {
         for (int n = 1; n <= Count; ++n) {
             const std::array<QString, 7> keys = Indicator_Keys(n);
             // A flag that is no "True" or "False" counts as absent.
@@ -436,7 +436,7 @@ void Indicator_Set::Close_Indicator(int n)
     if (!QFileInfo(path).isFile())
         return;
     Ini_File ini;
-    if (!ini.Ini_Open_For_Write(path))
+    if (!ini.Ini_Open_For_Write(path, Ini_File::Own_Language_Charset))
         return;
     bool held = false;
     for (const QString& key : Indicator_Keys(n)) {

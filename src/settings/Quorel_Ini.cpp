@@ -1,8 +1,10 @@
 #include "settings/Quorel_Ini.h"
 
 #include "core/Quorel_Atomic_Save.h"
+#include "language/Quorel_Code_Page.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <limits>
 
@@ -10,9 +12,11 @@ namespace {
 
 constexpr int Key_Width = 29;
 
+// A byte-order mark that is not the file's first (a second one, or one at
+// the start of a copied line) counts as a blank.
 bool Is_Blank_Or_Control(QChar c)
 {
-    return c.unicode() <= 0x20 || c.unicode() == 0x7F;
+    return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.unicode() == 0xFEFF;
 }
 
 bool Is_Blank(QChar c)
@@ -34,15 +38,16 @@ QString Trim_Blanks(const QString& text)
 }
 
 // Keys are stored upper-cased letter by letter, and only where the capital
-// is an 8-bit character too: the file is 8-bit text, and a key the program
-// does not know must be written back as it was read ("µ" and "ÿ" have no
-// 8-bit capital, "ß" becomes no "SS").
+// turns back into the same letter: a key the program does not know must be
+// written back as the same key, whatever code page it was read in. "µ" (its
+// capital is the Greek "Μ"), the Turkish dotless "ı" (capital "I") and "ß"
+// (no capital of its own) stay as they are.
 QString Upper_Key(const QString& text)
 {
     QString result = text;
     for (QChar& c : result) {
         const QChar upper = c.toUpper();
-        if (upper.unicode() <= 0xFF)
+        if (upper != c && upper.toLower() == c)
             c = upper;
     }
     return result;
@@ -138,10 +143,49 @@ std::optional<int> Ini_To_Int(const QString& text)
     return int(result);
 }
 
-void Ini_File::Parse(const QByteArray& text)
+namespace {
+
+// The text of bytes that are valid UTF-8 (a byte-order mark at the start
+// skipped); nothing for any others.
+std::optional<QString> Utf8_Text(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QString Ini_Decode(const QByteArray& bytes, int charset)
+{
+    if (std::optional<QString> text = Utf8_Text(bytes))
+        return *text;
+    return Decode_Code_Page(bytes, charset);
+}
+
+void Ini_File::Parse(const QByteArray& text, int charset)
+{
+    if (const std::optional<QString> utf8 = Utf8_Text(text)) {
+        Parse_Text(*utf8);
+        return;
+    }
+    if (charset == Own_Language_Charset) {
+        // The keys are ASCII: read byte for byte, the file's language and its
+        // character set key are found whatever the code page.
+        Parse_Text(QString::fromLatin1(text));
+        charset = Western_Charset;
+        const std::optional<QString> language = Ini_Read_Text(QStringLiteral("Language"));
+        if (language && !Trim_Blanks(*language).isEmpty())
+            charset = Ini_Read_Int(*language + QStringLiteral("_C")).value_or(Western_Charset);
+    }
+    Parse_Text(Decode_Code_Page(text, charset));
+}
+
+void Ini_File::Parse_Text(const QString& all)
 {
     entries_.clear();
-    const QString all = QString::fromLatin1(text);
     qsizetype start = 0;
     while (start <= all.size()) {
         qsizetype end = start;
@@ -198,7 +242,8 @@ QByteArray Ini_File::Serialise() const
         if (key.isEmpty())
             out += QLatin1Char('=') + QString(Key_Width - 1, QLatin1Char(' '));
         else if (key.size() >= Key_Width)
-            out += key.left(Key_Width) + QLatin1Char(' ');
+            // A letter beyond the 16-bit range is not cut in half.
+            out += key.left(key.at(Key_Width - 1).isHighSurrogate() ? Key_Width - 1 : Key_Width) + QLatin1Char(' ');
         else
             out += key.leftJustified(Key_Width, QLatin1Char(' '));
         out += One_Line(entry.value);
@@ -206,10 +251,10 @@ QByteArray Ini_File::Serialise() const
         out += One_Line(entry.remark);
         out += QLatin1String("}\r\n");
     }
-    return out.toLatin1();
+    return out.toUtf8();
 }
 
-bool Ini_File::Ini_Load(const QString& path)
+bool Ini_File::Ini_Load(const QString& path, int charset)
 {
     entries_.clear();
     error_.clear();
@@ -219,10 +264,10 @@ bool Ini_File::Ini_Load(const QString& path)
             error_ = file.errorString();
         return false;
     }
-    return Ini_Load(file);
+    return Ini_Load(file, charset);
 }
 
-bool Ini_File::Ini_Load(QIODevice& device)
+bool Ini_File::Ini_Load(QIODevice& device, int charset)
 {
     entries_.clear();
     error_.clear();
@@ -243,17 +288,17 @@ bool Ini_File::Ini_Load(QIODevice& device)
                      .arg(Max_File_Bytes);
         return false;
     }
-    Parse(text);
+    Parse(text, charset);
     return true;
 }
 
-bool Ini_File::Ini_Open_For_Write(const QString& path)
+bool Ini_File::Ini_Open_For_Write(const QString& path, int charset)
 {
     entries_.clear();
     error_.clear();
     if (!QFile::exists(path))
         return true;
-    return Ini_Load(path);
+    return Ini_Load(path, charset);
 }
 
 bool Ini_File::Ini_Save(const QString& path) const
@@ -336,10 +381,10 @@ void Ini_File::Ini_Delete(const QString& key)
     entries_.removeIf([&](const Entry& entry) { return entry.key.compare(key, Qt::CaseInsensitive) == 0; });
 }
 
-bool Ini_Set_One(const QString& path, const QString& key, const QString& value, const QString& remark)
+bool Ini_Set_One(const QString& path, const QString& key, const QString& value, const QString& remark, int charset)
 {
     Ini_File ini;
-    if (!ini.Ini_Open_For_Write(path))
+    if (!ini.Ini_Open_For_Write(path, charset))
         return false;
     ini.Ini_Set(key, value, remark);
     return ini.Ini_Save(path);

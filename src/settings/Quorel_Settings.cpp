@@ -123,7 +123,7 @@ void Settings_Class::Settings_Defaults()
 bool Settings_Class::Settings_Read()
 {
     Ini_File ini;
-    if (!ini.Ini_Load(File_Path())) {
+    if (!ini.Ini_Load(File_Path(), Ini_File::Own_Language_Charset)) {
         Load_Available = false;
         return false;
     }
@@ -199,7 +199,7 @@ void Settings_Class::Read_From(const Ini_File& ini)
 bool Settings_Class::Save_OSC_File()
 {
     Ini_File ini;
-    if (!ini.Ini_Open_For_Write(File_Path()))
+    if (!ini.Ini_Open_For_Write(File_Path(), Ini_File::Own_Language_Charset))
         return false;
     ini.Ini_Set(QStringLiteral("OSC_File_Path"), OSC_File_Path, Remark(QStringLiteral("OSC_File_Path")));
     ini.Ini_Set(QStringLiteral("OSC_File_Name"), OSC_File_Name, Remark(QStringLiteral("OSC_File_Name")));
@@ -221,7 +221,7 @@ QString Settings_Class::Remark(const QString& key) const
 bool Settings_Class::Font_Settings_Write()
 {
     Ini_File ini;
-    if (!ini.Ini_Open_For_Write(File_Path()))
+    if (!ini.Ini_Open_For_Write(File_Path(), Ini_File::Own_Language_Charset))
         return false;
     Write_Font_Settings(Font, ICO_Disp_OffSet, ini, [this](const QString& key) { return Remark(key); });
     if (Write_Language_Font_Keys)
@@ -246,7 +246,7 @@ bool Settings_Class::Write(bool with_file_keys)
 {
     Ini_File ini;
     // An unreadable file is left as it is rather than replaced by our keys alone.
-    if (!ini.Ini_Open_For_Write(File_Path()))
+    if (!ini.Ini_Open_For_Write(File_Path(), Ini_File::Own_Language_Charset))
         return false;
 
     const auto set_text = [&](const QString& key, const QString& value) { ini.Ini_Set(key, value, Remark(key)); };

@@ -173,6 +173,37 @@ TEST(Remembered_Passwords, Keys_The_Format_Cannot_Hold_Are_Never_Stored_Nor_Foun
     EXPECT_TRUE(Remembered_Passwords::Key_Storable("a{b"));
 }
 
+// "Passwords.txt" of the Windows tools holds its owner texts in the code
+// page of the language; the next store writes the whole file in UTF-8.
+TEST(Remembered_Passwords, An_Old_File_Is_Read_In_The_Languages_Code_Page_And_Written_In_Utf8)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Passwords.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("abc                          2024.02.01 09:05:07 {01.02.2024/Pawe\xB3 \xAF\xF3\xB3\xE6}\r\n");
+    }
+    const Remembered_Passwords file(path, 238);   // windows-1250
+    EXPECT_TRUE(file.Holds("ABC"));
+    ASSERT_TRUE(file.Store("def", QString::fromUtf8("02.02.2024/Jürgen"), QDateTime(QDate(2024, 2, 2), QTime(8, 0))));
+    // A password whose capital lies outside Latin-1 is kept too.
+    ASSERT_TRUE(Remembered_Passwords::Key_Storable(QString::fromUtf8("kµ1")));
+    ASSERT_TRUE(file.Store(QString::fromUtf8("kµ1"), "", QDateTime(QDate(2024, 2, 3), QTime(8, 0))));
+    EXPECT_TRUE(file.Holds(QString::fromUtf8("Kµ1")));
+
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains(QString::fromUtf8("{01.02.2024/Paweł Żółć}\r\n").toUtf8()));
+    EXPECT_TRUE(bytes.contains(QString::fromUtf8("{02.02.2024/Jürgen}\r\n").toUtf8()));
+    Ini_File ini;
+    ASSERT_TRUE(ini.Ini_Load(path));
+    ASSERT_EQ(ini.Entries().size(), 3);
+    EXPECT_EQ(ini.Entries()[0].remark, QString::fromUtf8("01.02.2024/Paweł Żółć"));
+    EXPECT_EQ(ini.Entries()[1].remark, QString::fromUtf8("02.02.2024/Jürgen"));
+}
+
 TEST(Remembered_Passwords, An_Unreadable_File_Is_Left_As_It_Was)
 {
     QTemporaryDir dir;

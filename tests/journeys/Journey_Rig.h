@@ -31,9 +31,13 @@ struct Journey_Rig : Connect_Rig
     int file_dialogs = 0;         // open-file dialogs shown (none answered)
     quint64 key_time = 0;         // every key event its own time, as from the keyboard
 
-    explicit Journey_Rig(const QByteArray& extra_ini = {}, const Sim_Ecu_Config& config = {})
+    // before_start: puts files into the program folder before the program starts.
+    explicit Journey_Rig(const QByteArray& extra_ini = {}, const Sim_Ecu_Config& config = {},
+                         const std::function<void(const QString& program_folder)>& before_start = {})
         : Connect_Rig(config, "Full_Screen False\r\n" + extra_ini)
     {
+        if (before_start)
+            before_start(dir.path());
         window = std::make_unique<TForm_QuorelGAS>(*context);
         window->Open_Url = [this](const QUrl& url) {
             opened.append(url.toLocalFile());

@@ -103,6 +103,24 @@ TEST_F(Launcher_Folder, Settings_Are_Read_Only_And_Keep_Defaults)
     EXPECT_FALSE(bad.Position_Valid);
 }
 
+// The settings file as the program writes it (UTF-8) and as the Windows
+// tools wrote it (the language's code page): the language found either way.
+TEST_F(Launcher_Folder, A_Language_Named_In_Cyrillic_Is_Found_In_Either_Settings_File)
+{
+    const QString language = QString::fromUtf8("Русский");
+    const QByteArray cp1251 = "\xD0\xF3\xF1\xF1\xEA\xE8\xE9";
+    File("Language/" + language + ".lng", cp1251 + "\r\nPreStart_Load \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE0\r\n");
+    for (const QByteArray& name : {language.toUtf8(), cp1251}) {
+        File("QuorelGAS.ini", "Language " + name + "\r\n" + name + "_C 204\r\n" + name + "_N Arial\r\n");
+        const Launcher_Settings s = Read_Launcher_Settings(Folder(), "QuorelGAS");
+        EXPECT_EQ(s.Language, language);
+        EXPECT_EQ(s.Font_Charset, 204);
+        EXPECT_EQ(s.Font_Name, "Arial");
+        EXPECT_EQ(Launcher_Text(Language_Folder(), s.Language, s.Font_Charset, "PreStart_Load"),
+                  QString::fromUtf8("Загрузка"));
+    }
+}
+
 TEST(Launcher_Placement, Centred_Or_Over_The_Main_Window)
 {
     const QRect screen(0, 0, 1024, 768);

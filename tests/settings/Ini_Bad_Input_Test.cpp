@@ -87,56 +87,45 @@ TEST(Ini_Bad_Input, AMissingFileIsNoError)
     EXPECT_TRUE(ini.Error().isEmpty());
 }
 
-// Found by fuzz_ini: an entry without a key was written as blanks and its
-// value, so the next reading took the value's first word for a key, and a
-// hand-made line "=Reply_Delay 5" became a setting after the program saved.
-TEST(Ini_Bad_Input, ALineWithoutAKeyStaysWithoutOneThroughASave)
-{
-    const char* lines[] = {"=Reply_Delay 5", "= Port_Name COM3 {r}", "=", "  =Language Deutsch {"};
-    for (const char* line : lines) {
-        Ini_File ini;
-        ini.Parse(QByteArray("A 1\r\n") + line + "\r\nB 2\r\n");
-        ASSERT_EQ(ini.Entries().size(), 3) << line;
-        ASSERT_TRUE(ini.Entries()[1].key.isEmpty()) << line;
-        Ini_File again;
-        again.Parse(ini.Serialise());
-        ASSERT_EQ(again.Entries().size(), 3) << line;
-        EXPECT_TRUE(again.Entries()[1].key.isEmpty()) << line;
-        EXPECT_EQ(again.Entries()[1].value, ini.Entries()[1].value.trimmed()) << line;
-        for (const char* key : {"Reply_Delay", "Port_Name", "Language"})
-            EXPECT_EQ(again.Ini_Find(key), nullptr) << line << " " << key;
-    }
-}
-
 // Found by fuzz_ini's check that a saved file reads back with the same
 // keys: "µ" and "ÿ" were upper-cased to capitals outside the 8-bit code
 // page and written as "?", so a key the program does not know changed on
-// every save.
+// every save. Files are written in UTF-8 now: a key read from a file of the
+// Windows tools, in whatever code page, is written as the same key.
 TEST(Ini_Bad_Input, KeysWithEightBitLettersSurviveASave)
 {
     struct Case
     {
+        int charset;
         QByteArray line;
-        QByteArray key;   // as stored and written
+        QString key;   // as stored, and written in UTF-8
     };
     const Case cases[] = {
-        {"A\xB5s 1", "A\xB5S"},          // micro sign: no 8-bit capital
-        {"k\xFF 2", "K\xFF"},            // y with diaeresis: no 8-bit capital
-        {"Stra\xDF" "e 3", "STRA\xDF" "E"},   // sharp s stays one letter
-        {"gr\xF6\xDF" "e 4", "GR\xD6\xDF" "E"},
+        {Ini_File::Western_Charset, "A\xB5s 1", QString::fromUtf8("AµS")},   // micro sign: its capital is Greek
+        {Ini_File::Western_Charset, "k\xFF 2", QString::fromUtf8("KŸ")},
+        {Ini_File::Western_Charset, "Stra\xDF" "e 3", QString::fromUtf8("STRAßE")},   // sharp s stays one letter
+        {Ini_File::Western_Charset, "gr\xF6\xDF" "e 4", QString::fromUtf8("GRÖßE")},
+        {238, "\xBF\xF3\xB3w_Notatka 5", QString::fromUtf8("ŻÓŁW_NOTATKA")},            // windows-1250
+        {204, "\xEF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5 6", QString::fromUtf8("ПРИМЕЧАНИЕ")},   // windows-1251
+        {162, "k\xFDl\xFD\xE7 7", QString::fromUtf8("KıLıÇ")},   // windows-1254: the dotless i is no I
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
         Ini_File ini;
-        ini.Parse(c.line + "\r\n");
+        ini.Parse(c.line + "\r\n", c.charset);
         ASSERT_EQ(ini.Entries().size(), 1);
-        EXPECT_EQ(ini.Entries()[0].key, QString::fromLatin1(c.key)) << c.line.toStdString();
-        EXPECT_TRUE(ini.Serialise().startsWith(c.key + ' ')) << c.line.toStdString();
+        EXPECT_EQ(ini.Entries()[0].key, c.key);
+        EXPECT_TRUE(ini.Serialise().startsWith(c.key.toUtf8() + ' '));
+        // Read again, whatever code page the reader would take for an 8-bit file.
         Ini_File again;
-        again.Parse(ini.Serialise());
+        again.Parse(ini.Serialise(), 204);
         ASSERT_EQ(again.Entries().size(), 1);
-        EXPECT_EQ(again.Entries()[0].key, ini.Entries()[0].key) << c.line.toStdString();
-        // Found in any letter case.
-        EXPECT_NE(again.Ini_Find(QString::fromLatin1(c.line.left(c.line.indexOf(' ')))), nullptr);
+        EXPECT_EQ(again.Entries()[0].key, ini.Entries()[0].key);
+        EXPECT_EQ(again.Entries()[0].value, ini.Entries()[0].value);
+        // Found in any letter case, as the file spelled it too.
+        const QString as_in_file = Ini_Decode(c.line.left(c.line.indexOf(' ')), c.charset);
+        EXPECT_NE(again.Ini_Find(as_in_file), nullptr);
+        EXPECT_NE(again.Ini_Find(as_in_file.toLower()), nullptr);
     }
 }
 

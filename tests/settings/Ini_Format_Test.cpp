@@ -234,8 +234,8 @@ TEST(Ini_Write, WrittenTextReadsBackIdentically)
     EXPECT_EQ(back.Entries()[0].remark, "Serial port");
     EXPECT_EQ(back.Entries()[3].remark, "a{b}");
     EXPECT_EQ(back.Entries()[4].remark, QString::fromLatin1("\xE9t\xE9"));
-    // 8-bit text, one byte a character.
-    EXPECT_TRUE(ini.Serialise().contains("Stra\xDF" "e"));
+    // UTF-8: the sharp s is two bytes.
+    EXPECT_TRUE(ini.Serialise().contains("Stra\xC3\x9F" "e"));
 }
 
 TEST(Ini_Write, LineBreaksInsideAValueDoNotSplitTheEntry)
