@@ -215,6 +215,15 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                   return Run_CFG_Save_Dialog(&window, program.App_Settings, window.CFG_Dialogs).has_value();
               },
               "save name");
+    // A save over a file another station changed since it was loaded here.
+    Own_While(window, files.Confirm_Overwrite_Changed,
+              [&window](const QString& path) {
+                  return window.CFG_Dialogs.Ask(
+                      &window, QStringLiteral("The file %1 was changed at another station since it was loaded or "
+                                              "saved here. Overwrite?")
+                                   .arg(path));
+              },
+              "overwrite of a changed file");
     Own_While(window, files.Visible_Tab,
               [&window]() {
                   switch (window.Current_Tab()) {

@@ -27,7 +27,7 @@ const QColor Match_Colour(0, 0, 255);
 
 Client_Search_Form::Client_Search_Form(QWidget* page, Client_Archive& archive, Settings_Class& settings,
                                        Configuration_Class& config, std::function<void()> show)
-    : QObject(page), archive_(archive), search_(archive), settings_(settings), config_(config), show_(std::move(show)), page_(page)
+    : QObject(page), search_(archive), settings_(settings), config_(config), show_(std::move(show)), page_(page)
 {
     box_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"));
     car_num_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Car_Num"));
@@ -65,9 +65,9 @@ void Client_Search_Form::Find_Toggled(bool down)
             const QSignalBlocker blocker(box_);
             box_->clear();
         }
-        search_.Start(settings_.CFG_File_Name);
-        // The files' keys are read now, so that each keystroke finds them kept.
-        archive_.List(settings_.CFG_File_Path);
+        // The archive is brought up to date in the background; keystrokes
+        // search what it keeps.
+        search_.Start(settings_.CFG_File_Name, settings_.CFG_File_Path);
         box_->setFocus();
         return;
     }
@@ -105,8 +105,8 @@ void Client_Search_Form::Take(const Client_Search::Result& result)
     case Client_Search::Outcome::Found:
         break;
     }
-    // The file is read whole; only its car and owner texts are taken.
-    Load_CFG_Car_Data(settings_.CFG_File_Path + QLatin1Char('/') + result.File_Name, config_);
+    // The kept car and owner texts are taken; the file is not read again.
+    Take_Client_Texts(*result.Entry, config_);
     settings_.CFG_File_Name = result.File_Name;
     show_();
     const std::array<QString, 7> fields = {config_.Car_Model,     config_.Car_Engine, config_.Date_Save,

@@ -36,7 +36,6 @@ private:
     void Reset_Colours();
     void Mark(const std::array<bool, 8>& marks);
 
-    Client_Archive& archive_;
     Client_Search search_;
     Settings_Class& settings_;
     Configuration_Class& config_;

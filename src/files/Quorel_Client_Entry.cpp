@@ -1,0 +1,251 @@
+#include "files/Quorel_Client_Entry.h"
+
+#include "settings/Quorel_Ini.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* Key_Names[Client_Key_Count] = {"CAR_MODEL",     "CAR_ENGINE", "CAR_JET",
+                                                    "DATE_SAVE",     "DATE_MOUNTING", "USER_NAME",
+                                                    "USER_PHONE",    "USER_ADDRESS", "CAR_COMMENTS"};
+constexpr const char* Key_Spellings[Client_Key_Count] = {"Car_Model",  "Car_Engine", "Car_Jet",
+                                                        "Date_Save",  "Date_Mounting", "User_Name",
+                                                        "User_Phone", "User_Address", "Car_Comments"};
+
+bool Blank_Or_Control(unsigned char c) { return c <= 0x20 || c == 0x7F; }
+bool Blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// The key of a line, as the file reader cuts it, when it is one of the nine.
+int Line_Key(const char* line, qsizetype size, qsizetype& after_key)
+{
+    qsizetype first = 0;
+    while (first < size && Blank_Or_Control(uchar(line[first])))
+        ++first;
+    if (first >= size || line[first] == '{' || line[first] == '[')
+        return -1;
+    qsizetype cut = first;
+    while (cut < size && !Blank(uchar(line[cut])) && line[cut] != '=')
+        ++cut;
+    // The reader trims control characters from the key as well.
+    qsizetype key_end = cut;
+    while (key_end > first && Blank_Or_Control(uchar(line[key_end - 1])))
+        --key_end;
+    const qsizetype length = key_end - first;
+    for (int k = 0; k < Client_Key_Count; ++k) {
+        if (qsizetype(std::strlen(Key_Names[k])) != length)
+            continue;
+        if (qstrnicmp(line + first, Key_Names[k], size_t(length)) == 0) {
+            after_key = cut;
+            return k;
+        }
+    }
+    return -1;
+}
+
+// The text after the key, as the reader takes it before it splits off the remark.
+QString Raw_Rest(const char* line, qsizetype size, qsizetype cut)
+{
+    if (cut >= size)
+        return QString();
+    const bool at_equals = line[cut] == '=';
+    QString rest = Client_Trim(QString::fromLatin1(line + cut + 1, size - cut - 1));
+    if (!at_equals && rest.startsWith(QLatin1Char('=')) && (rest.size() == 1 || Blank(uchar(rest.at(1).unicode()))))
+        rest = Client_Trim(rest.mid(1));
+    return rest;
+}
+
+// Up to four UTF-16 units, the first in the lowest bits.
+quint64 Pack_Prefix(QStringView text)
+{
+    quint64 packed = 0;
+    const qsizetype n = std::min<qsizetype>(text.size(), 4);
+    for (qsizetype i = 0; i < n; ++i)
+        packed |= quint64(text.at(i).unicode()) << (16 * i);
+    return packed;
+}
+
+quint64 Prefix_Mask(qsizetype n) { return n >= 4 ? ~quint64(0) : (quint64(1) << (16 * n)) - 1; }
+
+}   // namespace
+
+QString Client_Trim(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && Client_Blank(text.at(first)))
+        ++first;
+    while (last > first && Client_Blank(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
+}
+
+const char* Client_Key_Name(int key) { return key >= 0 && key < Client_Key_Count ? Key_Spellings[key] : ""; }
+
+Client_Search_Text::Client_Search_Text(const QString& text) : Text(text), Upper(text.toUpper())
+{
+    Keys_Can_Match = !Upper.isEmpty() && !Client_Blank(Upper.front()) && !Client_Blank(Upper.back());
+    Same_Length = Upper.size() == Text.size();
+    Mask = Prefix_Mask(Upper.size());
+    Prefix = Pack_Prefix(Upper) & Mask;
+}
+
+QStringView Client_Entry::Car_Num() const
+{
+    const qsizetype dot = File_Name.lastIndexOf(QLatin1Char('.'));
+    return QStringView(File_Name).left(dot < 0 ? File_Name.size() : dot);
+}
+
+QStringView Client_Entry::Value_View(int key) const
+{
+    if (!Has(key))
+        return {};
+    const Span& span = value_[size_t(key)];
+    return QStringView(texts_).mid(span.At, span.Length);
+}
+
+QString Client_Entry::Value(int key) const { return Value_View(key).toString(); }
+
+std::optional<QString> Client_Entry::Raw(int key) const
+{
+    if (!Has(key))
+        return std::nullopt;
+    const Span& span = raw_[size_t(key)];
+    return texts_.mid(span.At, span.Length);
+}
+
+void Client_Entry::Set_Texts(const std::array<Key_Texts, Client_Key_Count>& texts)
+{
+    texts_.clear();
+    present_ = 0;
+    slow_ = 0;
+    raw_ = {};
+    value_ = {};
+    prefix_ = {};
+    qsizetype total = 0;
+    for (const Key_Texts& key : texts)
+        total += key.Raw ? key.Raw->size() + key.Value.size() : 0;
+    texts_.reserve(total);
+    for (int k = 0; k < Client_Key_Count; ++k) {
+        const std::optional<QString>& raw = texts[size_t(k)].Raw;
+        if (!raw)
+            continue;
+        present_ |= quint16(1u << k);
+        raw_[size_t(k)] = {qint32(texts_.size()), qint32(raw->size())};
+        texts_ += *raw;
+        if (k >= Client_Searched_Keys)
+            continue;
+        QString each = *raw;
+        for (QChar& c : each)
+            c = c.toUpper();
+        if (each != raw->toUpper())
+            slow_ |= quint16(1u << k);
+        prefix_[size_t(k)] = Pack_Prefix(each);
+    }
+    for (int k = 0; k < Client_Key_Count; ++k) {
+        if (!Has(k))
+            continue;
+        const QString& value = texts[size_t(k)].Value;
+        const Span& raw = raw_[size_t(k)];
+        if (QStringView(texts_).mid(raw.At, raw.Length).startsWith(value)) {
+            value_[size_t(k)] = {raw.At, qint32(value.size())};
+        } else {
+            value_[size_t(k)] = {qint32(texts_.size()), qint32(value.size())};
+            texts_ += value;
+        }
+    }
+    texts_.squeeze();
+}
+
+bool Client_Entry::Key_Begins_With(int key, const Client_Search_Text& search) const
+{
+    const Span& span = raw_[size_t(key)];
+    const qsizetype n = search.Text.size();
+    if (((slow_ >> key) & 1) || !search.Same_Length) {
+        // Cut first, then upper case, as the file's text would be.
+        const QString cut = Client_Trim(Client_Trim(texts_.mid(span.At, span.Length)).left(n));
+        return cut.toUpper() == search.Upper;
+    }
+    // The raw text has no blank at either end: with a search text that has
+    // none either, the cut text equals it exactly when the raw text begins
+    // with it.
+    if (!search.Keys_Can_Match || span.Length < n || (prefix_[size_t(key)] & search.Mask) != search.Prefix)
+        return false;
+    const QChar* text = texts_.constData() + span.At;
+    const QChar* wanted = search.Upper.constData();
+    for (qsizetype i = 4; i < n; ++i)
+        if (text[i].toUpper() != wanted[i])
+            return false;
+    return true;
+}
+
+bool Client_Entry::Matches(const Client_Search_Text& search) const
+{
+    if (!Readable || search.Text.isEmpty())
+        return false;
+    for (int key = 0; key < Client_Searched_Keys; ++key)
+        if (Has(key) && Key_Begins_With(key, search))
+            return true;
+    return Car_Num() == search.Text;
+}
+
+bool Read_Client_Keys(QIODevice& device, Client_Entry& entry)
+{
+    entry.Readable = false;
+    std::array<Client_Entry::Key_Texts, Client_Key_Count> texts;
+    entry.Set_Texts(texts);
+    int found = 0;
+    QByteArray pending;
+    char buffer[8192];
+    bool at_end = false;
+    while (found < Client_Key_Count && !at_end) {
+        const qint64 count = device.read(buffer, sizeof buffer);
+        if (count < 0)
+            return false;
+        at_end = count == 0;
+        pending.append(buffer, count);
+        qsizetype start = 0;
+        for (;;) {
+            qsizetype end = start;
+            while (end < pending.size() && pending.at(end) != '\r' && pending.at(end) != '\n')
+                ++end;
+            if (end >= pending.size() && !at_end)
+                break;   // a line not yet whole
+            qsizetype after_key = 0;
+            const char* line = pending.constData() + start;
+            const int key = Line_Key(line, end - start, after_key);
+            if (key >= 0 && !texts[size_t(key)].Raw) {
+                texts[size_t(key)].Raw = Raw_Rest(line, end - start, after_key);
+                Ini_File one;
+                one.Parse(QByteArray(line, end - start));
+                if (!one.Entries().isEmpty())
+                    texts[size_t(key)].Value = one.Entries().first().value;
+                if (++found == Client_Key_Count)
+                    break;
+            }
+            if (end >= pending.size())
+                break;
+            start = end + 1;
+        }
+        pending.remove(0, qMin(start, pending.size()));
+        if (at_end)
+            break;
+    }
+    entry.Set_Texts(texts);
+    entry.Readable = true;
+    return true;
+}
+
+bool Read_Client_Keys(const QString& path, Client_Entry& entry)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        entry.Readable = false;
+        entry.Set_Texts({});
+        return false;
+    }
+    return Read_Client_Keys(file, entry);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "files/Quorel_Client_File_System.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+
+// One client file as the archive keeps it: its name, its stamp and its car
+// and owner keys. Built once (on the archive's scanning thread) and never
+// changed after: a changed file gives a new entry.
+
+// The car and owner keys, in the order of the client list's columns with
+// "Car_Jet" (searched, never listed) third.
+enum Client_Key
+{
+    Client_Car_Model,
+    Client_Car_Engine,
+    Client_Car_Jet,
+    Client_Date_Save,
+    Client_Date_Mounting,
+    Client_User_Name,
+    Client_User_Phone,
+    Client_User_Address,
+    Client_Car_Comments,
+    Client_Key_Count
+};
+// The keys the search compares: all but the comments.
+inline constexpr int Client_Searched_Keys = Client_Car_Comments;
+
+const char* Client_Key_Name(int key);
+// A value without the blanks and control characters around it.
+QString Client_Trim(const QString& text);
+inline bool Client_Blank(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F; }
+
+// A search text prepared once for a walk over many entries.
+struct Client_Search_Text
+{
+    explicit Client_Search_Text(const QString& text = QString());
+    QString Text;
+    QString Upper;
+    // A text that begins or ends with a blank never matches a key's text.
+    bool Keys_Can_Match = false;
+    // Upper case kept the text's length (else every key is compared the slow way).
+    bool Same_Length = true;
+    quint64 Prefix = 0;   // the first four upper-case characters, as an entry keeps them
+    quint64 Mask = 0;
+};
+
+class Client_Entry
+{
+public:
+    QString File_Name;   // the name in the folder, ".cfg" included
+    bool Readable = false;
+
+    // The base name: the name before its last ".".
+    QStringView Car_Num() const;
+    // The value as the file reader gives it (remark stripped); empty when
+    // the key is absent.
+    QString Value(int key) const;
+    QStringView Value_View(int key) const;
+    bool Has(int key) const { return key >= 0 && key < Client_Key_Count && (present_ >> key) & 1; }
+    // The whole text after the key, blanks at both ends removed and the
+    // remark not separated (what the search compares); nothing when absent.
+    std::optional<QString> Raw(int key) const;
+
+    // The match test: a searched key whose text, cut to the search text's
+    // length and trimmed, equals it in upper case; else the car number
+    // equal to the search text, case included.
+    bool Matches(const Client_Search_Text& search) const;
+
+    // Sets the texts from what a reader found: per key, the raw text and
+    // the value, or nothing for an absent key.
+    struct Key_Texts
+    {
+        std::optional<QString> Raw;
+        QString Value;
+    };
+    void Set_Texts(const std::array<Key_Texts, Client_Key_Count>& texts);
+    // Same readability and texts.
+    bool Same_Texts(const Client_Entry& other) const
+    {
+        return Readable == other.Readable && present_ == other.present_ && texts_ == other.texts_ &&
+               raw_ == other.raw_ && value_ == other.value_;
+    }
+
+private:
+    bool Key_Begins_With(int key, const Client_Search_Text& search) const;
+
+    struct Span
+    {
+        qint32 At = 0;
+        qint32 Length = 0;
+        bool operator==(const Span&) const = default;
+    };
+    // Every raw text, then the values that are not the beginning of their raw text.
+    QString texts_;
+    std::array<Span, Client_Key_Count> raw_{};
+    std::array<Span, Client_Key_Count> value_{};
+    quint16 present_ = 0;
+    // Keys whose upper case is not that of each character on its own
+    // (a letter that becomes two): compared the slow way.
+    quint16 slow_ = 0;
+    std::array<quint64, Client_Searched_Keys> prefix_{};
+};
+
+using Client_Entry_Ptr = std::shared_ptr<const Client_Entry>;
+
+// Reads the nine keys of one file (first occurrence of each, as a lookup in
+// the whole file would find it), up to the last of them and no further.
+// False when the file cannot be read.
+bool Read_Client_Keys(QIODevice& device, Client_Entry& entry);
+bool Read_Client_Keys(const QString& path, Client_Entry& entry);
