@@ -198,7 +198,18 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     // The client search attaches a client's car and owner data; Archive
     // opens the clients database.
     auto* search = new Client_Search_Form(tab, program.CFG_Files.Clients, program.App_Settings, program.Config_Data,
-                                          [page]() { page->Show(); });
+                                          [page]() { page->Show(); }, [page]() { page->Show_Car_Data(); });
+    // The file status beside the car number asks the kept clients, not the folder.
+    Own_While(window, program.Editor.Client_File_Kept,
+              [&program](const QString& folder, const QString& file_name) {
+                  const Client_Archive& clients = program.CFG_Files.Clients;
+                  if (!clients.Keeps(folder))
+                      return -1;
+                  if (clients.Find(file_name))
+                      return 1;
+                  return clients.Listed() ? 0 : -1;
+              },
+              "client files kept");
     QObject::connect(page, &Configuration_Tab_Form::Option_Chosen, search, [search](int) { search->Controls_Shown(); });
     if (auto* archive = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Archive")))
         QObject::connect(archive, &QPushButton::clicked, &window, [&window]() {

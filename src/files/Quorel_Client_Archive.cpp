@@ -14,6 +14,9 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -35,6 +38,17 @@ constexpr qsizetype Block_Files = 512;
 constexpr int Check_Threads = 8;
 
 QString Clean_Folder(const QString& folder) { return folder.isEmpty() ? folder : QDir::cleanPath(folder); }
+
+// The scanning threads give way to the window and the link: a lower
+// priority for the calling thread (once per thread).
+void Lower_Priority()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    ::setpriority(PRIO_PROCESS, pid_t(::gettid()), 10);
+}
 
 }   // namespace
 
@@ -107,7 +121,13 @@ void Client_Scanner::Load_Index(const QString& folder, quint64 generation)
 {
     std::vector<std::pair<Client_Entry_Ptr, Client_File_Stamp>> kept;
     const std::unique_ptr<QIODevice> device = file_system_->Open_Read(Index_Path(folder));
-    if (!device || device->size() > Index_Max_Bytes || !Client_Index_Read(*device, kept))
+    if (!device || device->size() > Index_Max_Bytes)
+        return;
+    // Read whole in large pieces: on a share each read is a round trip.
+    QBuffer bytes;
+    bytes.setData(device->readAll());
+    bytes.open(QIODevice::ReadOnly);
+    if (!Client_Index_Read(bytes, kept))
         return;
     Client_Scan_Batch batch;
     batch.Generation = generation;
@@ -152,6 +172,11 @@ void Client_Scanner::Scan(const QString& folder, quint64 generation, bool fresh)
         index_stale_ = true;
         Load_Index(folder, generation);
     }
+    Lower_Priority();
+    // Checks on a local disk cost processor time, which one thread spends
+    // best; on a share they wait for the server, and several wait at once.
+    const bool watchable = file_system_->Watchable(folder);
+    const int threads = watchable ? 1 : Check_Threads;
     const quint64 scan = ++scans_;
     bool changed = false;
     Client_Scan_Batch batch;
@@ -177,13 +202,18 @@ void Client_Scanner::Scan(const QString& folder, quint64 generation, bool fresh)
             return;
         const qsizetype count = std::min<qsizetype>(Block_Files, names.size() - first);
         checked.assign(size_t(count), Checked());
-        const qsizetype slice = (count + Check_Threads - 1) / Check_Threads;
+        const qsizetype slice = (count + threads - 1) / threads;
         for (qsizetype from = 0; from < count; from += slice) {
             const qsizetype to = std::min(count, from + slice);
-            pool_.start([this, &names, &checked, &folder, first, from, to, generation]() {
+            auto check = [this, &names, &checked, &folder, first, from, to, generation]() {
+                Lower_Priority();
                 for (qsizetype i = from; i < to && !Stale(generation); ++i)
                     Check(folder, names.at(first + i), checked[size_t(i)]);
-            });
+            };
+            if (threads == 1)
+                check();
+            else
+                pool_.start(check);
         }
         pool_.waitForDone();
         if (Stale(generation))
@@ -236,7 +266,7 @@ void Client_Scanner::Scan(const QString& folder, quint64 generation, bool fresh)
     batch.Final = true;
     batch.Done = done;
     batch.Files_Read = files_read;
-    batch.Watchable = batch.Folder_Readable && file_system_->Watchable(folder);
+    batch.Watchable = batch.Folder_Readable && watchable;
     // The index is written before the scan counts as done.
     if (batch.Folder_Readable && (changed || index_stale_))
         Save_Index(folder);
@@ -304,8 +334,11 @@ void Client_Archive::Refresh(const QString& folder_given)
         folder_ = folder;
         wanted_->store(++generation_);
         entries_.clear();
+        rows_.clear();
+        rows_more_.clear();
         where_.clear();
         scanning_ = false;
+        listed_ = false;
         pending_ = false;
         Watch(false);
         if (had_entries)
@@ -316,6 +349,8 @@ void Client_Archive::Refresh(const QString& folder_given)
     if (!scanning_)
         Start_Scan(false);
 }
+
+bool Client_Archive::Keeps(const QString& folder) const { return thread_ && Clean_Folder(folder) == folder_; }
 
 void Client_Archive::Keep(const QString& folder)
 {
@@ -359,6 +394,7 @@ void Client_Archive::Take_Batch(const Client_Scan_Batch& batch)
     if (!batch.Final)
         return;
     scanning_ = false;
+    listed_ = true;
     last_scan_ = batch;
     last_scan_.Entries.clear();
     last_scan_.Order.clear();
@@ -382,11 +418,13 @@ void Client_Archive::Apply(std::vector<Client_Entry_Ptr> entries, const QStringL
         if (it != where_.cend()) {
             Client_Entry_Ptr& kept = entries_[size_t(*it)];
             change.Replaced.emplace_back(kept, entry);
+            Set_Row(size_t(*it), *entry);
             kept = std::move(entry);
         } else {
             where_.insert(entry->File_Name, qsizetype(entries_.size()));
             change.Added.push_back(entry);
             entries_.push_back(std::move(entry));
+            Set_Row(entries_.size() - 1, *entries_.back());
         }
     }
     if (removed.isEmpty())
@@ -397,12 +435,22 @@ void Client_Archive::Apply(std::vector<Client_Entry_Ptr> entries, const QStringL
             gone.insert(name);
     if (gone.isEmpty())
         return;
-    std::erase_if(entries_, [&gone, &change](const Client_Entry_Ptr& entry) {
-        if (!gone.contains(entry->File_Name))
-            return false;
-        change.Removed.push_back(entry);
-        return true;
-    });
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (gone.contains(entries_[i]->File_Name)) {
+            change.Removed.push_back(entries_[i]);
+            continue;
+        }
+        if (kept != i) {
+            entries_[kept] = std::move(entries_[i]);
+            rows_[kept] = rows_[i];
+            rows_more_[kept] = rows_more_[i];
+        }
+        ++kept;
+    }
+    entries_.resize(kept);
+    rows_.resize(kept);
+    rows_more_.resize(kept);
     Reindex();
 }
 
@@ -428,7 +476,18 @@ void Client_Archive::Reorder(const QStringList& order)
         if (!placed[i])
             ordered.push_back(entries_[i]);
     entries_ = std::move(ordered);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        Set_Row(i, *entries_[i]);
     Reindex();
+}
+
+void Client_Archive::Set_Row(size_t index, const Client_Entry& entry)
+{
+    if (index >= rows_.size()) {
+        rows_.resize(index + 1);
+        rows_more_.resize(index + 1);
+    }
+    entry.Search_Row(rows_[index], rows_more_[index]);
 }
 
 void Client_Archive::Reindex()

@@ -79,9 +79,21 @@ public:
     void File_Written(const QString& path, const QByteArray& bytes);
 
     const QString& Folder() const { return folder_; }
+    // Whether folder is the one kept, and whether a scan of it has ended
+    // (before that, a file not kept may only not be listed yet).
+    bool Keeps(const QString& folder) const;
+    bool Listed() const { return listed_; }
     Client_File_System& File_System() const { return *file_system_; }
     // The kept entries in the order the folder listed them.
     const std::vector<Client_Entry_Ptr>& Entries() const { return entries_; }
+    // Per entry, in the same order: its searched texts in brief.
+    const std::vector<Client_Search_Row>& Search_Rows() const { return rows_; }
+    const std::vector<Client_Search_Row_More>& Search_Rows_More() const { return rows_more_; }
+    // Whether the entry at index may match (false rules it out).
+    bool May_Match(size_t index, const Client_Search_Text& search) const
+    {
+        return Client_May_Match(rows_[index], rows_more_[index], search);
+    }
     Client_Entry_Ptr Find(const QString& file_name) const;
     // The entry's place in Entries(), or -1.
     qsizetype Position(const QString& file_name) const;
@@ -123,10 +135,14 @@ private:
     std::shared_ptr<Client_File_System> file_system_;
     QString folder_;
     std::vector<Client_Entry_Ptr> entries_;
+    std::vector<Client_Search_Row> rows_;
+    std::vector<Client_Search_Row_More> rows_more_;
+    void Set_Row(size_t index, const Client_Entry& entry);
     QHash<QString, qsizetype> where_;
     quint64 generation_ = 0;
     std::shared_ptr<std::atomic<quint64>> wanted_;
     bool scanning_ = false;
+    bool listed_ = false;
     bool pending_ = false;
     int scan_done_ = 0;
     int scan_total_ = 0;

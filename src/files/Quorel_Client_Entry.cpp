@@ -68,7 +68,22 @@ quint64 Pack_Prefix(QStringView text)
     return packed;
 }
 
-quint64 Prefix_Mask(qsizetype n) { return n >= 4 ? ~quint64(0) : (quint64(1) << (16 * n)) - 1; }
+quint64 Prefix_Mask(qsizetype n) { return n >= 4 ? ~quint64(0) : n <= 0 ? 0 : (quint64(1) << (16 * n)) - 1; }
+
+// Eight units in two words.
+std::array<quint64, 2> Pack8(QStringView text)
+{
+    return {Pack_Prefix(text.left(4)), text.size() > 4 ? Pack_Prefix(text.mid(4, 4)) : 0};
+}
+
+std::array<quint64, 2> Mask8(qsizetype n) { return {Prefix_Mask(n), Prefix_Mask(n - 4)}; }
+
+// The upper case of each unit on its own.
+void Upper_Each(QString& text)
+{
+    for (QChar& c : text)
+        c = c.toUpper();
+}
 
 }   // namespace
 
@@ -91,6 +106,61 @@ Client_Search_Text::Client_Search_Text(const QString& text) : Text(text), Upper(
     Same_Length = Upper.size() == Text.size();
     Mask = Prefix_Mask(Upper.size());
     Prefix = Pack_Prefix(Upper) & Mask;
+    Mask8 = ::Mask8(Text.size());
+    const auto upper = Pack8(Upper);
+    const auto exact = Pack8(Text);
+    for (size_t i = 0; i < 2; ++i) {
+        Upper8[i] = upper[i] & Mask8[i];
+        Exact8[i] = exact[i] & Mask8[i];
+    }
+}
+
+bool Client_May_Match(const Client_Search_Row& row, const Client_Search_Row_More& more,
+                      const Client_Search_Text& search)
+{
+    const qsizetype n = search.Text.size();
+    if (row.Car_Num_Length == n && (row.Car_Num4 & search.Mask8[0]) == search.Exact8[0] &&
+        (n <= 4 || (more.Car_Num4 & search.Mask8[1]) == search.Exact8[1]))
+        return true;
+    if (!row.Present)
+        return false;
+    if ((row.Present & row.Slow) || !search.Same_Length)
+        return true;
+    if (!search.Keys_Can_Match)
+        return false;
+    const qsizetype least = std::min<qsizetype>(n, 0xFFFF);
+    for (int key = 0; key < Client_Searched_Keys; ++key)
+        if (((row.Present >> key) & 1) && row.Length[size_t(key)] >= least &&
+            (row.Upper4[size_t(key)] & search.Mask8[0]) == search.Upper8[0] &&
+            (n <= 4 || (more.Upper4[size_t(key)] & search.Mask8[1]) == search.Upper8[1]))
+            return true;
+    return false;
+}
+
+void Client_Entry::Search_Row(Client_Search_Row& row, Client_Search_Row_More& more) const
+{
+    row = Client_Search_Row();
+    more = Client_Search_Row_More();
+    if (!Readable)
+        return;
+    const QStringView car_num = Car_Num();
+    const auto car = Pack8(car_num);
+    row.Car_Num4 = car[0];
+    more.Car_Num4 = car[1];
+    row.Car_Num_Length = quint16(std::min<qsizetype>(car_num.size(), 0xFFFE));
+    row.Slow = slow_;
+    for (int key = 0; key < Client_Searched_Keys; ++key) {
+        if (!Has(key))
+            continue;
+        row.Present |= quint16(1u << key);
+        const Span& span = raw_[size_t(key)];
+        row.Length[size_t(key)] = quint16(std::min<qint32>(span.Length, 0xFFFF));
+        QString head = texts_.mid(span.At, std::min<qint32>(span.Length, 8));
+        Upper_Each(head);
+        const auto packed = Pack8(head);
+        row.Upper4[size_t(key)] = packed[0];
+        more.Upper4[size_t(key)] = packed[1];
+    }
 }
 
 QStringView Client_Entry::Car_Num() const
@@ -138,12 +208,13 @@ void Client_Entry::Set_Texts(const std::array<Key_Texts, Client_Key_Count>& text
         texts_ += *raw;
         if (k >= Client_Searched_Keys)
             continue;
-        QString each = *raw;
-        for (QChar& c : each)
-            c = c.toUpper();
-        if (each != raw->toUpper())
+        const QString upper = raw->toUpper();
+        bool slow = upper.size() != raw->size();
+        for (qsizetype i = 0; !slow && i < upper.size(); ++i)
+            slow = raw->at(i).toUpper() != upper.at(i);
+        if (slow)
             slow_ |= quint16(1u << k);
-        prefix_[size_t(k)] = Pack_Prefix(each);
+        prefix_[size_t(k)] = Pack_Prefix(upper);
     }
     for (int k = 0; k < Client_Key_Count; ++k) {
         if (!Has(k))

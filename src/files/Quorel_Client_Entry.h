@@ -50,7 +50,33 @@ struct Client_Search_Text
     bool Same_Length = true;
     quint64 Prefix = 0;   // the first four upper-case characters, as an entry keeps them
     quint64 Mask = 0;
+    // The first eight characters, upper case and as typed, for the rows.
+    std::array<quint64, 2> Upper8{};
+    std::array<quint64, 2> Exact8{};
+    std::array<quint64, 2> Mask8{};
 };
+
+// An entry's searched texts in a few bytes, kept by the archive in two
+// arrays in walk order: a keystroke rules most entries out from the first
+// (four characters of each key), a few more from the second (the next
+// four), without touching the entries themselves.
+struct Client_Search_Row
+{
+    std::array<quint64, Client_Searched_Keys> Upper4{};   // first four units of each key, upper case
+    std::array<quint16, Client_Searched_Keys> Length{};   // held at 0xFFFF
+    quint64 Car_Num4 = 0;
+    quint16 Car_Num_Length = 0xFFFF;
+    quint16 Present = 0;   // searched keys present; none for an unreadable file
+    quint16 Slow = 0;      // keys compared the slow way
+};
+struct Client_Search_Row_More
+{
+    std::array<quint64, Client_Searched_Keys> Upper4{};   // units five to eight
+    quint64 Car_Num4 = 0;
+};
+// False when the entry cannot match; true when it may (Matches decides).
+bool Client_May_Match(const Client_Search_Row& row, const Client_Search_Row_More& more,
+                      const Client_Search_Text& search);
 
 class Client_Entry
 {
@@ -73,6 +99,7 @@ public:
     // length and trimmed, equals it in upper case; else the car number
     // equal to the search text, case included.
     bool Matches(const Client_Search_Text& search) const;
+    void Search_Row(Client_Search_Row& row, Client_Search_Row_More& more) const;
 
     // Sets the texts from what a reader found: per key, the raw text and
     // the value, or nothing for an absent key.

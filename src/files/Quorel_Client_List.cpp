@@ -141,9 +141,31 @@ void Client_List::Sort_By(int column)
     held.reserve(size_t(before.size()));
     for (const QModelIndex& index : before)
         held.push_back(rows_[size_t(index.row())].get());
-    std::stable_sort(rows_.begin(), rows_.end(), [column](const Client_Entry_Ptr& a, const Client_Entry_Ptr& b) {
-        return Less_Ascii_Case(Column_View(*a, column), Column_View(*b, column));
+    // The first characters of each text, folded, in one array: most
+    // comparisons end there without touching the entries.
+    struct Sort_Key
+    {
+        std::array<char16_t, 12> Head{};
+        quint32 Row = 0;
+    };
+    std::vector<Sort_Key> keys(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const QStringView text = Column_View(*rows_[i], column);
+        const qsizetype n = std::min<qsizetype>(text.size(), qsizetype(keys[i].Head.size()));
+        for (qsizetype j = 0; j < n; ++j)
+            keys[i].Head[size_t(j)] = Fold(text.at(j).unicode());
+        keys[i].Row = quint32(i);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [this, column](const Sort_Key& a, const Sort_Key& b) {
+        if (a.Head != b.Head)
+            return a.Head < b.Head;
+        return Less_Ascii_Case(Column_View(*rows_[a.Row], column), Column_View(*rows_[b.Row], column));
     });
+    std::vector<Client_Entry_Ptr> sorted;
+    sorted.reserve(rows_.size());
+    for (const Sort_Key& key : keys)
+        sorted.push_back(std::move(rows_[key.Row]));
+    rows_ = std::move(sorted);
     row_of_valid_ = false;
     QModelIndexList after;
     after.reserve(before.size());

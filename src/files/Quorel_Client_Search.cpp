@@ -39,7 +39,7 @@ Client_Search::Result Client_Search::Walk_From(size_t first)
 {
     const std::vector<Client_Entry_Ptr>& entries = archive_.Entries();
     for (size_t i = first; i < entries.size(); ++i)
-        if (entries[i]->Matches(text_))
+        if (archive_.May_Match(i, text_) && entries[i]->Matches(text_))
             return Found(i);
     walk_open_ = false;
     last_found_.clear();
@@ -83,7 +83,7 @@ Client_Search::Result Client_Search::Again(const QString& folder)
     if (last >= 0) {
         const std::vector<Client_Entry_Ptr>& entries = archive_.Entries();
         for (size_t i = size_t(last) + 1; i < entries.size(); ++i)
-            if (entries[i]->Matches(text_))
+            if (archive_.May_Match(i, text_) && entries[i]->Matches(text_))
                 return Found(i);
     }
     // At the end: around to the first client.

@@ -360,6 +360,10 @@ TEST(Client_List, Sorts_Ascending_By_Any_Column_Without_Case_Of_Ascii_Letters)
     folder.Add("B2.cfg", Line("Car_Model", "Audi") + Line("Date_Save", "17.03.2009"));
     folder.Add("a3.cfg", Line("Car_Model", "Citroen") + Line("Date_Save", "02.01.2010") +
                              Line("Car_Comments", "line 1\x1d\x1aline 2"));
+    // Texts alike in their first dozen letters, apart after them.
+    folder.Add("L1.cfg", Line("User_Name", "Long owner name Zed"));
+    folder.Add("L2.cfg", Line("User_Name", "long OWNER name abe"));
+    folder.Add("L3.cfg", Line("User_Name", "Long owner nam"));
     ASSERT_TRUE(folder.Scan());
     Client_List list;
     list.Rebuild(*folder.archive);
@@ -369,16 +373,18 @@ TEST(Client_List, Sorts_Ascending_By_Any_Column_Without_Case_Of_Ascii_Letters)
             cells << list.Cell(r, c);
         return cells.join(",");
     };
+    list.Sort_By(5);
+    EXPECT_EQ(column(5), ",,,Long owner nam,long OWNER name abe,Long owner name Zed");
     list.Sort_By(0);
-    EXPECT_EQ(column(0), "a3,B2,c1");
+    EXPECT_EQ(column(0), "a3,B2,c1,L1,L2,L3");
     list.Sort_By(1);
-    EXPECT_EQ(column(1), "Audi,bmw,Citroen");
+    EXPECT_EQ(column(1), ",,,Audi,bmw,Citroen");
     // Twice the same header: the same order again, never descending.
     list.Sort_By(1);
-    EXPECT_EQ(column(1), "Audi,bmw,Citroen");
+    EXPECT_EQ(column(1), ",,,Audi,bmw,Citroen");
     // Dates sort as texts (day first), not as dates.
     list.Sort_By(3);
-    EXPECT_EQ(column(3), "01.12.2009,02.01.2010,17.03.2009");
+    EXPECT_EQ(column(3), ",,,01.12.2009,02.01.2010,17.03.2009");
     const int row = int(column(0).split(",").indexOf("a3"));
     EXPECT_EQ(list.Comment_Shown(row), "line 1\nline 2");
     EXPECT_EQ(list.data(list.index(row, 1)).toString(), "Citroen");
@@ -446,8 +452,31 @@ TEST(Client_Search, Match_Test_Of_One_File)
         {"STRASS", false}, {" sed", false}, {"Sedan 2.0 {remark} ", false}, {"s", true},
         {"MAIN STREET 12", false},
     };
-    for (const Case& c : cases)
+    Client_Search_Row row;
+    Client_Search_Row_More more;
+    read.Search_Row(row, more);
+    for (const Case& c : cases) {
         EXPECT_EQ(Client_Search::Matches(read, c.Text), c.Match) << c.Text.toStdString();
+        // The brief rows never rule out a match.
+        const Client_Search_Text search(c.Text);
+        if (c.Match) {
+            EXPECT_TRUE(Client_May_Match(row, more, search)) << c.Text.toStdString();
+        }
+    }
+    // A key whose upper case is longer ("Straße") is always compared in full.
+    EXPECT_TRUE(Client_May_Match(row, more, Client_Search_Text("x")));
+    // Without such a key the rows rule out most texts that match nothing: a
+    // different first or fifth letter, a text longer than any key.
+    Write_File(dir.path() + "/AB123.cfg", Line("Car_Model", "Sedan 2.0").replace(" {}", " {remark}") +
+                                              Line("User_Address", "Main street 1"));
+    Client_Entry plain;
+    ASSERT_TRUE(Read_Client_Keys(dir.path() + "/AB123.cfg", plain));
+    plain.File_Name = "AB123.cfg";
+    plain.Search_Row(row, more);
+    for (const char* text : {"sed", "Main street 1", "AB123", "Sedan 2.0 {r"})
+        EXPECT_TRUE(Client_May_Match(row, more, Client_Search_Text(text))) << text;
+    for (const char* none : {"x", "sedx", "Sedan 3", "Main sx", "AB124", "Sedan 2.0 {remark} and more"})
+        EXPECT_FALSE(Client_May_Match(row, more, Client_Search_Text(none))) << none;
     Client_Entry other;
     other.File_Name = "AB123.cfg";
     other.Readable = true;
