@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 
@@ -39,15 +40,19 @@ constexpr int Check_Threads = 8;
 
 QString Clean_Folder(const QString& folder) { return folder.isEmpty() ? folder : QDir::cleanPath(folder); }
 
-// The scanning threads give way to the window and the link: a lower
-// priority for the calling thread (once per thread).
+// The scanning threads give way to the window and the link: ten steps
+// below the program's own priority for the calling thread (once per thread).
 void Lower_Priority()
 {
     thread_local bool lowered = false;
     if (lowered)
         return;
     lowered = true;
-    ::setpriority(PRIO_PROCESS, pid_t(::gettid()), 10);
+    const pid_t thread = pid_t(::gettid());
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, id_t(thread), std::min(19, now + 10));
 }
 
 }   // namespace
