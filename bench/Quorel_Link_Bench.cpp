@@ -259,8 +259,8 @@ int main(int argc, char** argv)
     std::printf("ratio to bound    %.3f\n", rate / bound_rate);
     std::printf("CPU per poll      %.3f ms\n", cpu_s * 1000.0 / double(polls));
     std::printf("CPU of one core   %.2f %%\n", 100.0 * cpu_s / wall_s);
-    const bool rate_holds = Bench_Result("live-data poll rate to its bound (pseudo-terminal)", rate / bound_rate, "x", 0.97,
+    const bool rate_holds = Bench_Result("live-data poll rate to its bound (pseudo-terminal)", rate / bound_rate, "x", 0.99,
                                          false);
-    const bool cpu_holds = Bench_Result("CPU while polling, share of a core", 100.0 * cpu_s / wall_s, "%", 2.0);
+    const bool cpu_holds = Bench_Result("CPU while polling, share of a core", 100.0 * cpu_s / wall_s, "%", 1.0);
     return rate_holds && cpu_holds ? 0 : 1;
 }

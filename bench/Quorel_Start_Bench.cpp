@@ -2,7 +2,7 @@
 // program starts it (fresh program folder, no port to find), and the time
 // from the process's start to the window's first paint, with the memory in
 // use then and after two seconds of running (the port search going on).
-// Goals: 400 ms and 80 MB.
+// Goals: 150 ms and 60 MB.
 //
 //   QuorelStartBench
 //
@@ -26,6 +26,9 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr double Start_Goal_Ms = 150;
+constexpr double Memory_Goal_MB = 60;
 
 // Milliseconds since boot, the clock /proc gives the process's start in.
 double Boot_Ms()
@@ -114,10 +117,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const double start_ms = paint.at_ms - started;
-    std::printf("start to the window's first paint  %.0f ms (goal 400 ms, ratio %.3f)\n", start_ms, start_ms / 400);
-    std::printf("memory in use when shown          %.1f MB; after 2 s %.1f MB (goal 80 MB, ratio %.3f)\n", shown_mb,
-                settled_mb, std::max(shown_mb, settled_mb) / 80);
-    const bool fast = Bench_Result("start to the window shown", start_ms, "ms", 400);
-    const bool small = Bench_Result("memory in use", std::max(shown_mb, settled_mb), "MB", 80);
+    std::printf("start to the window's first paint  %.0f ms (goal %.0f ms, ratio %.3f)\n", start_ms, Start_Goal_Ms,
+                start_ms / Start_Goal_Ms);
+    std::printf("memory in use when shown          %.1f MB; after 2 s %.1f MB (goal %.0f MB, ratio %.3f)\n", shown_mb,
+                settled_mb, Memory_Goal_MB, std::max(shown_mb, settled_mb) / Memory_Goal_MB);
+    const bool fast = Bench_Result("start to the window shown", start_ms, "ms", Start_Goal_Ms);
+    const bool small = Bench_Result("memory in use", std::max(shown_mb, settled_mb), "MB", Memory_Goal_MB);
     return fast && small ? 0 : 1;
 }

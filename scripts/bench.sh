@@ -17,7 +17,8 @@ done
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev)
+# fuse3 and libfuse3-dev: the slow share of the client archive benchmark.
+packages=(cmake make g++ gcc pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev fuse3 libfuse3-dev)
 . "$top/scripts/install_missing.sh"
 install_missing "${packages[@]}"
 
@@ -26,6 +27,43 @@ benches=(QuorelStartBench QuorelLinkBench QuorelClientArchiveBench QuorelOscillo
          QuorelLoaderBench QuorelCalibrationGraphBench)
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUOREL_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target QuorelSim "${benches[@]}"
+
+# The client archive on a slow share: a FUSE pass-through that waits
+# share_delay_us in every call, built here from bench/.
+share_delay_us=2000
+delayed_folder="$build/quorel-delayed-folder"
+cc -O2 -Wall -o "$delayed_folder" "$top/bench/Quorel_Delayed_Folder.c" $(pkg-config --cflags --libs fuse3)
+archive_work="$build/archive-bench"
+mounted=()
+unmount_all() {
+  local m
+  for m in "${mounted[@]}"; do fusermount3 -u "$m" 2>/dev/null || umount "$m" 2>/dev/null || true; done
+}
+trap unmount_all EXIT
+# Each size on the local disk, then through the delayed mount of the same
+# files; where FUSE cannot mount, the benchmark delays its own file-system
+# calls by the same time instead (and says so in its label).
+archive_runs() {
+  local files label source mount
+  for files in 10000 100000; do
+    label=$(printf "%'d" "$files" 2>/dev/null || echo "$files")
+    source="$archive_work/clients-$files"
+    mount="$archive_work/share-$files"
+    mkdir -p "$source" "$mount"
+    run QuorelClientArchiveBench --files "$files" --write "$source" --label "$label clients, local disk"
+    if "$delayed_folder" "$source" "$mount" "$share_delay_us" -o default_permissions 2>>"$log" \
+       && mountpoint -q "$mount"; then
+      mounted+=("$mount")
+      run QuorelClientArchiveBench --files "$files" --write "$source" --read "$mount" \
+          --call-delay-us "$share_delay_us" --label "$label clients, share ($share_delay_us us a call, FUSE)"
+      fusermount3 -u "$mount" || true
+    else
+      echo "(FUSE cannot mount here: the share's delay is simulated in the archive's file-system calls)" | tee -a "$log"
+      run QuorelClientArchiveBench --files "$files" --write "$source" --simulated \
+          --call-delay-us "$share_delay_us" --label "$label clients, share ($share_delay_us us a call, simulated)"
+    fi
+  done
+}
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export QUOREL_BINARY_DIR="$build"
@@ -41,7 +79,7 @@ run() {
 }
 run QuorelStartBench
 run QuorelLinkBench "$build/QuorelSim" --seconds "$link_seconds"
-run QuorelClientArchiveBench
+archive_runs
 run QuorelOscilloscopeBench
 run QuorelLoaderBench
 run QuorelCalibrationGraphBench

@@ -485,6 +485,9 @@ void TForm_QuorelGAS::Start_Up()
 {
     Apply_Branding();
     Serial_First_Action();
+    // The client archive is read in the background from the start, so that
+    // the clients database and the search find it kept.
+    program_.CFG_Files.Clients.Refresh(program_.App_Settings.CFG_File_Path);
 }
 
 void TForm_QuorelGAS::Apply_Branding()

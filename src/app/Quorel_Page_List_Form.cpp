@@ -198,7 +198,18 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     // The client search attaches a client's car and owner data; Archive
     // opens the clients database.
     auto* search = new Client_Search_Form(tab, program.CFG_Files.Clients, program.App_Settings, program.Config_Data,
-                                          [page]() { page->Show(); });
+                                          [page]() { page->Show(); }, [page]() { page->Show_Car_Data(); });
+    // The file status beside the car number asks the kept clients, not the folder.
+    Own_While(window, program.Editor.Client_File_Kept,
+              [&program](const QString& folder, const QString& file_name) {
+                  const Client_Archive& clients = program.CFG_Files.Clients;
+                  if (!clients.Keeps(folder))
+                      return -1;
+                  if (clients.Find(file_name))
+                      return 1;
+                  return clients.Listed() ? 0 : -1;
+              },
+              "client files kept");
     QObject::connect(page, &Configuration_Tab_Form::Option_Chosen, search, [search](int) { search->Controls_Shown(); });
     if (auto* archive = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Archive")))
         QObject::connect(archive, &QPushButton::clicked, &window, [&window]() {
@@ -215,6 +226,15 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                   return Run_CFG_Save_Dialog(&window, program.App_Settings, window.CFG_Dialogs).has_value();
               },
               "save name");
+    // A save over a file another station changed since it was loaded here.
+    Own_While(window, files.Confirm_Overwrite_Changed,
+              [&window](const QString& path) {
+                  return window.CFG_Dialogs.Ask(
+                      &window, QStringLiteral("The file %1 was changed at another station since it was loaded or "
+                                              "saved here. Overwrite?")
+                                   .arg(path));
+              },
+              "overwrite of a changed file");
     Own_While(window, files.Visible_Tab,
               [&window]() {
                   switch (window.Current_Tab()) {

@@ -188,6 +188,7 @@ void Configuration_Tab_Form::Build_Comments_Group()
     });
     Bind(comments_, 0);
     bound_.back().Show = [this](bool) { comments_->setPlainText(Comments_Shown(config_.Car_Comments)); };
+    bound_.back().Car_Data = true;
     QPushButton* clear = new QPushButton(g.Box);
     clear->setObjectName(QStringLiteral("Button_CFG_Comments_Clr"));
     clear->setText(Caption_Text(clear->objectName(), QStringLiteral("Clear")));

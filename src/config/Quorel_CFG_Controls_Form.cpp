@@ -275,6 +275,7 @@ QLineEdit* Configuration_Tab_Form::Text_Box(const char* name, QString Configurat
         });
         Bind(edit, 0);
         bound_.back().Show = [this, edit, member](bool) { edit->setText(config_.*member); };
+        bound_.back().Car_Data = true;
     }
     text_order_.push_back(edit);
     edit->installEventFilter(this);

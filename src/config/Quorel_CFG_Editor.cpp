@@ -587,8 +587,11 @@ CFG_File_Status CFG_Editor::File_Status(const QString& box_text) const
     QString folder = link_.App_Settings.CFG_File_Path;
     if (folder.isEmpty())
         folder = link_.App_Settings.Program_Folder() + QStringLiteral("/Config");
-    return QFileInfo(QDir(folder).filePath(CFG_Name_For_Car_Num(box_text))).isFile() ? CFG_File_Status::Exists
-                                                                                      : CFG_File_Status::New;
+    const QString name = CFG_Name_For_Car_Num(box_text);
+    const int kept = Client_File_Kept.Owned() ? Client_File_Kept(folder, name) : -1;
+    if (kept >= 0)
+        return kept ? CFG_File_Status::Exists : CFG_File_Status::New;
+    return QFileInfo(QDir(folder).filePath(name)).isFile() ? CFG_File_Status::Exists : CFG_File_Status::New;
 }
 
 // ---------------------------------------------------------------- display support

@@ -2,6 +2,7 @@
 
 #include "config/Quorel_Configuration.h"
 #include "config/Quorel_Option_Lists.h"
+#include "core/Quorel_Owner.h"
 #include "core/Quorel_Timer.h"
 
 #include <QObject>
@@ -159,6 +160,11 @@ public:
     // Car number box: cut to 8 characters, names the current file.
     QString Edit_Car_Num(const QString& text);
     CFG_File_Status File_Status(const QString& box_text) const;
+    // Whether the configuration folder holds a client file of this name, as
+    // the client archive keeps it: 1 yes, 0 no, -1 not known (then the folder
+    // is asked). The status follows every keystroke of the search, which must
+    // not wait on the folder.
+    Owner_Slot<int(const QString& folder, const QString& file_name)> Client_File_Kept;
 
     // Sensor output with the record's current C1 and C2, 0.01 bar.
     int Pressure_Preview() const;

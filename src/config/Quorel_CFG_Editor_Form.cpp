@@ -9,6 +9,7 @@
 #include "settings/Quorel_Settings.h"
 #include "widgets/Quorel_Text_Colour_Widget.h"
 #include "config/Quorel_Config_Fields.h"
+#include "config/Quorel_Config_Texts.h"
 #include "config/Quorel_Version.h"
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -275,6 +277,42 @@ void Configuration_Tab_Form::Show()
     Apply_Version_Layout_Controls();
     Show_Values();
     Apply_Enabling();
+}
+
+void Configuration_Tab_Form::Show_Car_Data()
+{
+    // Called on every keystroke of the client search: what is unchanged is
+    // left alone.
+    for (Bound& bound : bound_) {
+        if (!bound.Car_Data || !bound.Show)
+            continue;
+        const QSignalBlocker blocker(bound.Widget);
+        if (auto* edit = qobject_cast<QLineEdit*>(bound.Widget)) {
+            const QString before = edit->text();
+            bound.Show(false);
+            if (edit->text() != before)
+                edit->setAccessibleName(edit->text());
+        } else if (bound.Widget == static_cast<QWidget*>(comments_)) {
+            if (comments_->toPlainText() != Comments_Shown(config_.Car_Comments))
+                bound.Show(false);
+        } else {
+            bound.Show(false);
+        }
+    }
+    const QString car_num = Strip_Extension(link_.App_Settings.CFG_File_Name).left(Car_Num_Max_Length);
+    if (car_num_->text() != car_num) {
+        const QSignalBlocker blocker(car_num_);
+        car_num_->setText(car_num);
+    }
+    const QString date = Text("Label_CFG_Car_Date_Save") + QStringLiteral(" : ") + config_.Date_Save;
+    if (date_save_->text() != date) {
+        Set_Caption(date_save_, date);
+        const int room = date_save_->parentWidget()->width() - date_save_->x() - 4;
+        date_save_->resize(std::min(room, date_save_->fontMetrics().horizontalAdvance(date_save_->text()) + 4),
+                           date_save_->height());
+    }
+    Refresh_File_Status();
+    Refresh_Car_Enabled();
 }
 
 void Configuration_Tab_Form::Show_Values(QWidget* edited)

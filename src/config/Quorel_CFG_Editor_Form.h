@@ -89,6 +89,9 @@ public:
     // Every control from Config_Data, with the version-dependent layout and
     // the enabling rules.
     void Show();
+    // Only the car and owner part: its texts, the car number box, the save
+    // date and the file status (what the client search changes).
+    void Show_Car_Data();
     void Apply_Texts();
     // Option list: select a row (0-based), or move by step (hot keys Up, Down).
     void Select_Option(int row);

@@ -57,6 +57,7 @@ struct Configuration_Tab_Form::Bound
     int Code = 0;
     bool CFG_Enabling::*Rule = nullptr;
     std::function<void(bool shortest)> Show;
+    bool Car_Data = false;   // one of the car and owner texts
 };
 
 // A control the row table leaves to the tab (kind Form), or a control of the

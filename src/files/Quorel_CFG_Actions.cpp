@@ -20,6 +20,11 @@ constexpr int Car_Num_Length = 8;
 // Cells named in the message after a load; the rest are counted.
 constexpr int Named_Cells_Max = 12;
 
+QString Changed_Elsewhere_Message(const QString& path)
+{
+    return QStringLiteral("The file %1 was changed at another station since it was loaded or saved here.").arg(path);
+}
+
 QString Grid_Cells_Message(const QStringList& keys)
 {
     QString names = keys.mid(0, Named_Cells_Max).join(QStringLiteral(", "));
@@ -34,10 +39,13 @@ QString Grid_Cells_Message(const QStringList& keys)
 
 CFG_Actions::CFG_Actions(Link_Services& link, Configuration_Class& config, Calibration_Map& map, Factor_Grids& grids,
                          const Live_Data_Record& live_data, Config_Events& config_events)
-    : link_(link), config_(config), map_(map), grids_(grids), live_data_(live_data), config_events_(config_events)
+    : Clients(link.Clock), link_(link), config_(config), map_(map), grids_(grids), live_data_(live_data),
+      config_events_(config_events)
 {
     // Old client files are read in the selected language's code page.
     Clients.Charset = []() { return Language().Font_Charset; };
+    // Another station's save of the current file shows when a rescan finds it.
+    connect(&Clients, &Client_Archive::Entries_Changed, this, &CFG_Actions::Archive_Changed);
     Sequencer& seq = link_.Sequence;
     auto enable_controls = [this]() { link_.Enable_ECU_Controls(link_.ECU_Connected); };
     Must_Own(seq.Commands.Own(Instruction::Save_File, [this]() { Save(); }), "instruction 70");
@@ -123,22 +131,66 @@ CFG_Save_Options CFG_Actions::Save_Options() const
 
 CFG_Save_Result CFG_Actions::Save()
 {
+    // Saved over all the same (the ECU's values are what was just written,
+    // or the installer confirmed); the other station's save stays in its
+    // history copy.
+    if (Current_Changed_Elsewhere() && !overwrite_confirmed_)
+        Report(Changed_Elsewhere_Message(Current_CFG_Path(link_.App_Settings)) +
+               QStringLiteral(" This save replaces it; the other station's save stays in its history copy."));
+    overwrite_confirmed_ = false;
     const CFG_Save_Result result =
         Save_Current_CFG(link_.App_Settings, config_, map_, CFG_Date_Today(), Save_Options());
     if (!result.Ok) {
         Report(result.Error);
     } else {
         link_.App_Settings.CFG_Car_Num_Edited = false;
+        Note_Stamp(result.Path);
+        Clients.File_Written(result.Path, result.Bytes);
         Make_History_Copy(result);
         Q_EMIT config_events_.Config_Changed();   // the date of saving
     }
     return result;
 }
 
+void CFG_Actions::Note_Stamp(const QString& path)
+{
+    stamp_path_ = path;
+    stamp_known_ = Clients.File_System().Stat(path, stamp_);
+    change_reported_ = false;
+}
+
+bool CFG_Actions::Current_Changed_Elsewhere()
+{
+    const QString path = Current_CFG_Path(link_.App_Settings);
+    if (stamp_path_.isEmpty() || path != stamp_path_)
+        return false;
+    Client_File_Stamp now;
+    const bool exists = Clients.File_System().Stat(path, now);
+    if (!exists)
+        return false;
+    return !stamp_known_ || !(now == stamp_);
+}
+
+void CFG_Actions::Archive_Changed(const Client_Archive_Change& change)
+{
+    if (stamp_path_.isEmpty() || change_reported_)
+        return;
+    const QString name = link_.App_Settings.CFG_File_Name;
+    bool current = false;
+    for (const auto& [old_entry, new_entry] : change.Replaced)
+        current = current || new_entry->File_Name == name;
+    for (const Client_Entry_Ptr& entry : change.Added)
+        current = current || entry->File_Name == name;
+    if (current && Current_Changed_Elsewhere()) {
+        change_reported_ = true;
+        Report(Changed_Elsewhere_Message(stamp_path_));
+    }
+}
+
 void CFG_Actions::Make_History_Copy(const CFG_Save_Result& saved)
 {
     const QFileInfo file(saved.Path);
-    const History_Result copy = History_Copy(file.path(), file.fileName(), saved.Bytes, Now());
+    const History_Result copy = History_Copy(file.path(), file.fileName(), saved.Bytes, Now(), &copies_made_);
     if (!copy.Error.isEmpty())
         Report(copy.Error);
 }
@@ -167,9 +219,14 @@ void CFG_Actions::Read_Grids(const CFG_Load_Result& result)
 
 bool CFG_Actions::Load(const QString& path)
 {
-    const CFG_Load_Result result =
-        Load_CFG_File(path.isEmpty() ? Current_CFG_Path(link_.App_Settings) : path, config_, map_, Load_Scope(),
-                      link_.ECU_Connected, link_.App_Settings.Name_Block_PIC, Language().Font_Charset);
+    const QString file = path.isEmpty() ? Current_CFG_Path(link_.App_Settings) : path;
+    // The stamp before the read: a change during it shows at the next save.
+    if (file == Current_CFG_Path(link_.App_Settings))
+        Note_Stamp(file);
+    else
+        Forget_Stamp();
+    const CFG_Load_Result result = Load_CFG_File(file, config_, map_, Load_Scope(), link_.ECU_Connected,
+                                                 link_.App_Settings.Name_Block_PIC, Language().Font_Charset);
     // A file that is there but was not read (unreadable, far too large).
     if (!result.Found && !result.File.Error().isEmpty())
         Report(result.File.Error());
@@ -197,6 +254,11 @@ void CFG_Actions::Save_Requested()
 {
     if (Current_Stem().isEmpty() && (!Choose_Save_Name.Owned() || !Choose_Save_Name()))
         return;
+    if (Confirm_Overwrite_Changed.Owned() && Current_Changed_Elsewhere()) {
+        if (!Confirm_Overwrite_Changed(Current_CFG_Path(link_.App_Settings)))
+            return;
+        overwrite_confirmed_ = true;
+    }
     if (link_.ECU_Connected)
         link_.Post_Request(Request::Save_File);
     else
@@ -205,6 +267,7 @@ void CFG_Actions::Save_Requested()
 
 void CFG_Actions::Load_Last_File(Configuration_Class& config)
 {
+    Note_Stamp(Current_CFG_Path(link_.App_Settings));
     const CFG_Load_Result result = Load_CFG_File(Current_CFG_Path(link_.App_Settings), config, map_, Load_Scope(),
                                                  false, link_.App_Settings.Name_Block_PIC, Language().Font_Charset);
     Read_Grids(result);
@@ -220,5 +283,6 @@ void CFG_Actions::Car_Number_Read(const QString& car_num)
         return;
     }
     settings.CFG_File_Name = CFG_Name_For_Car_Num(car_num);
+    Note_Stamp(Current_CFG_Path(settings));
     Load_CFG_Car_Data(Current_CFG_Path(settings), config_, Language().Font_Charset);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Quorel_Owner.h"
+#include "files/Quorel_CFG_History.h"
 #include "files/Quorel_CFG_Load.h"
 #include "files/Quorel_CFG_Save.h"
 #include "files/Quorel_Client_Archive.h"
@@ -49,8 +50,16 @@ public:
     void Load_Chosen(const QString& path);
     // Save key and button: at once without an ECU, request 11 with one.
     // Without a current file name (no car number) the Save dialog asks for
-    // one first; cancelled, nothing is saved.
+    // one first; cancelled, nothing is saved. A current file changed at
+    // another station since it was loaded or saved here is overwritten
+    // only when Confirm_Overwrite_Changed says so (when owned).
     void Save_Requested();
+    // Asked with the file's path; true: overwrite.
+    Owner_Slot<bool(const QString&)> Confirm_Overwrite_Changed;
+    // The current file was changed at another station since this one
+    // loaded or saved it (found at a save, or when the archive's rescan
+    // brought its new entry).
+    bool Current_Changed_Elsewhere();
     // The Save dialog: true when a name was chosen and made current.
     Owner_Slot<bool()> Choose_Save_Name;
 
@@ -84,6 +93,10 @@ private:
     void Read_Grids(const CFG_Load_Result& result);
     void Report(const QString& error);
     void Make_History_Copy(const CFG_Save_Result& saved);
+    // The current file's stamp as this station last read or wrote it.
+    void Note_Stamp(const QString& path);
+    void Forget_Stamp() { stamp_path_.clear(); }
+    void Archive_Changed(const Client_Archive_Change& change);
 
     Link_Services& link_;
     Configuration_Class& config_;
@@ -92,4 +105,10 @@ private:
     const Live_Data_Record& live_data_;
     Config_Events& config_events_;
     QString chosen_path_;
+    History_Copies_Made copies_made_;
+    QString stamp_path_;
+    Client_File_Stamp stamp_;
+    bool stamp_known_ = false;
+    bool change_reported_ = false;
+    bool overwrite_confirmed_ = false;
 };

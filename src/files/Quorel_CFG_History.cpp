@@ -4,12 +4,16 @@
 #include "core/Quorel_Atomic_Save.h"
 #include "files/Quorel_CFG_Names.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
+
+// Copies of one car in one minute beyond this are not made.
+constexpr int Max_Copies_A_Minute = 99;
 
 // Creates a folder when missing; the system's text when that fails.
 QString Make_Folder(const QString& path)
@@ -35,12 +39,20 @@ QString History_Copy_Path(const QString& folder, const QString& file_name, const
            now.toString(QStringLiteral("dd_HH.mm.")) + QStringLiteral("cfg");
 }
 
+QString History_Copy_Path(const QString& folder, const QString& file_name, const QDateTime& now, int n)
+{
+    QString path = History_Copy_Path(folder, file_name, now);
+    if (n > 1)
+        path.insert(path.size() - 3, QString::number(n) + QLatin1Char('.'));
+    return path;
+}
+
 History_Result History_Copy(const QString& folder, const QString& file_name, const QByteArray& bytes,
-                            const QDateTime& now)
+                            const QDateTime& now, History_Copies_Made* made)
 {
     History_Result result;
-    result.Path = History_Copy_Path(folder, file_name, now);
-    const QString month = QFileInfo(result.Path).path();
+    const QString first = History_Copy_Path(folder, file_name, now);
+    const QString month = QFileInfo(first).path();
     const QString car = QFileInfo(month).path();
     const QString root = QFileInfo(car).path();
     for (const QString& level : {root, car, month}) {
@@ -48,6 +60,33 @@ History_Result History_Copy(const QString& folder, const QString& file_name, con
         if (!result.Error.isEmpty())
             return result;
     }
-    result.Ok = Atomic_Save(result.Path, bytes).Ok;
+    // This station's own copy of the minute is replaced by its later save.
+    if (made && made->contains(first)) {
+        result.Path = made->value(first);
+        result.Ok = Atomic_Save(result.Path, bytes).Ok;
+        return result;
+    }
+    // Any other copy stays: the next free number of the minute.
+    for (int n = 1; n <= Max_Copies_A_Minute; ++n) {
+        const QString path = History_Copy_Path(folder, file_name, now, n);
+        const Atomic_Create_Result created = Atomic_Create(path, bytes);
+        if (created.Ok) {
+            if (made)
+                made->insert(first, path);
+            result.Path = path;
+            result.Ok = true;
+            return result;
+        }
+        if (!created.Exists)
+            break;
+        // The same save is there already (saved twice unchanged).
+        QFile there(path);
+        if (there.open(QIODevice::ReadOnly) && there.size() == bytes.size() && there.readAll() == bytes) {
+            result.Path = path;
+            result.Ok = true;
+            return result;
+        }
+    }
+    result.Path = first;
     return result;
 }

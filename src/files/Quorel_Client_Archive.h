@@ -1,87 +1,172 @@
 #pragma once
 
+#include "files/Quorel_Client_Entry.h"
 #include "settings/Quorel_Ini.h"
 
 #include <QHash>
+#include <QMetaType>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
-#include <array>
+#include <atomic>
 #include <functional>
-#include <optional>
+#include <memory>
+#include <utility>
 #include <vector>
 
+class QFileSystemWatcher;
+class QThread;
+class Quorel_Clock;
+class Quorel_Timer;
+class Client_Scanner;
+
 // The configuration folder as the workshop's client archive: the car and
-// owner keys of every "*.cfg" file, read once and kept. Each listing checks
-// the files again (inode, size, time of change) and reads only those that
-// changed. A file is read up to the last of the nine keys and no further.
+// owner keys of every "*.cfg" file, kept in memory in the order the folder
+// lists them. Nothing here touches the folder in the caller's thread: a
+// scanning thread lists it, checks each file's stamp and reads only the
+// files that are new or changed, and hands the entries over in batches.
+// Local folders are watched and rescanned when they change; others (network
+// shares, synchronised folders) are rescanned a while after each scan. A
+// kept index file in the folder shows the entries of the last run at once;
+// it is a cache only, checked file by file by the scan that follows.
 
-// The car and owner keys, in the order of the client list's columns with
-// "Car_Jet" (searched, never listed) third.
-enum Client_Key
+// What a batch from the scanning thread carries.
+struct Client_Scan_Batch
 {
-    Client_Car_Model,
-    Client_Car_Engine,
-    Client_Car_Jet,
-    Client_Date_Save,
-    Client_Date_Mounting,
-    Client_User_Name,
-    Client_User_Phone,
-    Client_User_Address,
-    Client_Car_Comments,
-    Client_Key_Count
+    quint64 Generation = 0;
+    std::vector<Client_Entry_Ptr> Entries;   // new or changed
+    QStringList Removed;
+    bool From_Index = false;
+    bool Final = false;
+    // With the final batch: the whole listing when its order changed.
+    bool Order_Changed = false;
+    QStringList Order;
+    bool Watchable = false;
+    bool Folder_Readable = true;
+    int Done = 0;   // files checked so far
+    int Total = 0;  // files listed
+    int Files_Read = 0;
+    double Elapsed_Ms = 0;
 };
-const char* Client_Key_Name(int key);
-// A value without the blanks and control characters around it.
-QString Client_Trim(const QString& text);
+Q_DECLARE_METATYPE(Client_Scan_Batch)
 
-struct Client_Entry
+// One update of the kept entries, for an open list to follow in place.
+struct Client_Archive_Change
 {
-    QString File_Name;   // the name in the folder, ".cfg" included
-    QString Car_Num;     // the base name: the name before its last "."
-    bool Readable = false;
-    // Per key: the value as the file reader gives it (remark stripped), empty
-    // when the key is absent.
-    std::array<QString, Client_Key_Count> Value;
-    // Per key: the whole text after the key, blanks at both ends removed and
-    // the remark not separated (what the search compares); nothing when absent.
-    std::array<std::optional<QString>, Client_Key_Count> Raw;
-    // Raw in upper case, and whether that kept its length.
-    std::array<QString, Client_Key_Count> Raw_Upper;
-    std::array<bool, Client_Key_Count> Upper_Same_Length{};
-
-    // What decides that the file changed.
-    quint64 Inode = 0;
-    qint64 Size = -1;
-    qint64 Change_Ns = 0;
-    quint64 Generation = 0;   // the listing that saw it last
+    std::vector<Client_Entry_Ptr> Added;   // at the end of the order
+    std::vector<std::pair<Client_Entry_Ptr, Client_Entry_Ptr>> Replaced;   // old, new
+    std::vector<Client_Entry_Ptr> Removed;
+    bool Reordered = false;
 };
 
-// Reads the nine keys of one file (first occurrence of each, as a lookup in
-// the whole file would find it). A line that is not UTF-8 is read in the
-// code page of the font character set charset (see Ini_File). False when
-// the file cannot be read.
-bool Read_Client_Keys(const QString& path, Client_Entry& entry, int charset = Ini_File::Western_Charset);
-
-class Client_Archive
+class Client_Archive : public QObject
 {
+    Q_OBJECT
 public:
-    // The folder's "*.cfg" files (regular files only) in the order the
-    // system lists them, each entry fresh. An empty list when the folder
-    // does not exist. The pointers stay valid until the next listing.
-    std::vector<const Client_Entry*> List(const QString& folder);
+    explicit Client_Archive(Quorel_Clock& clock, QObject* parent = nullptr);
+    ~Client_Archive() override;
 
-    // The code page of files that are not UTF-8, asked at each listing: the
+    // Before the first Refresh: the file system the scans use.
+    void Set_File_System(std::shared_ptr<Client_File_System> file_system);
+
+    // Keeps the archive of folder current. Another folder than before drops
+    // what is kept, shows that folder's index and scans it; the same folder
+    // is rescanned unless a scan is running. Returns at once.
+    void Refresh(const QString& folder);
+    // Refresh only when folder is not the one kept (no rescan otherwise).
+    void Keep(const QString& folder);
+    // A file of the folder was written here: its entry is made from the
+    // bytes written, at once, without reading the folder.
+    void File_Written(const QString& path, const QByteArray& bytes);
+
+    // The code page of files that are not UTF-8, asked at each Refresh: the
     // selected language's in the program; windows-1252 while unset. When it
     // changes, every file is read again.
     std::function<int()> Charset;
 
-    // Entries read from files in the last listing (changed or new ones).
-    int Files_Read() const { return files_read_; }
+    const QString& Folder() const { return folder_; }
+    // Whether folder is the one kept, and whether a scan of it has ended
+    // (before that, a file not kept may only not be listed yet).
+    bool Keeps(const QString& folder) const;
+    bool Listed() const { return listed_; }
+    Client_File_System& File_System() const { return *file_system_; }
+    // The kept entries in the order the folder listed them.
+    const std::vector<Client_Entry_Ptr>& Entries() const { return entries_; }
+    // Per entry, in the same order: its searched texts in brief.
+    const std::vector<Client_Search_Row>& Search_Rows() const { return rows_; }
+    const std::vector<Client_Search_Row_More>& Search_Rows_More() const { return rows_more_; }
+    // Whether the entry at index may match (false rules it out).
+    bool May_Match(size_t index, const Client_Search_Text& search) const
+    {
+        return Client_May_Match(rows_[index], rows_more_[index], search);
+    }
+    Client_Entry_Ptr Find(const QString& file_name) const;
+    // The entry's place in Entries(), or -1.
+    qsizetype Position(const QString& file_name) const;
+
+    bool Scanning() const { return scanning_; }
+    int Scan_Done() const { return scan_done_; }
+    int Scan_Total() const { return scan_total_; }
+    // The last finished scan's figures.
+    const Client_Scan_Batch& Last_Scan() const { return last_scan_; }
+    bool Watching() const { return watching_; }
+
+    // The kept index in the configuration folder.
+    static constexpr const char* Index_Name = "Clients.idx";
+    // A folder that is not watched is scanned again this long after a scan
+    // ended; a watched one too, more rarely, for edits made in place.
+    static constexpr int Rescan_Ms = 10000;
+    static constexpr int Watched_Rescan_Ms = 60000;
+    // Changes reported by watching are gathered this long before a scan.
+    static constexpr int Settle_Ms = 150;
+
+Q_SIGNALS:
+    // Everything kept was dropped (another folder).
+    void Entries_Reset();
+    void Entries_Changed(const Client_Archive_Change& change);
+    void Scan_Started();
+    void Scan_Progress(int done, int total);
+    void Scan_Finished();
 
 private:
+    void Start_Thread();
+    void Start_Scan(bool fresh);
+    void Take_Batch(const Client_Scan_Batch& batch);
+    void Apply(std::vector<Client_Entry_Ptr> entries, const QStringList& removed, Client_Archive_Change& change);
+    void Reorder(const QStringList& order);
+    void Reindex();
+    void Watch(bool on);
+
+    Quorel_Clock& clock_;
+    std::shared_ptr<Client_File_System> file_system_;
     QString folder_;
     int charset_ = Ini_File::Western_Charset;
-    QHash<QString, Client_Entry> cache_;
+    std::vector<Client_Entry_Ptr> entries_;
+    std::vector<Client_Search_Row> rows_;
+    std::vector<Client_Search_Row_More> rows_more_;
+    void Set_Row(size_t index, const Client_Entry& entry);
+    QHash<QString, qsizetype> where_;
     quint64 generation_ = 0;
-    int files_read_ = 0;
+    std::shared_ptr<std::atomic<quint64>> wanted_;
+    bool scanning_ = false;
+    bool listed_ = false;
+    bool pending_ = false;
+    int scan_done_ = 0;
+    int scan_total_ = 0;
+    Client_Scan_Batch last_scan_;
+    bool watching_ = false;
+    QThread* thread_ = nullptr;
+    Client_Scanner* scanner_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    Quorel_Timer* settle_timer_ = nullptr;
+    Quorel_Timer* rescan_timer_ = nullptr;
 };
+
+// Writes and reads the kept index: every entry with its file's stamp.
+// charset: the code page the entries were read in; an index of another is damaged.
+QByteArray Client_Index_Bytes(const std::vector<std::pair<Client_Entry_Ptr, Client_File_Stamp>>& entries,
+                              int charset = Ini_File::Western_Charset);
+// False for a damaged index (nothing taken from it).
+bool Client_Index_Read(QIODevice& device, std::vector<std::pair<Client_Entry_Ptr, Client_File_Stamp>>& entries,
+                       int charset = Ini_File::Western_Charset);

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableView>
@@ -55,13 +56,30 @@ TForm_DTB::TForm_DTB(Client_Archive& archive, std::function<QString()> folder, Q
     Button_DTB_Load = new QPushButton(this);
     Button_DTB_Load->setObjectName(QStringLiteral("Button_DTB_Load"));
     Button_DTB_Load->setEnabled(false);
+    // Shown while a rescan runs: the rows may still change.
+    ProgressBar_DTB_Refresh = new QProgressBar(this);
+    ProgressBar_DTB_Refresh->setObjectName(QStringLiteral("ProgressBar_DTB_Refresh"));
+    ProgressBar_DTB_Refresh->setTextVisible(true);
+    ProgressBar_DTB_Refresh->setFormat(QStringLiteral("%v / %m"));
+    ProgressBar_DTB_Refresh->hide();
+
+    connect(&archive_, &Client_Archive::Entries_Changed, this, [this](const Client_Archive_Change& change) {
+        if (isVisible())
+            list_->Follow(change);
+    });
+    connect(&archive_, &Client_Archive::Entries_Reset, this, [this]() { list_->Clear(); });
+    connect(&archive_, &Client_Archive::Scan_Started, this, &TForm_DTB::Show_Progress);
+    connect(&archive_, &Client_Archive::Scan_Progress, this, &TForm_DTB::Show_Progress);
+    connect(&archive_, &Client_Archive::Scan_Finished, this, &TForm_DTB::Show_Progress);
+    // Rows that come in later enable Load as the first ones do.
+    connect(list_, &QAbstractItemModel::rowsInserted, this, [this]() { Button_DTB_Load->setEnabled(true); });
+    // The selected client changed at another station: its comment follows.
+    connect(list_, &QAbstractItemModel::dataChanged, this, [this]() { Show_Comment(); });
 
     connect(ListView_DTB->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { list_->Sort_By(column); });
     connect(ListView_DTB->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                Memo_DTB_Comments->setPlainText(current.isValid() ? list_->Comment_Shown(current.row()) : QString());
-            });
+            [this]() { Show_Comment(); });
     connect(ListView_DTB, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             Load_Selected();
@@ -83,6 +101,23 @@ void TForm_DTB::resizeEvent(QResizeEvent* event)
     Label_DTB_Comments->setGeometry(8, h - 154, 300, 18);
     Memo_DTB_Comments->setGeometry(8, h - 134, w - 130, 126);
     Button_DTB_Load->setGeometry(w - 112, h - 40, 104, 30);
+    ProgressBar_DTB_Refresh->setGeometry(w - 240, h - 156, 232, 18);
+}
+
+void TForm_DTB::Show_Progress()
+{
+    ProgressBar_DTB_Refresh->setVisible(archive_.Scanning());
+    // Busy until the listing gives the number of files.
+    ProgressBar_DTB_Refresh->setRange(0, archive_.Scan_Total());
+    ProgressBar_DTB_Refresh->setValue(archive_.Scan_Done());
+}
+
+void TForm_DTB::Show_Comment()
+{
+    const QModelIndex current = ListView_DTB->selectionModel()->currentIndex();
+    const QString comment = current.isValid() ? list_->Comment_Shown(current.row()) : QString();
+    if (comment != Memo_DTB_Comments->toPlainText())
+        Memo_DTB_Comments->setPlainText(comment);
 }
 
 void TForm_DTB::Apply_Texts()
@@ -114,9 +149,13 @@ void TForm_DTB::Open()
 void TForm_DTB::Rebuild()
 {
     Memo_DTB_Comments->clear();
-    list_->Rebuild(archive_, folder_ ? folder_() : QString());
+    const QString folder = folder_ ? folder_() : QString();
+    archive_.Keep(folder);
+    list_->Rebuild(archive_);
     if (list_->rowCount() > 0)
         Button_DTB_Load->setEnabled(true);
+    archive_.Refresh(folder);
+    Show_Progress();
 }
 
 void TForm_DTB::changeEvent(QEvent* event)

@@ -10,14 +10,17 @@ class Client_Archive;
 class Client_List;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 class Texts_Listener;
 
 // The clients database (TForm_DTB): every client file of the configuration
-// folder with its car and owner data, rebuilt each time the dialog becomes
-// the active window, sorted by a click on a header; Load (or a double click
-// on a row) makes the chosen client current and loads it.
+// folder with its car and owner data, rebuilt from what the archive keeps
+// each time the dialog becomes the active window, sorted by a click on a
+// header; Load (or a double click on a row) makes the chosen client current
+// and loads it. Each activation also starts a rescan in the background: a
+// progress bar shows it running, and what it finds updates the rows in place.
 class TForm_DTB : public QDialog
 {
     Q_OBJECT
@@ -27,7 +30,8 @@ public:
 
     // Shows the dialog, not modally, and brings it to the front.
     void Open();
-    // Rebuilds the list from the folder (what activation does).
+    // Rebuilds the list from the kept clients and rescans the folder (what
+    // activation does).
     void Rebuild();
     void Apply_Texts();
 
@@ -44,6 +48,8 @@ protected:
 private:
     void Load_Selected();
     void Place();
+    void Show_Progress();
+    void Show_Comment();
 
     Client_Archive& archive_;
     std::function<QString()> folder_;
@@ -52,6 +58,7 @@ private:
     QLabel* Label_DTB_Comments;
     QPlainTextEdit* Memo_DTB_Comments;
     QPushButton* Button_DTB_Load;
+    QProgressBar* ProgressBar_DTB_Refresh;
     std::unique_ptr<Texts_Listener> texts_listener_;
 };
 

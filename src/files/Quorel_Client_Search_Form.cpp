@@ -27,8 +27,10 @@ const QColor Match_Colour(0, 0, 255);
 }   // namespace
 
 Client_Search_Form::Client_Search_Form(QWidget* page, Client_Archive& archive, Settings_Class& settings,
-                                       Configuration_Class& config, std::function<void()> show)
-    : QObject(page), archive_(archive), search_(archive), settings_(settings), config_(config), show_(std::move(show)), page_(page)
+                                       Configuration_Class& config, std::function<void()> show,
+                                       std::function<void()> show_car_data)
+    : QObject(page), search_(archive), settings_(settings), config_(config), show_(std::move(show)),
+      show_car_data_(std::move(show_car_data)), page_(page)
 {
     box_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"));
     car_num_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Car_Num"));
@@ -36,6 +38,8 @@ Client_Search_Form::Client_Search_Form(QWidget* page, Client_Archive& archive, S
     again_ = page->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Again"));
     new_ = page->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_New"));
     Q_ASSERT(box_ && car_num_ && find_ && again_ && new_);
+    for (size_t i = 0; i < labels_.size(); ++i)
+        labels_[i] = page->findChild<QLabel*>(QLatin1String(Marked_Labels[i]));
     find_->setCheckable(true);
     box_->setAccessibleName(QString());
     again_->setEnabled(false);
@@ -66,9 +70,9 @@ void Client_Search_Form::Find_Toggled(bool down)
             const QSignalBlocker blocker(box_);
             box_->clear();
         }
-        search_.Start(settings_.CFG_File_Name);
-        // The files' keys are read now, so that each keystroke finds them kept.
-        archive_.List(settings_.CFG_File_Path);
+        // The archive is brought up to date in the background; keystrokes
+        // search what it keeps.
+        search_.Start(settings_.CFG_File_Name, settings_.CFG_File_Path);
         box_->setFocus();
         return;
     }
@@ -106,10 +110,10 @@ void Client_Search_Form::Take(const Client_Search::Result& result)
     case Client_Search::Outcome::Found:
         break;
     }
-    // The file is read whole; only its car and owner texts are taken.
-    Load_CFG_Car_Data(settings_.CFG_File_Path + QLatin1Char('/') + result.File_Name, config_, Language().Font_Charset);
+    // The kept car and owner texts are taken; the file is not read again.
+    Take_Client_Texts(*result.Entry, config_);
     settings_.CFG_File_Name = result.File_Name;
-    show_();
+    show_car_data_();
     const std::array<QString, 7> fields = {config_.Car_Model,     config_.Car_Engine, config_.Date_Save,
                                            config_.Date_Mounting, config_.User_Name,  config_.User_Phone,
                                            config_.User_Address};
@@ -120,7 +124,7 @@ void Client_Search_Form::Clear_Client()
 {
     Clear_CFG_Car_Data(config_);
     settings_.CFG_File_Name.clear();
-    show_();
+    show_car_data_();
     Reset_Colours();
 }
 
@@ -135,6 +139,6 @@ void Client_Search_Form::Reset_Colours() { Mark({}); }
 void Client_Search_Form::Mark(const std::array<bool, 8>& marks)
 {
     for (size_t i = 0; i < marks.size(); ++i)
-        if (auto* label = page_->findChild<QLabel*>(QLatin1String(Marked_Labels[i])))
+        if (QLabel* label = labels_[i])
             Set_Text_Colour(label, marks[i] ? Match_Colour : i == 0 ? Car_Num_Colour : Label_Colour);
 }

@@ -4,9 +4,11 @@
 
 #include <QObject>
 
+#include <array>
 #include <functional>
 
 class Configuration_Class;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -19,9 +21,10 @@ class Client_Search_Form : public QObject
 {
     Q_OBJECT
 public:
-    // page holds the controls by their names; show shows the record again.
+    // page holds the controls by their names; show shows the record again,
+    // show_car_data its car and owner part.
     Client_Search_Form(QWidget* page, Client_Archive& archive, Settings_Class& settings, Configuration_Class& config,
-                       std::function<void()> show);
+                       std::function<void()> show, std::function<void()> show_car_data);
 
     const Client_Search& Search() const { return search_; }
     // The option list changed rows: the box stays hidden while Find is up.
@@ -36,15 +39,17 @@ private:
     void Reset_Colours();
     void Mark(const std::array<bool, 8>& marks);
 
-    Client_Archive& archive_;
     Client_Search search_;
     Settings_Class& settings_;
     Configuration_Class& config_;
     std::function<void()> show_;
+    std::function<void()> show_car_data_;
     QWidget* page_;
     QLineEdit* box_;
     QLineEdit* car_num_;
     QPushButton* find_;
     QPushButton* again_;
     QPushButton* new_;
+    // The labels the search colours, found once.
+    std::array<QLabel*, 8> labels_{};
 };

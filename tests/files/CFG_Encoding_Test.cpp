@@ -7,16 +7,22 @@
 #include "files/Quorel_CFG_Load.h"
 #include "files/Quorel_CFG_Save.h"
 #include "files/Quorel_Client_Archive.h"
+#include "core/Quorel_Clock.h"
 #include "settings/Quorel_Ini.h"
 
 #include "File_Test_Support.h"
 #include "Test_Print.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,31 +144,60 @@ TEST_F(CFG_Encoding, TheClientArchiveReadsUtf8AndOldFiles)
                                     Line("Car_Model", QString::fromUtf8("Škoda").toUtf8()));
     Write_File(Path("OLD.cfg"), Line("User_Name", "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2") +
                                     "Car_Model \xC2\xC0\xC7 {\xEC\xEE\xE4\xE5\xEB\xFC}\r\n");
-    Client_Archive archive;
+    // Old files: stamps of the last seconds are not trusted by a rescan.
+    for (const char* name : {"NEW.cfg", "OLD.cfg"}) {
+        const QByteArray path = QFile::encodeName(Path(name));
+        struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    }
+    Virtual_Clock clock;
     int charset = 204;
-    archive.Charset = [&charset]() { return charset; };
-    auto listed = [&archive, this]() {
-        std::map<QString, const Client_Entry*> named;
-        for (const Client_Entry* entry : archive.List(dir.path()))
-            named[entry->File_Name] = entry;
-        return named;
+    const auto run = [&clock, &charset]() {
+        auto archive = std::make_unique<Client_Archive>(clock);
+        archive->Charset = [&charset]() { return charset; };
+        return archive;
     };
-    auto named = listed();
-    ASSERT_EQ(named.size(), 2u);
-    EXPECT_EQ(named.at("NEW.cfg")->Value[Client_User_Name], QString::fromUtf8("Paweł Żółć"));
-    EXPECT_EQ(named.at("NEW.cfg")->Value[Client_Car_Model], QString::fromUtf8("Škoda"));
-    EXPECT_EQ(named.at("OLD.cfg")->Value[Client_User_Name], QString::fromUtf8("Иван Петров"));
-    EXPECT_EQ(named.at("OLD.cfg")->Value[Client_Car_Model], QString::fromUtf8("ВАЗ"));
-    EXPECT_EQ(named.at("OLD.cfg")->Raw[Client_Car_Model], QString::fromUtf8("ВАЗ {модель}"));
+    auto archive = run();
+    const auto scan = [&archive, this]() {
+        archive->Refresh(dir.path());
+        QElapsedTimer waited;
+        waited.start();
+        while (archive->Scanning() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(archive->Scanning());
+    };
+    const auto value = [&archive](const char* name, int key) {
+        const Client_Entry_Ptr entry = archive->Find(QLatin1String(name));
+        return entry ? entry->Value(key) : QStringLiteral("<none>");
+    };
+    scan();
+    ASSERT_EQ(archive->Entries().size(), 2u);
+    EXPECT_EQ(value("NEW.cfg", Client_User_Name), QString::fromUtf8("Paweł Żółć"));
+    EXPECT_EQ(value("NEW.cfg", Client_Car_Model), QString::fromUtf8("Škoda"));
+    EXPECT_EQ(value("OLD.cfg", Client_User_Name), QString::fromUtf8("Иван Петров"));
+    EXPECT_EQ(value("OLD.cfg", Client_Car_Model), QString::fromUtf8("ВАЗ"));
+    EXPECT_EQ(archive->Find(QStringLiteral("OLD.cfg"))->Raw(Client_Car_Model), QString::fromUtf8("ВАЗ {модель}"));
 
     // Another language selected: the old file is read again in its code page.
     charset = Ini_File::Western_Charset;
-    named = listed();
-    EXPECT_EQ(archive.Files_Read(), 2);
-    EXPECT_EQ(named.at("OLD.cfg")->Value[Client_User_Name], QString::fromUtf8("Èâàí Ïåòðîâ"));
-    EXPECT_EQ(named.at("NEW.cfg")->Value[Client_User_Name], QString::fromUtf8("Paweł Żółć"));
-    named = listed();
-    EXPECT_EQ(archive.Files_Read(), 0) << "unchanged files are kept";
+    scan();
+    EXPECT_EQ(archive->Last_Scan().Files_Read, 2);
+    EXPECT_EQ(value("OLD.cfg", Client_User_Name), QString::fromUtf8("Èâàí Ïåòðîâ"));
+    EXPECT_EQ(value("NEW.cfg", Client_User_Name), QString::fromUtf8("Paweł Żółć"));
+    scan();
+    EXPECT_EQ(archive->Last_Scan().Files_Read, 0) << "unchanged files are kept";
+
+    // The kept index holds entries read in one code page: a run in another
+    // language does not show them, it reads the files again.
+    archive = run();
+    charset = 204;
+    scan();
+    EXPECT_EQ(archive->Last_Scan().Files_Read, 2);
+    EXPECT_EQ(value("OLD.cfg", Client_User_Name), QString::fromUtf8("Иван Петров"));
+    archive = run();
+    scan();
+    EXPECT_EQ(archive->Last_Scan().Files_Read, 0) << "the index of the same code page is taken";
+    EXPECT_EQ(value("OLD.cfg", Client_User_Name), QString::fromUtf8("Иван Петров"));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "app/Window_Rig.h"
 
+#include "Counting_File_System.h"
 #include "File_Test_Support.h"
+
+#include "core/Quorel_Atomic_Save.h"
 
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
@@ -11,6 +14,9 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +32,12 @@ QByteArray Line(const char* key, const QByteArray& value) { return QByteArray(ke
 // The whole window with a configuration folder of a few clients.
 struct Records_Rig : Window_Rig
 {
+    std::shared_ptr<Counting_File_System> files = std::make_shared<Counting_File_System>();
+
     Records_Rig()
     {
+        // Every call the client archive makes is counted.
+        context->CFG_Files.Clients.Set_File_System(files);
         window->Create_Dialogs();
         context->App_Settings.CFG_File_Path = Folder();
         QDir().mkpath(Folder());
@@ -47,6 +57,39 @@ struct Records_Rig : Window_Rig
         Settle();
     }
     QLineEdit* Box() const { return Find<QLineEdit>("Edit_CFG_User_Find"); }
+    // Events handled and the clock moved on until done() holds.
+    bool Pump_Until(const std::function<bool()>& done, int limit_ms = 10000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > limit_ms)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            clock.Advance(5);
+        }
+        return true;
+    }
+    // The archive's background scan has ended.
+    bool Archive_Kept() { return Pump_Until([this]() { return !context->CFG_Files.Clients.Scanning(); }); }
+    // Keys typed into the focused widget as the installer types them.
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QWidget* target = QApplication::focusWidget();
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+    }
+    void Backspace(int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+    }
     QPushButton* Button(const char* name) const { return Find<QPushButton>(QLatin1String(name)); }
     QColor Colour(const char* label) const
     {
@@ -69,6 +112,7 @@ TEST(Client_Search_Form, Find_Attaches_The_Found_Clients_Car_Data_And_Keeps_The_
     EXPECT_EQ(rig.Colour("Label_CFG_Car_Num"), Red);
 
     rig.Button("Button_CFG_User_Find")->click();
+    ASSERT_TRUE(rig.Archive_Kept());
     EXPECT_TRUE(rig.Box()->isVisible());
     EXPECT_TRUE(rig.Button("Button_CFG_User_Again")->isEnabled());
     EXPECT_FALSE(rig.Button("Button_CFG_User_New")->isEnabled());
@@ -113,6 +157,7 @@ TEST(Client_Search_Form, Released_With_A_Number_Keeps_The_Found_Client_And_New_C
     Records_Rig rig;
     rig.Show_Client_Rows();
     rig.Button("Button_CFG_User_Find")->click();
+    ASSERT_TRUE(rig.Archive_Kept());
     rig.Box()->setText("M7");
     EXPECT_EQ(rig.context->App_Settings.CFG_File_Name, "M7.cfg");
     EXPECT_EQ(rig.Colour("Label_CFG_Car_Num"), Blue);
@@ -138,7 +183,8 @@ TEST(Client_Database_Form, Archive_Lists_Sorts_Shows_Comments_And_Loads_The_Chos
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Clients database");
     auto* view = dialog->findChild<QTableView*>("ListView_DTB");
-    ASSERT_EQ(view->model()->rowCount(), 4);
+    // The first opening finds nothing kept yet: the rows come in as the scan reads them.
+    ASSERT_TRUE(rig.Pump_Until([&]() { return view->model()->rowCount() == 4; }));
     EXPECT_TRUE(rig.Find<QPushButton>("Button_DTB_Load")->isEnabled());
     EXPECT_TRUE(view->isColumnHidden(Client_List::Comments_Column));
 
@@ -166,6 +212,119 @@ TEST(Client_Database_Form, Archive_Lists_Sorts_Shows_Comments_And_Loads_The_Chos
     EXPECT_EQ(rig.context->App_Settings.CFG_File_Path, rig.Folder());
     EXPECT_EQ(rig.context->Config_Data.PG_Delay, 9);
     EXPECT_EQ(rig.context->Config_Data.Car_Model, "Sedan 2.0");
+}
+
+TEST(Client_Search_Form, Keys_Typed_Into_The_Search_Box_Read_Nothing_From_The_Folder)
+{
+    Records_Rig rig;
+    rig.Show_Client_Rows();
+    Configuration_Class& config = rig.context->Config_Data;
+    rig.Button("Button_CFG_User_Find")->click();
+    ASSERT_EQ(QApplication::focusWidget(), rig.Box());
+    ASSERT_TRUE(rig.Archive_Kept());
+    const int calls = rig.files->Calls();
+    ASSERT_GT(calls, 0);
+
+    rig.Type("sed");
+    EXPECT_EQ(rig.context->App_Settings.CFG_File_Name, "S1.cfg");
+    EXPECT_EQ(config.Car_Model, "Sedan 2.0");
+    EXPECT_EQ(config.Date_Save, "17.03.2009");
+    rig.Backspace(3);
+    EXPECT_EQ(rig.context->App_Settings.CFG_File_Name, "");
+    rig.Type("MAIN");
+    EXPECT_EQ(rig.context->App_Settings.CFG_File_Name, "M7.cfg");
+    EXPECT_EQ(config.User_Address, "Main street 1");
+    EXPECT_EQ(config.Car_Comments, "line 1\x1d\x1aline 2");
+    EXPECT_EQ(rig.Colour("Label_CFG_Owner_Address"), Blue);
+    rig.Button("Button_CFG_User_Again")->click();
+    EXPECT_EQ(rig.context->App_Settings.CFG_File_Name, "M7.cfg");
+    rig.Type("x");
+    EXPECT_EQ(rig.context->App_Settings.CFG_File_Name, "");
+    EXPECT_EQ(rig.files->Calls(), calls) << "keystrokes and Again searched the kept clients only";
+}
+
+TEST(Client_Database_Form, Shows_The_Kept_List_At_Once_And_Follows_Another_Stations_Saves_In_Place)
+{
+    Records_Rig rig;
+    rig.Show_Client_Rows();
+    auto* dialog = qobject_cast<TForm_DTB*>(rig.window->Dialogs()->Dialog("TForm_DTB"));
+    ASSERT_NE(dialog, nullptr);
+    auto* view = dialog->findChild<QTableView*>("ListView_DTB");
+    auto* progress = dialog->findChild<QProgressBar*>("ProgressBar_DTB_Refresh");
+    ASSERT_NE(progress, nullptr);
+    auto open = [&]() {
+        rig.Button("Button_CFG_User_Archive")->click();
+        QApplication::setActiveWindow(dialog);
+        QApplication::processEvents();
+    };
+    open();
+    ASSERT_TRUE(rig.Pump_Until([&]() { return view->model()->rowCount() == 4 && !progress->isVisible(); }));
+    dialog->close();
+    QApplication::setActiveWindow(rig.window.get());
+    rig.Settle();
+
+    // Opened again while the folder is slow to answer: the kept rows at
+    // once, marked as being refreshed.
+    rig.files->Close_Gate();
+    open();
+    EXPECT_EQ(view->model()->rowCount(), 4);
+    EXPECT_TRUE(progress->isVisible());
+    view->selectRow(int(std::find_if(dialog->List().Rows().begin(), dialog->List().Rows().end(),
+                                     [](const Client_Entry_Ptr& e) { return e->File_Name == "OLD.cfg"; }) -
+                        dialog->List().Rows().begin()));
+    // Meanwhile another station adds a client and changes one.
+    ASSERT_TRUE(Atomic_Save(rig.Folder() + "/N1.cfg", Line("Car_Model", "Niva")).Ok);
+    ASSERT_TRUE(Atomic_Save(rig.Folder() + "/OLD.cfg", Line("Car_Model", "Volga 2") + Line("User_Name", "New owner")).Ok);
+    rig.files->Open_Gate();
+    auto cells = [&](int column) {
+        QStringList texts;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            texts << view->model()->index(r, column).data().toString();
+        return texts;
+    };
+    ASSERT_TRUE(rig.Pump_Until([&]() { return cells(0).contains("N1") && cells(1).contains("Volga 2"); }));
+    ASSERT_TRUE(rig.Pump_Until([&]() { return !progress->isVisible(); }));
+    // In place: the selection stays on the changed client.
+    const QModelIndex selected = view->selectionModel()->currentIndex();
+    EXPECT_EQ(view->model()->index(selected.row(), 0).data().toString(), "OLD");
+    EXPECT_EQ(view->model()->index(selected.row(), 5).data().toString(), "New owner");
+
+    // The folder is watched: a later save at another station comes in
+    // without any step here.
+    ASSERT_TRUE(rig.context->CFG_Files.Clients.Watching());
+    ASSERT_TRUE(Atomic_Save(rig.Folder() + "/N2.cfg", Line("Car_Model", "Lada")).Ok);
+    EXPECT_TRUE(rig.Pump_Until([&]() { return cells(0).contains("N2"); }));
+    EXPECT_EQ(rig.files->in_main_thread, 0);
+}
+
+TEST(Client_Database_Form, A_Save_Over_A_File_Another_Station_Changed_Asks_First)
+{
+    Records_Rig rig;
+    rig.Show_Client_Rows();
+    QStringList asked;
+    bool overwrite = false;
+    rig.window->CFG_Dialogs.Ask = [&](QWidget*, const QString& question) {
+        asked << question;
+        return overwrite;
+    };
+    // The current client is loaded here; then another station saves it.
+    ASSERT_TRUE(rig.context->CFG_Files.Load());
+    EXPECT_EQ(rig.context->Config_Data.User_Name, "Old owner");
+    const QByteArray theirs = Line("Car_Model", "Volga") + Line("User_Name", "Their owner");
+    ASSERT_TRUE(Atomic_Save(rig.Folder() + "/OLD.cfg", theirs).Ok);
+    rig.Find<QPushButton>("Button_CFG_Save")->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(rig.Folder() + "/OLD.cfg")) << asked[0].toStdString();
+    EXPECT_EQ(Read_All(rig.Folder() + "/OLD.cfg"), theirs) << "No: nothing saved";
+    overwrite = true;
+    rig.Find<QPushButton>("Button_CFG_Save")->click();
+    ASSERT_EQ(asked.size(), 2);
+    Ini_File saved;
+    ASSERT_TRUE(saved.Ini_Load(rig.Folder() + "/OLD.cfg"));
+    EXPECT_EQ(saved.Ini_Read_Text("User_Name"), "Old owner");
+    // Saved here last: the next save asks nothing.
+    rig.Find<QPushButton>("Button_CFG_Save")->click();
+    EXPECT_EQ(asked.size(), 2);
 }
 
 TEST(CFG_Diff_Form, After_Connecting_The_Report_Waits_For_The_Users_Choice)
