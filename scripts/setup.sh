@@ -14,7 +14,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev
-          libgtest-dev libgmock-dev)
+          libgtest-dev libgmock-dev fonts-liberation2)
 [ "$mode" = demo ] && packages+=(qt6-qpa-plugins fonts-dejavu-core)
 
 . "$top/scripts/install_missing.sh"

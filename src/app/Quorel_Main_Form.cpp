@@ -1,5 +1,7 @@
 #include "app/Quorel_Main_Form.h"
 
+#include "settings/Quorel_Font_Settings.h"
+
 #include "widgets/Quorel_Accessible_Button_Widget.h"
 
 #include "app/Quorel_Dialog_Shells_Form.h"
@@ -102,6 +104,7 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
     : QMainWindow(parent), Timer_Resize(program.Clock, "Timer_Resize", 10, false, this), program_(program)
 {
     setObjectName(QStringLiteral("Form_QuorelGAS"));
+    Install_Font_Substitutes();
     Install_Accessible_Buttons();
     Open_Url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     Open_File_Dialog = [](QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {

@@ -177,6 +177,13 @@ private:
     bool Keys_Blocked() const;
     bool Window_Key(const Hot_Key& key);
     void Rescale(int factor);
+    // Captions that outgrow their boxes at a scaled size are set smaller,
+    // never below their designed size; the next rescale gives them back.
+    void Fit_Scaled_Captions(const QList<QWidget*>& widgets);
+    void Unfit_Captions();
+    // The tab captions in one row: their font is set smaller when they
+    // would not fit the tab control's width.
+    void Fit_Tab_Captions();
     void Drop_Scaled_Style();
     void Place_Logo();
     void Record_Styled_Sizes();
@@ -218,6 +225,8 @@ private:
     int scale_ = Scale_One;
     Scaled_Style* scaled_style_ = nullptr;
     QHash<QWidget*, Designed> designed_;
+    // Captions set smaller by Fit_Scaled_Captions, and whether their font was their own.
+    QList<std::pair<QPointer<QWidget>, bool>> fitted_;
     QHash<QString, int> styled_sizes_;
     QImage logo_picture_;
     bool logo_keep_proportion_ = false;

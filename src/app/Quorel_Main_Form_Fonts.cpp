@@ -109,13 +109,8 @@ void TForm_QuorelGAS::Apply_Fonts()
     const Font_Settings& f = settings.Font;
     const QString face = Language().Font_Name;
 
-    // The content: face always, and the common size and style. The layout
-    // is made for the system font at its size and weight: the default common
-    // size (10 points) stands for that size, other sizes scale it, and the
-    // weight stays as designed.
-    QFont content = Common_Font(settings, face);
-    content.setBold(QApplication::font().bold());
-    content.setPointSizeF(QApplication::font().pointSizeF() * f.Font_Size / Font_Settings::Font_Size_Default);
+    // The content: face, common size and style.
+    const QFont content = Common_Font(settings, face);
     Set_Designed_Font(Panel_QuorelGAS, content);
     // Text colours for enabled controls only: disabled ones stay grey.
     const auto text_colour = [](QPalette& palette, QPalette::ColorRole role, const QColor& colour) {
@@ -167,6 +162,8 @@ void TForm_QuorelGAS::Apply_Fonts()
         general->Graph_Data_Size = f.Graph_Data_Size;
         general->Layout_Injector_Rows();
     }
+
+    Fit_Tab_Captions();
 
     // Every dialog takes the face; the font dialog the whole common font.
     if (dialogs_)

@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -81,6 +82,7 @@ void TForm_QuorelGAS::Rescale(int factor)
 {
     // Every control is scaled from its designed geometry and font, so going
     // back to the factor one gives exactly the designed layout.
+    Unfit_Captions();
     QList<QWidget*> widgets = Panel_QuorelGAS->findChildren<QWidget*>();
     widgets.prepend(Panel_QuorelGAS);
     for (QWidget* widget : widgets) {
@@ -148,6 +150,64 @@ void TForm_QuorelGAS::Rescale(int factor)
         }
     }
     scale_ = factor;
+    Fit_Scaled_Captions(widgets);
+    Fit_Tab_Captions();
+}
+
+void TForm_QuorelGAS::Fit_Tab_Captions()
+{
+    QTabBar* bar = PageControl_QuorelGAS->tabBar();
+    const auto row_width = [bar]() { return bar->sizeHint().width(); };
+    // At the designed size from the common font; scaled, from the font the
+    // rescaling gave.
+    QFont font = scale_ == Scale_One ? Panel_QuorelGAS->font() : bar->font();
+    const int room = PageControl_QuorelGAS->width() - 4;
+    bar->setFont(font);
+    while (row_width() > room && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        bar->setFont(font);
+    }
+    if (scale_ == Scale_One)
+        Set_Designed_Font(bar, font);
+}
+
+void TForm_QuorelGAS::Unfit_Captions()
+{
+    for (const auto& [widget, own_font] : std::as_const(fitted_)) {
+        if (!widget || own_font)
+            continue;   // an own font is put back from its designed size
+        widget->setFont(QFont());
+    }
+    fitted_.clear();
+}
+
+void TForm_QuorelGAS::Fit_Scaled_Captions(const QList<QWidget*>& widgets)
+{
+    // Text does not grow quite in step with its box.
+    if (scale_ <= Scale_One)
+        return;
+    for (QWidget* widget : widgets) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label || label->wordWrap() || label->property("fits_text").toBool())
+            continue;
+        const QString text = label->text();
+        if (text.isEmpty() || text.contains(QLatin1Char('\n')) || Qt::mightBeRichText(text))
+            continue;
+        QFont font = label->font();
+        if (font.pointSizeF() <= 0)
+            continue;
+        const qreal least = font.pointSizeF() * Scale_One / scale_;
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        bool smaller = false;
+        while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > least) {
+            font.setPointSizeF(std::max(least, font.pointSizeF() - 0.25));
+            smaller = true;
+        }
+        if (!smaller)
+            continue;
+        fitted_.push_back({label, label->testAttribute(Qt::WA_SetFont)});
+        label->setFont(font);
+    }
 }
 
 void TForm_QuorelGAS::Place_Logo()

@@ -36,7 +36,7 @@ QString Text_Or(const char* key, const char* fallback)
 Errors_Tab_Form::Errors_Tab_Form(QWidget* page, Live_Monitor& monitor) : QWidget(page), monitor_(monitor)
 {
     setObjectName(QStringLiteral("Errors_Tab_Form"));
-    setGeometry(0, 0, 770, 424);
+    setGeometry(0, 0, 770, 420);
 
     // Both lists are read-only: a click only moves the focus to the page.
     auto make_memo = [this](const char* name, const QRect& geometry) {

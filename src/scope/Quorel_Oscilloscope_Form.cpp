@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -40,6 +41,125 @@ const char* const View_Hints[Osc_Channel_Count] = {"OSC_View_RPM_Hint",         
                                                    "OSC_View_PressInject_Hint", "OSC_View_Power_Hint",
                                                    "OSC_View_Lambda_Hint"};
 const QColor Active_Slot_Colour(0, 255, 0);
+
+// The channel row: per channel its check box, caption and value, each
+// caption as wide as its text in the language shown; the full scales
+// under the channels they belong to. Captions that do not all fit share
+// the room by their lengths (a fitting caption then draws smaller).
+class Channel_Row_Layout : public QLayout
+{
+public:
+    static constexpr int Designed_Width = 768;
+    static constexpr int Designed_Height = 44;
+
+    using QLayout::QLayout;
+    ~Channel_Row_Layout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void Set_Channel(int c, QWidget* box, QLabel* label, QWidget* value)
+    {
+        for (QWidget* widget : {box, static_cast<QWidget*>(label), value})
+            addWidget(widget);
+        channels_[size_t(c)] = {box, label, value};
+    }
+    void Set_Scale(int i, QWidget* scale, int channel)
+    {
+        addWidget(scale);
+        scales_[size_t(i)] = {scale, channel};
+    }
+
+    void addItem(QLayoutItem* item) override { items_.push_back(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override
+    {
+        return index >= 0 && index < count() ? items_[size_t(index)] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index < 0 || index >= count())
+            return nullptr;
+        QLayoutItem* item = items_[size_t(index)];
+        items_.erase(items_.begin() + index);
+        return item;
+    }
+    QSize sizeHint() const override { return QSize(Designed_Width, Designed_Height); }
+
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        const double scale = double(rect.width()) / Designed_Width;
+        const auto at = [scale](int designed) { return int(designed * scale + 0.5); };
+        const int box = at(16), before_value = at(2), value = at(40), gap = at(2), row = at(20);
+        const int scale_top = at(22), scale_width = at(88), scale_height = rect.height() - scale_top;
+        const int fixed = Osc_Channel_Count * (box + 2 + before_value + value) + (Osc_Channel_Count - 1) * gap;
+        const int room = std::max(0, rect.width() - fixed);
+        std::array<int, Osc_Channel_Count> width{};
+        int wanted = 0;
+        for (int c = 0; c < Osc_Channel_Count; ++c) {
+            const QLabel* label = channels_[size_t(c)].label;
+            width[size_t(c)] = label ? label->fontMetrics().horizontalAdvance(label->text()) + 4 : 0;
+            wanted += width[size_t(c)];
+        }
+        for (int c = 0; c < Osc_Channel_Count; ++c) {
+            if (wanted > room)
+                width[size_t(c)] = width[size_t(c)] * room / std::max(1, wanted);
+            else
+                width[size_t(c)] += (room - wanted) / Osc_Channel_Count;
+        }
+        // A channel whose scale sits under it is as wide as the scale; the
+        // others give up what that takes.
+        const int least = scale_width + gap - (box + 2 + before_value + value + gap);
+        std::array<bool, Osc_Channel_Count> held{};
+        int taken = 0;
+        for (const Scale& s : scales_)
+            if (s.widget && width[size_t(s.channel)] < least) {
+                taken += least - width[size_t(s.channel)];
+                width[size_t(s.channel)] = least;
+                held[size_t(s.channel)] = true;
+            }
+        int free_width = 0;
+        for (int c = 0; c < Osc_Channel_Count; ++c)
+            if (!held[size_t(c)])
+                free_width += width[size_t(c)];
+        for (int c = 0; c < Osc_Channel_Count && taken > 0; ++c)
+            if (!held[size_t(c)])
+                width[size_t(c)] -= (taken * width[size_t(c)] + free_width - 1) / std::max(1, free_width);
+        std::array<int, Osc_Channel_Count> block{};
+        for (int c = 0, x = rect.x(); c < Osc_Channel_Count; ++c) {
+            block[size_t(c)] = x;
+            const Channel& channel = channels_[size_t(c)];
+            if (channel.box)
+                channel.box->setGeometry(x, rect.y(), box + 2, row);
+            if (channel.label)
+                channel.label->setGeometry(x + box + 2, rect.y(), width[size_t(c)], row);
+            if (channel.value)
+                channel.value->setGeometry(x + box + 2 + width[size_t(c)] + before_value, rect.y(), value, row);
+            x += box + 2 + width[size_t(c)] + before_value + value + gap;
+        }
+        for (const Scale& s : scales_)
+            if (s.widget)
+                s.widget->setGeometry(block[size_t(s.channel)] + box, rect.y() + scale_top, scale_width, scale_height);
+    }
+
+private:
+    struct Channel
+    {
+        QWidget* box = nullptr;
+        QLabel* label = nullptr;
+        QWidget* value = nullptr;
+    };
+    struct Scale
+    {
+        QWidget* widget = nullptr;
+        int channel = 0;
+    };
+    std::vector<QLayoutItem*> items_;
+    std::array<Channel, Osc_Channel_Count> channels_{};
+    std::array<Scale, 5> scales_{};
+};
 
 // A full scale: the value kept in the settings' unit, shown divided.
 class Scale_Box : public QSpinBox
@@ -175,58 +295,54 @@ void Oscilloscope_Page::Build()
     });
 
     // Channels: check box, caption, value.
-    constexpr int Row1 = 309, Row2 = 331, Row3 = 357, Row4 = 389;
-    // Each caption as wide as it needs, the value field beside it.
-    constexpr int Label_Width[Osc_Channel_Count] = {40, 28, 40, 40, 55, 46, 51};
-    constexpr int Box_Width = 16, Value_Width = 42, Gap = 6;
-    std::array<int, Osc_Channel_Count> block_x{};
-    for (int c = 0, x = 4; c < Osc_Channel_Count; ++c) {
-        block_x[size_t(c)] = x;
-        x += Box_Width + Label_Width[c] + 2 + Value_Width + Gap;
-    }
+    constexpr int Row1 = 309, Row3 = 357, Row4 = 389;
+    auto* channel_row = new QWidget(this);
+    channel_row->setObjectName(QStringLiteral("Panel_OSC_Channels"));
+    channel_row->setGeometry(4, Row1, Channel_Row_Layout::Designed_Width, Channel_Row_Layout::Designed_Height);
+    auto* row_layout = new Channel_Row_Layout(channel_row);
     for (int c = 0; c < Osc_Channel_Count; ++c) {
-        const int x = block_x[size_t(c)];
         const QColor colour = Channel_Info(c).Colour;
-        auto* box = Make_Check_Box(this, (QByteArray("CheckBox_OSC_") + Channel_Names[c]).constData(),
-                                   QRect(x, Row1, Box_Width + 2, 20));
+        auto* box = Make_Check_Box(channel_row, (QByteArray("CheckBox_OSC_") + Channel_Names[c]).constData(),
+                                   QRect(0, 0, 18, 20));
         connect(box, &QCheckBox::clicked, this, [this, c](bool on) { scope_.Set_View(c, on); });
         channel_boxes_[size_t(c)] = box;
-        QLabel* label = Make_Fitting_Label(this, "", QRect(x + Box_Width + 2, Row1, Label_Width[c] - 2, 20));
+        QLabel* label = Make_Fitting_Label(channel_row, "", QRect(0, 0, 40, 20));
         label->setObjectName(QStringLiteral("Label_OSC_") + QLatin1String(Channel_Names[c]));
         label->setProperty("help_cursor", true);   // explains the channel's value and scale
         Set_Text_Colour(label, colour);
         label->installEventFilter(this);
         channel_labels_[size_t(c)] = label;
-        QLineEdit* edit = Make_Field(this, QStringLiteral("Edit_OSC_") + QLatin1String(Channel_Names[c]),
-                                     QRect(x + Box_Width + Label_Width[c] + 2, Row1, Value_Width, 20));
+        QLineEdit* edit = Make_Field(channel_row, QStringLiteral("Edit_OSC_") + QLatin1String(Channel_Names[c]),
+                                     QRect(0, 0, 40, 20));
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Text, colour);
         edit->setPalette(palette);
         edit->installEventFilter(this);
         value_edits_[size_t(c)] = edit;
+        row_layout->Set_Channel(c, box, label, edit);
     }
 
     // Full scales under their channels.
     const struct
     {
-        int divisor, decimals, min, max, step, x;
+        int divisor, decimals, min, max, step, channel;
     } scales[5] = {
-        {1, 0, Osc_Scales::Mls_Min, Osc_Scales::Mls_Max, 1, block_x[1] + Box_Width},
-        {1, 0, Osc_Scales::RPM_Min, Osc_Scales::RPM_Max, Osc_Scales::RPM_Step, block_x[0] + Box_Width},
-        {10, 0, Osc_Scales::Deg_Min, Osc_Scales::Deg_Max, Osc_Scales::Deg_Step, block_x[3] + Box_Width},
-        {100, 1, Osc_Scales::Bar_Min, Osc_Scales::Bar_Max, Osc_Scales::Bar_Step, block_x[4] + Box_Width},
-        {100, 1, Osc_Scales::Volt_Min, Osc_Scales::Volt_Max, Osc_Scales::Volt_Step, block_x[5] + Box_Width},
+        {1, 0, Osc_Scales::Mls_Min, Osc_Scales::Mls_Max, 1, 1},
+        {1, 0, Osc_Scales::RPM_Min, Osc_Scales::RPM_Max, Osc_Scales::RPM_Step, 0},
+        {10, 0, Osc_Scales::Deg_Min, Osc_Scales::Deg_Max, Osc_Scales::Deg_Step, 3},
+        {100, 1, Osc_Scales::Bar_Min, Osc_Scales::Bar_Max, Osc_Scales::Bar_Step, 4},
+        {100, 1, Osc_Scales::Volt_Min, Osc_Scales::Volt_Max, Osc_Scales::Volt_Step, 5},
     };
     const QColor scale_colours[5] = {Osc_Injection_Colour, Channel_Info(Osc_Channel::RPM).Colour,
                                      Channel_Info(Osc_Channel::AUX1).Colour,
                                      Channel_Info(Osc_Channel::Pressure).Colour,
                                      Channel_Info(Osc_Channel::Power).Colour};
     for (int i = 0; i < 5; ++i) {
-        auto* box = new Scale_Box(this, scales[i].divisor, scales[i].decimals);
+        auto* box = new Scale_Box(channel_row, scales[i].divisor, scales[i].decimals);
         box->setObjectName(QLatin1String(Scale_Names[i]));
         box->setRange(scales[i].min, scales[i].max);
         box->setSingleStep(scales[i].step);
-        box->setGeometry(scales[i].x, Row2, 88, 22);
+        row_layout->Set_Scale(i, box, scales[i].channel);
         QPalette palette = box->palette();
         palette.setColor(QPalette::Text, scale_colours[i]);
         box->setPalette(palette);

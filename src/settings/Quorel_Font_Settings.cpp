@@ -125,3 +125,19 @@ int Offset_Size(int designed, int offset)
 {
     return std::max(1, designed + offset);
 }
+
+void Install_Font_Substitutes()
+{
+    static const bool installed = []() {
+        const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                  QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+        for (const char* face : {"Tahoma", "MS Sans Serif", "Microsoft Sans Serif", "Arial"})
+            QFont::insertSubstitutions(QLatin1String(face), sans);
+        QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                                   {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+        return true;
+    }();
+    (void)installed;
+}

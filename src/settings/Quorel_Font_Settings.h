@@ -43,3 +43,8 @@ void Write_Font_Settings(const Font_Settings& font, int ico_disp_offset, Ini_Fil
 
 // A designed size with an offset: never below 1 point.
 int Offset_Size(int designed, int offset);
+
+// The Windows faces that settings and language files name, mapped once to
+// the Linux fonts of the same widths, so that texts fill their boxes as
+// designed ("Tahoma" to Liberation Sans, then DejaVu Sans Condensed).
+void Install_Font_Substitutes();

@@ -19,11 +19,11 @@ QFont Fitted_Font(const QFont& designed, const QString& text, const QRect& area)
 {
     QFont shown = designed;
     qreal size = shown.pointSizeF();
-    for (int i = 0; i < 40 && size > 4; ++i) {
+    for (int i = 0; i < 80 && size > 4; ++i) {
         const QFontMetricsF metrics(shown);
         if (metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height() + 2)
             break;
-        size *= 0.92;
+        size *= 0.97;
         shown.setPointSizeF(size);
     }
     return shown;

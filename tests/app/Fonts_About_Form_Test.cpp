@@ -168,7 +168,10 @@ TEST_F(Window_Of, The_Chosen_Font_Reaches_Every_Window_And_Survives_A_Restart)
     Click("Button_FONT_Setting");
     EXPECT_EQ(Language().Font_Name, "DejaVu Serif");
     EXPECT_EQ(Find("Panel_QuorelGAS")->font().family(), "DejaVu Serif");
-    EXPECT_DOUBLE_EQ(Find("Panel_QuorelGAS")->font().pointSizeF(), QApplication::font().pointSizeF() * 11 / 10);
+    // The chosen size and style themselves: 11 points, italic, not bold.
+    EXPECT_DOUBLE_EQ(Find("Panel_QuorelGAS")->font().pointSizeF(), 11);
+    EXPECT_TRUE(Find("Panel_QuorelGAS")->font().italic());
+    EXPECT_FALSE(Find("Label_Port_Name")->font().bold());
     EXPECT_EQ(Find("Label_Port_Name")->palette().color(QPalette::WindowText), QColor(0, 0, 128)) << "the chosen colour";
     EXPECT_TRUE(Find("Label_Port_Name")->font().italic()) << "an unstyled control takes the common style";
     for (QDialog* dialog : window->Dialogs()->All()) {
@@ -198,14 +201,23 @@ TEST_F(Window_Of, The_Chosen_Font_Reaches_Every_Window_And_Survives_A_Restart)
 
 TEST_F(Window_Of, Default_Puts_Everything_Back)
 {
-    Make("QuorelGAS", "Graph_Text_Size 4\r\nFont_Size 14\r\nICO_Disp_OffSet 9\r\nTools_Bar True\r\n");
+    Make("QuorelGAS", "Graph_Text_Size 4\r\nFont_Size 14\r\nFont_Style \r\nICO_Disp_OffSet 9\r\nTools_Bar True\r\n");
     const int caption = Size_Of("Label_GEN_RPM");
+    // The file's common font as it says: 14 points, no style.
+    EXPECT_DOUBLE_EQ(Find("Panel_QuorelGAS")->font().pointSizeF(), 14);
+    EXPECT_FALSE(Find("Label_Port_Name")->font().bold());
     window->Button_Setup_FontClick();
     Click("Button_FONT_Default");
     EXPECT_EQ(context->App_Settings.Font, Font_Settings());
     EXPECT_EQ(context->App_Settings.ICO_Disp_OffSet, 4);
     EXPECT_EQ(Size_Of("Label_GEN_RPM"), caption - 4);
     EXPECT_EQ(Size_Of("Button_Gas_Fors1"), 14);
+    // The default common font is bold 10 points, on every control that has none of its own.
+    EXPECT_DOUBLE_EQ(Find("Panel_QuorelGAS")->font().pointSizeF(), 10);
+    for (const char* name : {"Label_Port_Name", "Button_INI_Load", "CheckBox_CFG_Level_Invert"}) {
+        EXPECT_TRUE(Find(name)->font().bold()) << name;
+        EXPECT_DOUBLE_EQ(Find(name)->font().pointSizeF(), 10) << name;
+    }
     Ini_File ini;
     ASSERT_TRUE(ini.Ini_Load(dir.filePath("QuorelGAS.ini")));
     EXPECT_EQ(ini.Ini_Read_Int("Graph_Text_Size"), 0);

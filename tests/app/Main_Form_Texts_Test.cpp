@@ -2,6 +2,7 @@
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 #include "language/Quorel_Language_State.h"
 #include "link/Quorel_Serial_Virtual.h"
 #include "settings/Quorel_Ini.h"
@@ -10,6 +11,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QTabBar>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -190,6 +194,53 @@ TEST_F(Apply_Texts_Test, Configuration_Captions_Fit_After_A_Change_Of_Language)
         }
     }
     EXPECT_GT(captions, 50);
+}
+
+// The German channel captions of the oscilloscope and the tab captions are
+// longer than the English ones: every control of the channel row stays
+// inside the tab, none overlaps the next, each caption is drawn at no less
+// than seven tenths of its size, and all eight tabs show in one row.
+TEST_F(Apply_Texts_Test, Channel_Row_And_Tabs_Fit_In_Both_Languages)
+{
+    QFile shipped(QStringLiteral(QUOREL_SOURCE_DIR "/data/Deutsch.lng"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    Write_Language("Deutsch.lng", shipped.readAll());
+    Make();
+    window->showNormal();
+    Pages()->setCurrentIndex(3);
+    for (const char* language : {"English", "Deutsch"}) {
+        SCOPED_TRACE(language);
+        Choose(language);
+        QApplication::processEvents();
+        auto* row = Find<QWidget>("Panel_OSC_Channels");
+        ASSERT_NE(row, nullptr);
+        QWidget* page = Find<QWidget>("TabSheet_Oscilloscope");
+        int right = -1;
+        for (const char* channel : {"RPM", "Gas", "Petrol", "TempAUX1", "PressInject", "Power", "Lambda"}) {
+            SCOPED_TRACE(channel);
+            auto* box = Find<QWidget>((QByteArray("CheckBox_OSC_") + channel).constData());
+            auto* label = Find<QLabel>((QByteArray("Label_OSC_") + channel).constData());
+            auto* value = Find<QWidget>((QByteArray("Edit_OSC_") + channel).constData());
+            ASSERT_TRUE(box && label && value);
+            EXPECT_GT(box->x(), right);
+            EXPECT_GE(label->x(), box->x() + box->width() - 2);
+            EXPECT_GT(value->x(), label->x() + label->width() - 1);
+            right = value->x() + value->width();
+            const QRect on_page(value->mapTo(page, QPoint(0, 0)), value->size());
+            EXPECT_TRUE(page->rect().contains(on_page)) << value->objectName().toStdString();
+            const QFont shown = Fitted_Font(label->font(), label->text(), label->contentsRect().adjusted(1, 0, -1, 0));
+            EXPECT_GE(shown.pointSizeF(), label->font().pointSizeF() * 0.7) << label->text().toStdString();
+        }
+        for (QSpinBox* scale : row->findChildren<QSpinBox*>()) {
+            const QRect on_page(scale->mapTo(page, QPoint(0, 0)), scale->size());
+            EXPECT_TRUE(page->rect().contains(on_page)) << scale->objectName().toStdString();
+            for (QSpinBox* other : row->findChildren<QSpinBox*>())
+                if (other != scale)
+                    EXPECT_FALSE(scale->geometry().intersects(other->geometry()))
+                        << scale->objectName().toStdString() << " " << other->objectName().toStdString();
+        }
+        EXPECT_LE(Pages()->tabBar()->sizeHint().width(), Pages()->width()) << "all tabs in one row";
+    }
 }
 
 TEST_F(Apply_Texts_Test, Language_Of_The_Settings_File_Is_Applied_At_Creation)
