@@ -2,6 +2,7 @@
 # Installs what is missing on Debian 12, builds, and then either starts the
 # program against the built-in simulated ECU ("demo") or runs every test
 # under AddressSanitizer and UndefinedBehaviorSanitizer ("test").
+# JOBS=N builds with N jobs (default: the number of processors).
 set -euo pipefail
 
 mode=${1:-}
@@ -14,17 +15,18 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev
-          libgtest-dev libgmock-dev fonts-liberation2)
+          libgtest-dev libgmock-dev help2man fonts-liberation2)
 [ "$mode" = demo ] && packages+=(qt6-qpa-plugins fonts-dejavu-core)
 
 . "$top/scripts/install_missing.sh"
 install_missing "${packages[@]}"
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 if [ "$mode" = test ]; then
   build="$top/build/test"
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_TESTS=ON
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUOREL_SANITIZE=ON -DQUOREL_TESTS=ON \
+        -DQUOREL_MAN_PAGES=ON
   cmake --build "$build" -j "$jobs"
   cd "$build"
   export QT_QPA_PLATFORM=offscreen
