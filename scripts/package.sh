@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev
-          dpkg-dev file appstream desktop-file-utils)
+          fonts-dejavu-core dpkg-dev file appstream desktop-file-utils)
 . "$top/scripts/install_missing.sh"
 install_missing "${packages[@]}"
 
@@ -24,7 +24,7 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUOREL_TESTS=OFF \
       -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DQUOREL_DEB_RELEASE="${QUOREL_DEB_RELEASE:-}" "${launcher[@]}"
-cmake --build "$build" -j "$jobs" --target QuorelGAS QLoader QuorelSim
+cmake --build "$build" -j "$jobs" --target QuorelGAS QLoader QuorelSim help_documents
 rm -f "$build"/quorelgas_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/quorelgas_*.deb)
