@@ -1,7 +1,7 @@
 # Installation into /usr and the Debian package made by scripts/package.sh.
 #
-# Programs in /usr/bin, the data files (all of data/) in
-# /usr/share/quorelgas, from where each user's program folder is set up on
+# Programs in /usr/bin, the data files (all of data/) and the help documents
+# in /usr/share/quorelgas, from where each user's program folder is set up on
 # the first start; the desktop entry, its icon, the AppStream metainfo, the
 # udev rule for USB-serial adapters, the manual pages (ManPages.cmake beside
 # this file), and in share/doc/quorelgas the copyright file (packaging/copyright,
@@ -22,6 +22,10 @@ install(CODE "
     endforeach()
   endif()")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION share/quorelgas)
+# The help documents go to the data's "Help" folder, and from there into
+# every user's program folder (also an existing one: a file the user lacks
+# arrives at the next start, one the user has stays).
+install(FILES ${help_documents} DESTINATION share/quorelgas/Help)
 install(FILES ${quorel_packaging}/${quorel_app_id}.desktop DESTINATION share/applications)
 install(FILES ${quorel_packaging}/${quorel_app_id}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${quorel_packaging}/${quorel_app_id}.svg DESTINATION share/icons/hicolor/scalable/apps)
@@ -90,8 +94,12 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${quorel_deb_revision})
 # Libraries by dpkg-shlibdeps; the window system plugins are loaded at run
 # time, so no library link names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Liberation Sans has the widths of the face the window is laid out for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# The desktop's open action (help documents, diagrams) is xdg-open; the help
+# documents need a PDF viewer behind it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "evince | okular | qpdfview | mupdf")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${quorel_packaging}/postinst ${quorel_packaging}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

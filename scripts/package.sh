@@ -14,7 +14,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev
-          dpkg-dev file appstream desktop-file-utils help2man lintian)
+          fonts-dejavu-core fonts-liberation2 dpkg-dev file appstream desktop-file-utils help2man lintian)
 . "$top/scripts/install_missing.sh"
 install_missing "${packages[@]}"
 
@@ -37,7 +37,8 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUOREL_TESTS=OFF -DQUOR
       -DCMAKE_C_FLAGS="$(flag CFLAGS) $cppflags" -DCMAKE_CXX_FLAGS="$(flag CXXFLAGS) $cppflags" \
       -DCMAKE_EXE_LINKER_FLAGS="$(flag LDFLAGS)" \
       -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${launcher[@]}"
-cmake --build "$build" -j "$jobs" --target QuorelGAS QLoader QuorelSim quorel_man_pages quorel_package_docs
+cmake --build "$build" -j "$jobs" --target QuorelGAS QLoader QuorelSim quorel_man_pages quorel_package_docs \
+      help_documents
 rm -f "$build"/quorelgas_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/quorelgas_*.deb)

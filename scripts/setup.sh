@@ -14,9 +14,12 @@ esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
+# The help documents are laid out in DejaVu Sans during the build; their
+# test reads them back with poppler's tools.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev
-          libgtest-dev libgmock-dev help2man fonts-liberation2)
-[ "$mode" = demo ] && packages+=(qt6-qpa-plugins fonts-dejavu-core)
+          fonts-dejavu-core fonts-liberation2 libgtest-dev libgmock-dev help2man)
+[ "$mode" = demo ] && packages+=(qt6-qpa-plugins)
+[ "$mode" = test ] && packages+=(poppler-utils)
 
 . "$top/scripts/install_missing.sh"
 install_missing "${packages[@]}"
@@ -34,7 +37,7 @@ if [ "$mode" = test ]; then
 else
   build="$top/build/release"
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUOREL_TESTS=OFF
-  cmake --build "$build" -j "$jobs" --target QuorelGAS QuorelSim QLoader
+  cmake --build "$build" -j "$jobs" --target QuorelGAS QuorelSim QLoader help_documents
   # The program folder is the working folder: the demo gets one of its own.
   work="$top/build/demo-work"
   mkdir -p "$work"
@@ -46,6 +49,9 @@ else
       *) [ -e "$f" ] && cp -n "$f" "$work/" ;;
     esac
   done
+  # The help documents into its "Help" folder; a file already there stays.
+  mkdir -p "$work/Help"
+  cp -n "$build"/Help/*.pdf "$work/Help/"
   cd "$work"
   exec "$build/QuorelGAS" --demo
 fi

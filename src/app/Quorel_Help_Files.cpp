@@ -1,11 +1,36 @@
 #include "app/Quorel_Help_Files.h"
 
+#include "language/Quorel_Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 QString Language_Prefix(const QString& language) { return language.left(3); }
 
 QString Help_Document_Path(const QString& help_folder, int tab, const QString& language)
 {
     return help_folder + QStringLiteral("/F") + QString::number(tab + 1) + (tab == 4 ? QStringLiteral("-1") : QString())
            + QChar('_') + Language_Prefix(language) + QStringLiteral(".pdf");
+}
+
+Help_Failure Open_Help_Document(const QString& path, const std::function<bool(const QUrl&)>& open_url)
+{
+    if (!QFileInfo(path).isFile())
+        return Help_Failure::Missing;
+    if (!open_url || !open_url(QUrl::fromLocalFile(path)))
+        return Help_Failure::Not_Opened;
+    return Help_Failure::None;
+}
+
+QString Help_Failure_Text(Help_Failure failure, const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (failure) {
+    case Help_Failure::Missing: return Text(QStringLiteral("Error_Help_Missing")).arg(shown);
+    case Help_Failure::Not_Opened: return Text(QStringLiteral("Error_Help_Not_Opened")).arg(shown);
+    case Help_Failure::None: break;
+    }
+    return QString();
 }
 
 QStringList Diagram_Candidates(const QString& language_folder, const QString& model, const QString& language)

@@ -14,6 +14,7 @@
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
+#include "link/Quorel_Message.h"
 #include "link/Quorel_Port_Setup_Dialog.h"
 #include "link/Quorel_Serial_Qt.h"
 #include "settings/Quorel_Font_Form.h"
@@ -683,8 +684,12 @@ void TForm_QuorelGAS::Open_Document(const QString& path)
 
 void TForm_QuorelGAS::Open_Help()
 {
-    Open_Document(Help_Document_Path(program_.Help_Folder(), PageControl_QuorelGAS->currentIndex(),
-                                     program_.App_Settings.Language));
+    const QString path = Help_Document_Path(program_.Help_Folder(), PageControl_QuorelGAS->currentIndex(),
+                                            program_.App_Settings.Language);
+    const Help_Failure failure = Open_Help_Document(path, Open_Url);
+    if (failure != Help_Failure::None)
+        Q_EMIT program_.Link.Events.Show_Message(Message_Window::Kind_Text, Help_Failure_Text(failure, path),
+                                                 Message_Window::Colour_Red);
 }
 
 void TForm_QuorelGAS::Button_About_DiagramClick()

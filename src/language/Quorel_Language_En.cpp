@@ -228,6 +228,8 @@ constexpr Language_En_Row Rows[] = {
      u"It is held open by %1 (process number in brackets). Close that program; the port then opens by itself."},
     {"Error_Port_Held_Unknown", u"Close the program that uses it; the port then opens by itself."},
     {"Error_Program_Folder", u"The program folder cannot be set up:"},
+    {"Error_Help_Missing", u"The help document %1 does not exist."},
+    {"Error_Help_Not_Opened", u"No program could open the help document %1. Install a PDF viewer."},
     {"Label_GEN_PressInject", u"Injection"},
     {"Label_GEN_Pump_Status", u"Pump status"},
     {"Label_GEN_Averaging", u"Averaging"},

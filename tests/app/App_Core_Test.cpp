@@ -1,6 +1,7 @@
 #include "app/Quorel_Help_Files.h"
 #include "app/Quorel_Launcher_Replace.h"
 #include "app/Quorel_Single_Instance.h"
+#include "language/Quorel_Language_State.h"
 
 #include <QLocalServer>
 #include <QTimer>
@@ -94,14 +95,68 @@ TEST(Help_Files, Help_Document_Names)
         const char* language;
         const char* expected;
     };
+    // Every tab in both shipped languages: the names the build gives the
+    // documents (docs/help/README.md), "-1" on the AutoCalibration tab only.
     const Case cases[] = {
-        {0, "English", "/p/Help/F1_Eng.pdf"},
-        {4, "Deutsch", "/p/Help/F5-1_Deu.pdf"},
-        {3, "Deutsch", "/p/Help/F4_Deu.pdf"},
+        {0, "English", "/p/Help/F1_Eng.pdf"},   {0, "Deutsch", "/p/Help/F1_Deu.pdf"},
+        {1, "English", "/p/Help/F2_Eng.pdf"},   {1, "Deutsch", "/p/Help/F2_Deu.pdf"},
+        {2, "English", "/p/Help/F3_Eng.pdf"},   {2, "Deutsch", "/p/Help/F3_Deu.pdf"},
+        {3, "English", "/p/Help/F4_Eng.pdf"},   {3, "Deutsch", "/p/Help/F4_Deu.pdf"},
+        {4, "English", "/p/Help/F5-1_Eng.pdf"}, {4, "Deutsch", "/p/Help/F5-1_Deu.pdf"},
+        {5, "English", "/p/Help/F6_Eng.pdf"},   {5, "Deutsch", "/p/Help/F6_Deu.pdf"},
+        {6, "English", "/p/Help/F7_Eng.pdf"},   {6, "Deutsch", "/p/Help/F7_Deu.pdf"},
+        {7, "English", "/p/Help/F8_Eng.pdf"},   {7, "Deutsch", "/p/Help/F8_Deu.pdf"},
+        // Another language: the first three letters of its name, or all of a shorter one.
         {7, "Ru", "/p/Help/F8_Ru.pdf"},
+        {2, "Polski", "/p/Help/F3_Pol.pdf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Help_Document_Path("/p/Help", c.tab, c.language), QString(c.expected)) << c.tab << c.language;
+}
+
+// Only a document that is there goes to the open action, and the open
+// action's failure is told apart from a missing file.
+TEST(Help_Files, Open_Reports_A_Missing_File_And_A_Failed_Open_Action)
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath("F1_Eng.pdf");
+    Write_File(present, "%PDF-1.4");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("F2_Eng.pdf"));   // a folder of that name is no document
+    struct Case
+    {
+        const char* name;
+        QString path;
+        bool open_works;
+        Help_Failure expected;
+        int expected_opens;
+    };
+    const Case cases[] = {
+        {"present, opened", present, true, Help_Failure::None, 1},
+        {"present, nothing opens it", present, false, Help_Failure::Not_Opened, 1},
+        {"missing", dir.filePath("F3_Eng.pdf"), true, Help_Failure::Missing, 0},
+        {"a folder", dir.filePath("F2_Eng.pdf"), true, Help_Failure::Missing, 0},
+    };
+    for (const Case& c : cases) {
+        QList<QUrl> opened;
+        const auto open = [&](const QUrl& url) {
+            opened.append(url);
+            return c.open_works;
+        };
+        EXPECT_EQ(Open_Help_Document(c.path, open), c.expected) << c.name;
+        ASSERT_EQ(opened.size(), c.expected_opens) << c.name;
+        if (!opened.isEmpty()) {
+            EXPECT_EQ(opened.first(), QUrl::fromLocalFile(c.path)) << c.name;
+        }
+    }
+    EXPECT_EQ(Open_Help_Document(present, nullptr), Help_Failure::Not_Opened);
+
+    // The messages name the file and say why, in English by default.
+    Reset_Language_State();
+    EXPECT_EQ(Help_Failure_Text(Help_Failure::Missing, "/p/Help/F1_Eng.pdf"),
+              "The help document /p/Help/F1_Eng.pdf does not exist.");
+    EXPECT_EQ(Help_Failure_Text(Help_Failure::Not_Opened, "/p/Help/F1_Eng.pdf"),
+              "No program could open the help document /p/Help/F1_Eng.pdf. Install a PDF viewer.");
+    EXPECT_TRUE(Help_Failure_Text(Help_Failure::None, "/p/Help/F1_Eng.pdf").isEmpty());
 }
 
 TEST(Help_Files, Diagram_Candidates_Language_Then_English)

@@ -429,6 +429,12 @@ TEST_F(Main_Form_Test, Full_Screen_Setting_Starts_Maximised_And_Scaled)
 
 TEST_F(Main_Form_Test, H_Opens_The_Help_Document_Of_The_Tab)
 {
+    // Only a document that is there goes to the open action.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Help"));
+    for (const char* name : {"Help/F5-1_Deu.pdf", "Help/F2_Deu.pdf"}) {
+        QFile document(dir.filePath(name));
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    }
     Make();
     Show_Active();
     context->App_Settings.Language = "Deutsch";

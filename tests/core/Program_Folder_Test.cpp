@@ -157,6 +157,26 @@ TEST(Program_Folder, Later_Starts_And_Upgrades_Never_Replace_The_Users_Files)
     EXPECT_EQ(Read_All(folder + "/Config/Demo.cfg"), "[cfg] v2");
 }
 
+// The package puts the help documents into the data's "Help" folder: a
+// user who started an older version without them gets them at the next
+// start; a document the user put there stays.
+TEST(Program_Folder, Help_Documents_Of_An_Upgrade_Reach_An_Existing_Folder)
+{
+    Install_Fixture f;
+    const QString folder = f.root.filePath("xdg/QuorelGAS");
+    ASSERT_TRUE(Set_Up_Program_Folder(folder, f.data).Usable);
+    Write_File(folder + "/Help/F1_Eng.pdf", "the user's own");
+
+    QDir().mkpath(f.data + "/Help");
+    Write_File(f.data + "/Help/F1_Eng.pdf", "%PDF F1");
+    Write_File(f.data + "/Help/F5-1_Deu.pdf", "%PDF F5-1");
+    const Program_Folder_Setup setup = Set_Up_Program_Folder(folder, f.data);
+    EXPECT_TRUE(setup.Error.isEmpty()) << setup.Error.toStdString();
+    EXPECT_EQ(setup.Copied, QStringList{"Help/F5-1_Deu.pdf"});
+    EXPECT_EQ(Read_All(folder + "/Help/F1_Eng.pdf"), "the user's own");
+    EXPECT_EQ(Read_All(folder + "/Help/F5-1_Deu.pdf"), "%PDF F5-1");
+}
+
 TEST(Program_Folder, A_Folder_That_Cannot_Be_Made_Is_Reported)
 {
     Install_Fixture f;
