@@ -15,7 +15,11 @@ cd "$top"
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libjpeg-dev
           libgtest-dev libgmock-dev)
-[ "$mode" = demo ] && packages+=(qt6-qpa-plugins fonts-dejavu-core)
+# The installation report needs a font for its PDF; the tests read it back
+# with poppler-utils.
+packages+=(fonts-dejavu-core)
+[ "$mode" = demo ] && packages+=(qt6-qpa-plugins)
+[ "$mode" = test ] && packages+=(poppler-utils)
 
 . "$top/scripts/install_missing.sh"
 install_missing "${packages[@]}"
