@@ -8,6 +8,7 @@
 #include "core/Quorel_Signal_Quit.h"
 #include "files/Quorel_CFG_Diff_Command.h"
 #include "loader/Quorel_Firmware_Command.h"
+#include "report/Quorel_Report_Command.h"
 #include "app/Quorel_Program.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Single_Instance.h"
@@ -60,6 +61,12 @@ int main(int argc, char** argv)
         return *rc;
     parser.addOption(CFG_Diff_Option());
     Add_CFG_Diff_Help(parser);
+    // --report writes a car's installation report, also without a display.
+    if (const auto rc = Run_Report_Command(arguments, QStringLiteral("QuorelGAS"),
+                                           Program_Name_Of(QString::fromLocal8Bit(argv[0])), argc, argv))
+        return *rc;
+    parser.addOption(Report_Option());
+    Add_Report_Help(parser);
     // --check-firmware looks at a firmware file, also without a display.
     if (const auto rc = Run_Firmware_Check_Command(arguments, QStringLiteral("QuorelGAS")))
         return *rc;

@@ -3,6 +3,7 @@
 #include "core/Quorel_Owner.h"
 #include "core/Quorel_Timer.h"
 #include "files/Quorel_CFG_Dialog.h"
+#include "report/Quorel_Report_Dialog.h"
 
 #include <optional>
 
@@ -106,6 +107,8 @@ public:
         Open_File_Dialog;
     // The Load and Save dialogs of the configuration files; tests replace them.
     CFG_Dialog_Shell CFG_Dialogs = Default_CFG_Dialog_Shell();
+    // The report's save and print dialogs; a written PDF opens through Open_Url.
+    Report_Shell Report_Dialogs = Default_Report_Shell();
     // Port_Setup_Dialog; tests replace it.
     std::function<std::optional<QString>(QWidget*, const QString&)> Port_Setup;
 

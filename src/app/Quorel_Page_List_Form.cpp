@@ -15,6 +15,8 @@
 #include "assistants/Quorel_Priming_Form.h"
 #include "autocal/Quorel_AutoCLB_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
+#include "config/Quorel_Car_Num_File.h"
+#include "core/Quorel_Program_Info.h"
 #include "config/Quorel_Password_Form.h"
 #include "files/Quorel_CFG_Current.h"
 #include "files/Quorel_CFG_Dialog.h"
@@ -31,6 +33,7 @@
 #include "monitor/Quorel_General_Form.h"
 #include "monitor/Quorel_Indicator_Form.h"
 #include "monitor/Quorel_Strip_Chart_Widget.h"
+#include "report/Quorel_Report_Dialog.h"
 #include "scope/Quorel_Test_Drive_Form.h"
 #include "scope/Quorel_Oscilloscope_Form.h"
 #include "settings/Quorel_Font_Form.h"
@@ -38,6 +41,8 @@
 #include "widgets/Quorel_Start_Stop_Form.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -141,6 +146,45 @@ void Install_Difference_Report(Quorel_Program& program, TForm_QuorelGAS& window,
     };
 }
 
+// The report of the configuration as the tab shows it, with what the
+// connected ECU adds.
+Report_Input Program_Report(Quorel_Program& program)
+{
+    const Settings_Class& settings = program.App_Settings;
+    Report_Facts facts;
+    facts.Car_Num = Strip_Extension(settings.CFG_File_Name).left(Car_Num_Max_Length);
+    facts.Workshop_Name = settings.About.Firm_Box_Name.trimmed();
+    for (const About_Brand::Data_Line& line : settings.About.Lines)
+        if (!line.Data.trimmed().isEmpty())
+            facts.Workshop_Lines << line.Data.trimmed();
+    facts.Program = settings.Program_Name() + QLatin1Char(' ') + QLatin1String(Program_Info::Version);
+    facts.Made = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    facts.ECU_Known = program.Link.ECU_Connected;
+    facts.Password_Set = !program.Password.Ecu_Password.isEmpty();
+    facts.Gas_Accident_Cnt = program.Link.Identification.Gas_Accident_Cnt;
+    facts.Temperature_Sensor_Valid = Temperature_Sensor_Valid(program.Live_Data.Errors);
+    facts.Map_Grid = settings.CLB_View_Grid;
+    return Report_Input{program.Config_Data, program.Calibration, program.Grids, facts};
+}
+
+// "Report": a small menu, the PDF beside the car's file or the printer.
+void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page, QWidget* tab)
+{
+    auto* button = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_Report"));
+    Own_While(window, page.Commands.Report,
+              [&program, &window, button]() {
+                  if (!button)
+                      return;
+                  const auto proposal = [&program]() {
+                      const QString folder = QFileInfo(Current_CFG_Path(program.App_Settings)).absolutePath();
+                      return Report_Proposal(folder, Strip_Extension(program.App_Settings.CFG_File_Name));
+                  };
+                  Show_Report_Menu(button, window.Report_Dialogs, [&program]() { return Program_Report(program); },
+                                   proposal);
+              },
+              "configuration report");
+}
+
 Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
     auto* page = new Configuration_Tab_Form(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
@@ -195,6 +239,7 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
               },
               "password dialog");
     Install_Priming_Table(program, window, *page, tab);
+    Install_Report(program, window, *page, tab);
     // The client search attaches a client's car and owner data; Archive
     // opens the clients database.
     auto* search = new Client_Search_Form(tab, program.CFG_Files.Clients, program.App_Settings, program.Config_Data,

@@ -21,11 +21,6 @@ using namespace CFG_Form_Parts;
 
 using C = Configuration_Class;
 
-QString CFG_Form_Parts::Decimal_Text(double value, int decimals, bool shortest)
-{
-    return QLocale::system().toString(value, 'f', shortest ? QLocale::FloatingPointShortest : decimals);
-}
-
 std::optional<double> CFG_Form_Parts::Parse_Decimal(QString text)
 {
     text = text.trimmed();

@@ -601,12 +601,14 @@ int CFG_Editor::Pressure_Preview() const
     return Pressure_From_Volt(live_data_.Press_Volt, config_.MAP_Sensor_C1, config_.MAP_Sensor_C2);
 }
 
-void CFG_Editor::Apply_Version_Layout()
+void Apply_Version_Rules(Configuration_Class& config)
 {
-    Force_Version_Flags(config_, config_.Version_Number);
+    Force_Version_Flags(config, config.Version_Number);
     // From minor 15 on the field is the minimum restart pressure drop.
-    if (Version_Has_Restart_Press_Drop(config_.Version_Number))
-        config_.GP_PressInit = 50;
+    if (Version_Has_Restart_Press_Drop(config.Version_Number))
+        config.GP_PressInit = 50;
 }
+
+void CFG_Editor::Apply_Version_Layout() { Apply_Version_Rules(config_); }
 
 void CFG_Editor::Record_Shown() { mileage_ = config_.ST_Set * config_.ST_Speed; }

@@ -60,6 +60,10 @@ struct CFG_Enabling
 };
 CFG_Enabling Enabling_Rules(const Configuration_Class& config, bool temperature_sensor_valid);
 
+// The record's side of the version-dependent layout: the flags this
+// firmware lacks are off, and from minor 15 on GP_PressInit is 50.
+void Apply_Version_Rules(Configuration_Class& config);
+
 // The temperature sensor is valid while bit 0 of the live error word is clear.
 inline bool Temperature_Sensor_Valid(int live_errors) { return (live_errors & 1) == 0; }
 

@@ -79,10 +79,18 @@ struct Main_Button
     const char* English;
 };
 
-constexpr Main_Button Main_Buttons[5] = {
+// The report goes with the file buttons, after Save.
+constexpr Main_Button Main_Buttons[] = {
     {"Button_CFG_Transmitt", "Transmitt", "Transmit"}, {"Button_CFG_Receiv", "Receiv", "Receive"},
-    {"Button_CFG_Save", "Save", "Save"},               {"Button_CFG_Load", "Load", "Load"},
-    {"Button_CFG_Default", "Default", "Default"},
+    {"Button_CFG_Save", "Save", "Save"},               {"Button_CFG_Report", "Button_CFG_Report", "Report"},
+    {"Button_CFG_Load", "Load", "Load"},               {"Button_CFG_Default", "Default", "Default"},
+};
+constexpr int Main_Button_Count = int(std::size(Main_Buttons));
+
+// What each button runs, in the order above.
+constexpr Owner_Slot<void()> Configuration_Commands::*Main_Actions[Main_Button_Count] = {
+    &Configuration_Commands::Transmit, &Configuration_Commands::Receive, &Configuration_Commands::Save,
+    &Configuration_Commands::Report,   &Configuration_Commands::Load,    &Configuration_Commands::Defaults,
 };
 
 // The five level thresholds, lamp 1 to 5.
@@ -90,7 +98,7 @@ constexpr int Configuration_Class::*Level_Fields[5] = {&Configuration_Class::Lev
                                                       &Configuration_Class::Level3, &Configuration_Class::Level4,
                                                       &Configuration_Class::Level5};
 
-QString Volt_Text(int level) { return QLocale::system().toString(level * 5.0 / 1023.0, 'f', 2); }
+QString Volt_Text(int level) { return Level_Threshold_Volts(level); }
 
 }   // namespace
 
@@ -159,7 +167,7 @@ QRect Configuration_Tab_Form::Option_List_Rect() { return Options_List_Rect; }
 QRect Configuration_Tab_Form::Option_Area_Rect() { return Options_Area_Rect; }
 QRect Configuration_Tab_Form::Factor_Controls_Rect()
 {
-    return QRect(Button_Column_X, 4 + 5 * 34 + 6, Button_Column_Width, 130);
+    return QRect(Button_Column_X, 4 + Main_Button_Count * 34 + 6, Button_Column_Width, 130);
 }
 
 bool Configuration_Tab_Form::Keys_Blocked() const
@@ -183,18 +191,13 @@ QStringList Configuration_Tab_Form::ECU_Controls() const
 
 void Configuration_Tab_Form::Build_Buttons(QWidget* page)
 {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < Main_Button_Count; ++i) {
         auto* button = new QPushButton(page);
         button->setObjectName(QLatin1String(Main_Buttons[i].Name));
         button->setGeometry(Button_Column_X, 4 + i * 34, Button_Column_Width, 28);
         button->installEventFilter(this);
         button->setProperty("cfg_hint", QString::fromLatin1(Main_Buttons[i].Name) + QStringLiteral("_Hint"));
-        connect(button, &QPushButton::clicked, this, [this, i]() {
-            Owner_Slot<void()> Page_Commands::*const actions[5] = {&Page_Commands::Transmit, &Page_Commands::Receive,
-                                                                   &Page_Commands::Save, &Page_Commands::Load,
-                                                                   &Page_Commands::Defaults};
-            (Commands.*actions[i]).Run();
-        });
+        connect(button, &QPushButton::clicked, this, [this, i]() { (Commands.*Main_Actions[i]).Run(); });
     }
 }
 

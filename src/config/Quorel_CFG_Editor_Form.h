@@ -61,9 +61,11 @@ struct Configuration_Commands : Page_Commands
     Owner_Slot<void()> RPM_Diagnostics, RPM_Scaler, Priming_Table, Close_Priming_Table, Password, Inject_Detect;
     Owner_Slot<void(int)> Pump_Time_Changed;   // the pump gauge's maximum
     Owner_Slot<void(bool)> Pairs_In_Parallel;  // the General tab's averaging box
+    // "Report": the installation report of the configuration as it stands.
+    Owner_Slot<void()> Report;
 };
 
-// The Configuration tab (TabSheet_Configuration): five buttons, the option
+// The Configuration tab (TabSheet_Configuration): six buttons, the option
 // list with one group shown at a time, the help panel, and every control
 // bound to its Config_Data field through CFG_Editor.
 class Configuration_Tab_Form : public QObject, public Quorel_Page

@@ -5,6 +5,7 @@
 // Included by those files only.
 
 #include "config/Quorel_CFG_Editor_Form.h"
+#include "config/Quorel_Config_Texts.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -23,7 +24,6 @@ constexpr int Row_Pitch = 24;
 constexpr int Group_Top = 20;
 constexpr QRect Options_Area_Rect(158, 4, 510, 340);
 
-QString Decimal_Text(double value, int decimals, bool shortest);
 // Typed text as a finite number: the system's form, or the C form with a
 // point or a comma.
 std::optional<double> Parse_Decimal(QString text);

@@ -25,25 +25,6 @@ namespace {
 
 using C = Configuration_Class;
 
-// 16000 / period in kHz with up to 4 significant digits and 2 decimals; 0
-// for a period of 0.
-QString Frequency_Text(int period)
-{
-    if (period <= 0)
-        return QStringLiteral("0");
-    const double kilohertz = 16000.0 / period;
-    const int digits = kilohertz >= 1.0 ? int(std::floor(std::log10(kilohertz))) + 1 : 1;
-    QString text = QLocale::system().toString(kilohertz, 'f', std::clamp(4 - digits, 0, 2));
-    const QChar point = QLocale::system().decimalPoint().at(0);
-    if (text.contains(point)) {
-        while (text.endsWith(QChar('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(1);
-    }
-    return text;
-}
-
 QString Polarity_Picture(bool positive)
 {
     return positive ? QStringLiteral("__|\u203E\u203E|__") : QStringLiteral("\u203E\u203E|__|\u203E\u203E");

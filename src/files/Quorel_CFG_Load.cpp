@@ -11,24 +11,6 @@
 
 namespace {
 
-// The option list a text field must match, if any.
-std::optional<Option_List> List_Of(const QString& key)
-{
-    static const struct
-    {
-        const char* Key;
-        Option_List List;
-    } lists[] = {
-        {"RPM_Divider", Option_List::RPM_Divider}, {"Inject_Type", Option_List::Inject_Type},
-        {"Pump_Type", Option_List::Pump_Type},     {"Level_Type", Option_List::Level_Type},
-        {"MAP_Sensor_Type", Option_List::MAP_Sensor_Type}, {"Lambda_Type", Option_List::Lambda_Type},
-    };
-    for (const auto& entry : lists)
-        if (key == QLatin1String(entry.Key))
-            return entry.List;
-    return std::nullopt;
-}
-
 void Read_Identity(const Ini_File& ini, Configuration_Class& config, const Model_Names& model_names)
 {
     config.Program_Date = ini.Ini_Read_Text(QStringLiteral("Program_Date")).value_or(QString());
@@ -50,7 +32,7 @@ void Read_Field(const Ini_File& ini, Configuration_Class& config, const QString&
         const std::optional<QString> value = ini.Ini_Read_Text(key);
         if (!value)
             return;
-        if (const std::optional<Option_List> list = List_Of(key); list && Option_Position(*list, *value) <= 0)
+        if (const std::optional<Option_List> list = CFG_Option_List_Of(key); list && Option_Position(*list, *value) <= 0)
             return;
         config.*text->Member = *value;
     }
@@ -68,6 +50,23 @@ void Derive_After_Load(Configuration_Class& config)
 void Clear_Car_Data(Configuration_Class& config) { Clear_CFG_Car_Data(config); }
 
 }   // namespace
+
+std::optional<Option_List> CFG_Option_List_Of(const QString& key)
+{
+    static const struct
+    {
+        const char* Key;
+        Option_List List;
+    } lists[] = {
+        {"RPM_Divider", Option_List::RPM_Divider}, {"Inject_Type", Option_List::Inject_Type},
+        {"Pump_Type", Option_List::Pump_Type},     {"Level_Type", Option_List::Level_Type},
+        {"MAP_Sensor_Type", Option_List::MAP_Sensor_Type}, {"Lambda_Type", Option_List::Lambda_Type},
+    };
+    for (const auto& entry : lists)
+        if (key == QLatin1String(entry.Key))
+            return entry.List;
+    return std::nullopt;
+}
 
 void Clear_CFG_Car_Data(Configuration_Class& config)
 {

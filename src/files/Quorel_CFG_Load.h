@@ -1,9 +1,12 @@
 #pragma once
 
+#include "config/Quorel_Option_Lists.h"
 #include "config/Quorel_Version.h"
 #include "settings/Quorel_Ini.h"
 
 #include <QString>
+
+#include <optional>
 
 class Calibration_Map;
 class Configuration_Class;
@@ -48,6 +51,9 @@ void Read_CFG_Keys(const Ini_File& ini, Configuration_Class& config, Calibration
 CFG_Load_Result Load_CFG_File(const QString& path, Configuration_Class& config, Calibration_Map& map,
                               CFG_Load_Scope scope, bool ecu_connected, const Model_Names& model_names,
                               int charset = Ini_File::Western_Charset);
+
+// The option list whose entries a text key must match, if any.
+std::optional<Option_List> CFG_Option_List_Of(const QString& key);
 
 // Empties the nine car and owner fields.
 void Clear_CFG_Car_Data(Configuration_Class& config);

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -29,6 +30,11 @@ struct Journey_Rig : Connect_Rig
     std::unique_ptr<TForm_QuorelGAS> window;
     QStringList opened;           // documents the desktop's open action got
     int file_dialogs = 0;         // open-file dialogs shown (none answered)
+    QStringList save_proposals;   // the report's save dialogs shown, with the path each proposed
+    QString save_answer;          // the path they answer; empty: cancelled
+    int print_dialogs = 0;        // print dialogs shown
+    QString print_to;             // the printer they choose prints into this PDF; empty: cancelled
+    QStringList errors_shown;     // the report's error messages
     quint64 key_time = 0;         // every key event its own time, as from the keyboard
 
     // before_start: puts files into the program folder before the program starts.
@@ -47,6 +53,19 @@ struct Journey_Rig : Connect_Rig
             ++file_dialogs;
             return QString();
         };
+        window->Report_Dialogs.Save_File = [this](QWidget*, const QString&, const QString& proposal, const QString&) {
+            save_proposals.append(proposal);
+            return save_answer;
+        };
+        window->Report_Dialogs.Choose_Printer = [this](QPrinter& printer, QWidget*) {
+            ++print_dialogs;
+            if (print_to.isEmpty())
+                return false;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(print_to);
+            return true;
+        };
+        window->Report_Dialogs.Show_Error = [this](QWidget*, const QString& text) { errors_shown.append(text); };
         window->Create_Dialogs();
         window->Start_Up();
         window->show();

@@ -119,7 +119,8 @@ const QSet<QString> Same_As_English = {
     // G for Gas.
     "Gas_Char",
     // Units.
-    "Dim_Bar_Long", "Dim_Hour_Short", "Dim_MS_Short", "Label_ERR_CPU_Freq_Dim", "Label_ACB_Pause_Dim",
+    "Dim_Bar_Long", "Dim_Hour_Short", "Dim_MS_Short", "Dim_MKS_Short", "Dim_kHz_Short", "Dim_km_Short", "Dim_kmh_Short",
+    "Label_ERR_CPU_Freq_Dim", "Label_ACB_Pause_Dim",
     "Label_ACB_Stabil_Time_Dim", "Label_ACB_Stabil_Range_Dim", "Label_ACB_Compar_Range_Dim",
     // Names of the program, of a sensor input, of sensor constants and of flow controls; numbers.
     "Button_QuorelGAS_Hint", "Label_OSC_TempAUX1", "Label_CFG_MAP_Sensor_C1", "Label_CFG_MAP_Sensor_C2",
