@@ -374,10 +374,10 @@ std::optional<int> Run_Backup_Command(const QStringList& arguments, const QStrin
         return std::nullopt;
     QCommandLineParser parser;
     parser.addOptions(Backup_Options());
-    const QCommandLineOption help = parser.addHelpOption();
-    if (!parser.parse(arguments))
-        return Usage_Error(program, parser.errorText());
-    if (parser.isSet(help))
+    bool help = false;
+    if (const std::optional<int> end = Parse_Headless_Line(parser, arguments, program, help))
+        return end;
+    if (help)
         return std::nullopt;   // the program's own help
     if (!backup && !restore)
         return Usage_Error(program, QStringLiteral("--port goes with --backup or --restore"));

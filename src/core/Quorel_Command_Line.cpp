@@ -21,6 +21,16 @@ int Usage_Error(const QString& program, const QString& text)
     return 2;
 }
 
+std::optional<int> Parse_Headless_Line(QCommandLineParser& parser, const QStringList& arguments,
+                                       const QString& program, bool& help)
+{
+    const QCommandLineOption help_option = parser.addHelpOption();
+    if (!parser.parse(arguments))
+        return Usage_Error(program, parser.errorText());
+    help = parser.isSet(help_option);
+    return std::nullopt;
+}
+
 bool Option_Asked(const QStringList& arguments, const QString& name)
 {
     const QString plain = QStringLiteral("--") + name, with_value = plain + QLatin1Char('=');

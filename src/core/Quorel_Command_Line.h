@@ -26,5 +26,12 @@ int Usage_Error(const QString& program, const QString& text);
 // anything parses it: a headless option decides early that no window comes.
 bool Option_Asked(const QStringList& arguments, const QString& name);
 
+// The line of a headless option, parsed by a parser that holds that
+// command's options; --help is added here. Returns the exit status 2 after a
+// usage error, and nullopt otherwise; `help` tells that --help was asked,
+// which the program's own help answers.
+std::optional<int> Parse_Headless_Line(QCommandLineParser& parser, const QStringList& arguments,
+                                       const QString& program, bool& help);
+
 // argv as the parser takes it.
 QStringList Command_Line_Arguments(int argc, char** argv);

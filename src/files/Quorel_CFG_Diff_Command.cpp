@@ -33,10 +33,10 @@ std::optional<int> Run_CFG_Diff_Command(const QStringList& arguments, const QStr
     QCommandLineParser parser;
     const QCommandLineOption option = CFG_Diff_Option();
     parser.addOption(option);
-    const QCommandLineOption help = parser.addHelpOption();
-    if (!parser.parse(arguments))
-        return usage(parser.errorText());
-    if (parser.isSet(help))
+    bool help = false;
+    if (const std::optional<int> end = Parse_Headless_Line(parser, arguments, program, help))
+        return end;
+    if (help)
         return std::nullopt;   // the program's own help
     const QStringList firsts = parser.values(option);
     const QStringList rest = parser.positionalArguments();

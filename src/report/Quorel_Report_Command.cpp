@@ -84,11 +84,11 @@ std::optional<int> Run_Report_Command(const QStringList& arguments, const QStrin
     QCommandLineParser parser;
     const QCommandLineOption option = Report_Option();
     parser.addOption(option);
-    const QCommandLineOption help = parser.addHelpOption();
     Add_Report_Help(parser);
-    if (!parser.parse(arguments))
-        return usage(parser.errorText());
-    if (parser.isSet(help))
+    bool help = false;
+    if (const std::optional<int> end = Parse_Headless_Line(parser, arguments, program, help))
+        return end;
+    if (help)
         return std::nullopt;   // the program's own help
     const QStringList inputs = parser.values(option);
     const QStringList rest = parser.positionalArguments();
