@@ -347,6 +347,7 @@ void Client_Archive::Refresh(const QString& folder_given)
         rows_.clear();
         rows_more_.clear();
         where_.clear();
+        Clear_Prefixes();
         scanning_ = false;
         listed_ = false;
         pending_ = false;
@@ -427,15 +428,21 @@ void Client_Archive::Apply(std::vector<Client_Entry_Ptr> entries, const QStringL
     for (Client_Entry_Ptr& entry : entries) {
         const auto it = where_.constFind(entry->File_Name);
         if (it != where_.cend()) {
-            Client_Entry_Ptr& kept = entries_[size_t(*it)];
+            const size_t at = size_t(*it);
+            Client_Entry_Ptr& kept = entries_[at];
             change.Replaced.emplace_back(kept, entry);
-            Set_Row(size_t(*it), *entry);
+            Drop_Row(at);
+            Set_Row(at, *entry);
+            Index_Row(at);
             kept = std::move(entry);
         } else {
             where_.insert(entry->File_Name, qsizetype(entries_.size()));
             change.Added.push_back(entry);
+            ids_.push_back(quint32(at_.size()));
+            at_.push_back(qint32(entries_.size()));
             entries_.push_back(std::move(entry));
             Set_Row(entries_.size() - 1, *entries_.back());
+            Index_Row(entries_.size() - 1);
         }
     }
     if (removed.isEmpty())
@@ -450,18 +457,23 @@ void Client_Archive::Apply(std::vector<Client_Entry_Ptr> entries, const QStringL
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (gone.contains(entries_[i]->File_Name)) {
             change.Removed.push_back(entries_[i]);
+            Drop_Row(i);
+            at_[ids_[i]] = -1;
             continue;
         }
         if (kept != i) {
             entries_[kept] = std::move(entries_[i]);
             rows_[kept] = rows_[i];
             rows_more_[kept] = rows_more_[i];
+            ids_[kept] = ids_[i];
         }
+        at_[ids_[kept]] = qint32(kept);
         ++kept;
     }
     entries_.resize(kept);
     rows_.resize(kept);
     rows_more_.resize(kept);
+    ids_.resize(kept);
     Reindex();
 }
 
@@ -472,23 +484,36 @@ void Client_Archive::Reorder(const QStringList& order)
         same = entries_[size_t(i)]->File_Name == order.at(i);
     if (same)
         return;
-    std::vector<Client_Entry_Ptr> ordered;
-    ordered.reserve(entries_.size());
+    // Where each place's entry comes from: the rows and ids move with it.
+    std::vector<size_t> from;
+    from.reserve(entries_.size());
     std::vector<bool> placed(entries_.size(), false);
     for (const QString& name : order) {
         const auto it = where_.constFind(name);
         if (it == where_.cend() || placed[size_t(*it)])
             continue;
         placed[size_t(*it)] = true;
-        ordered.push_back(entries_[size_t(*it)]);
+        from.push_back(size_t(*it));
     }
     // Written here since the listing: at the end.
     for (size_t i = 0; i < entries_.size(); ++i)
         if (!placed[i])
-            ordered.push_back(entries_[i]);
-    entries_ = std::move(ordered);
-    for (size_t i = 0; i < entries_.size(); ++i)
-        Set_Row(i, *entries_[i]);
+            from.push_back(i);
+    std::vector<Client_Entry_Ptr> entries(entries_.size());
+    std::vector<Client_Search_Row> rows(entries_.size());
+    std::vector<Client_Search_Row_More> rows_more(entries_.size());
+    std::vector<quint32> ids(entries_.size());
+    for (size_t i = 0; i < from.size(); ++i) {
+        entries[i] = std::move(entries_[from[i]]);
+        rows[i] = rows_[from[i]];
+        rows_more[i] = rows_more_[from[i]];
+        ids[i] = ids_[from[i]];
+        at_[ids[i]] = qint32(i);
+    }
+    entries_ = std::move(entries);
+    rows_ = std::move(rows);
+    rows_more_ = std::move(rows_more);
+    ids_ = std::move(ids);
     Reindex();
 }
 
@@ -550,6 +575,93 @@ Client_Entry_Ptr Client_Archive::Find(const QString& file_name) const
 }
 
 qsizetype Client_Archive::Position(const QString& file_name) const { return where_.value(file_name, -1); }
+
+namespace {
+
+// Prefixes a row puts in the index: one per searched key present, and its car number.
+size_t Row_Prefixes(const Client_Search_Row& row)
+{
+    return size_t(qPopulationCount(row.Present)) + (row.Car_Num_Length != 0xFFFF ? 1 : 0);
+}
+
+// Ids looked up past this many are not worth sorting out: the walk finds
+// one of so many matches soon.
+constexpr size_t Most_Candidates = 8192;
+
+}   // namespace
+
+void Client_Archive::Index_Row(size_t index)
+{
+    const Client_Search_Row& row = rows_[index];
+    const Client_Search_Row_More& more = rows_more_[index];
+    const quint32 id = ids_[index];
+    if (row.Car_Num_Length != 0xFFFF)
+        car_prefixes_.Add(id, {row.Car_Num4, more.Car_Num4});
+    for (int key = 0; key < Client_Searched_Keys; ++key)
+        if ((row.Present >> key) & 1)
+            key_prefixes_.Add(id, {row.Upper4[size_t(key)], more.Upper4[size_t(key)]});
+    if (row.Present & row.Slow)
+        slow_ids_.push_back(id);
+    live_prefixes_ += Row_Prefixes(row);
+    // Prefixes left behind by changed and removed rows: dropped now and then.
+    if (key_prefixes_.Size() + car_prefixes_.Size() > 2 * live_prefixes_ + prefix_slack_)
+        Rebuild_Prefixes();
+}
+
+void Client_Archive::Drop_Row(size_t index) { live_prefixes_ -= std::min(live_prefixes_, Row_Prefixes(rows_[index])); }
+
+void Client_Archive::Clear_Prefixes()
+{
+    ids_.clear();
+    at_.clear();
+    key_prefixes_.Clear();
+    car_prefixes_.Clear();
+    slow_ids_.clear();
+    live_prefixes_ = 0;
+}
+
+void Client_Archive::Rebuild_Prefixes()
+{
+    key_prefixes_.Clear();
+    car_prefixes_.Clear();
+    slow_ids_.clear();
+    live_prefixes_ = 0;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        Index_Row(i);
+}
+
+qsizetype Client_Archive::Walk_Match(size_t from, const Client_Search_Text& search) const
+{
+    for (size_t i = from; i < entries_.size(); ++i)
+        if (May_Match(i, search) && entries_[i]->Matches(search))
+            return qsizetype(i);
+    return -1;
+}
+
+qsizetype Client_Archive::First_Match(size_t from, const Client_Search_Text& search) const
+{
+    const qsizetype units = search.Text.size();
+    // A text whose upper case is longer is compared with every key in full.
+    if (units == 0 || !search.Same_Length || from >= entries_.size())
+        return units == 0 ? -1 : Walk_Match(from, search);
+    std::vector<quint32>& ids = found_ids_;
+    ids.clear();
+    if (!car_prefixes_.Find(search.Exact8, units, Most_Candidates, ids) ||
+        (search.Keys_Can_Match && !key_prefixes_.Find(search.Upper8, units, Most_Candidates, ids)))
+        return Walk_Match(from, search);
+    ids.insert(ids.end(), slow_ids_.begin(), slow_ids_.end());
+    std::vector<qint32> places;
+    places.reserve(ids.size());
+    for (const quint32 id : ids)
+        if (at_[id] >= qint32(from))
+            places.push_back(at_[id]);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    for (const qint32 at : places)
+        if (May_Match(size_t(at), search) && entries_[size_t(at)]->Matches(search))
+            return at;
+    return -1;
+}
 
 QByteArray Client_Index_Bytes(const std::vector<std::pair<Client_Entry_Ptr, Client_File_Stamp>>& entries, int charset)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/Quorel_Client_Entry.h"
+#include "files/Quorel_Client_Prefix_Index.h"
 #include "settings/Quorel_Ini.h"
 
 #include <QHash>
@@ -101,6 +102,13 @@ public:
     {
         return Client_May_Match(rows_[index], rows_more_[index], search);
     }
+    // The place of the first entry at or after from that matches search, or
+    // -1. Looked up in the kept prefixes, without walking every entry
+    // unless the text is found in very many of them.
+    qsizetype First_Match(size_t from, const Client_Search_Text& search) const;
+    // How many prefixes of changed or removed rows are borne before the
+    // lookup is built again (a test makes it small).
+    void Set_Prefix_Slack(size_t slack) { prefix_slack_ = slack; }
     Client_Entry_Ptr Find(const QString& file_name) const;
     // The entry's place in Entries(), or -1.
     qsizetype Position(const QString& file_name) const;
@@ -146,7 +154,24 @@ private:
     std::vector<Client_Search_Row> rows_;
     std::vector<Client_Search_Row_More> rows_more_;
     void Set_Row(size_t index, const Client_Entry& entry);
+    // The prefixes of the row at index, for its entry's id.
+    void Index_Row(size_t index);
+    void Drop_Row(size_t index);
+    void Rebuild_Prefixes();
+    void Clear_Prefixes();
+    qsizetype Walk_Match(size_t from, const Client_Search_Text& search) const;
     QHash<QString, qsizetype> where_;
+    // Per entry an id kept while it is listed, and per id its place (-1 once gone).
+    std::vector<quint32> ids_;
+    std::vector<qint32> at_;
+    // The upper-case key texts' prefixes and the car numbers', by id; the
+    // ids of rows compared the slow way; prefixes of rows as they are.
+    Client_Prefix_Index key_prefixes_;
+    Client_Prefix_Index car_prefixes_;
+    std::vector<quint32> slow_ids_;
+    size_t live_prefixes_ = 0;
+    size_t prefix_slack_ = 8192;
+    mutable std::vector<quint32> found_ids_;
     quint64 generation_ = 0;
     std::shared_ptr<std::atomic<quint64>> wanted_;
     bool scanning_ = false;

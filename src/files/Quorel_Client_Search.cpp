@@ -37,10 +37,9 @@ Client_Search::Result Client_Search::Found(size_t at)
 
 Client_Search::Result Client_Search::Walk_From(size_t first)
 {
-    const std::vector<Client_Entry_Ptr>& entries = archive_.Entries();
-    for (size_t i = first; i < entries.size(); ++i)
-        if (archive_.May_Match(i, text_) && entries[i]->Matches(text_))
-            return Found(i);
+    const qsizetype at = archive_.First_Match(first, text_);
+    if (at >= 0)
+        return Found(size_t(at));
     walk_open_ = false;
     last_found_.clear();
     return {Outcome::Cleared, {}, {}, nullptr};
@@ -81,10 +80,9 @@ Client_Search::Result Client_Search::Again(const QString& folder)
     // On from the client found last, where it stands in the kept order now.
     const qsizetype last = archive_.Position(last_found_);
     if (last >= 0) {
-        const std::vector<Client_Entry_Ptr>& entries = archive_.Entries();
-        for (size_t i = size_t(last) + 1; i < entries.size(); ++i)
-            if (archive_.May_Match(i, text_) && entries[i]->Matches(text_))
-                return Found(i);
+        const qsizetype at = archive_.First_Match(size_t(last) + 1, text_);
+        if (at >= 0)
+            return Found(size_t(at));
     }
     // At the end: around to the first client.
     return Walk_From(0);

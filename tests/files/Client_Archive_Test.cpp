@@ -1,5 +1,6 @@
 #include "files/Quorel_Client_Archive.h"
 #include "files/Quorel_Client_List.h"
+#include "files/Quorel_Client_Prefix_Index.h"
 #include "files/Quorel_Client_Search.h"
 
 #include "config/Quorel_Configuration.h"
@@ -592,3 +593,111 @@ TEST(Client_Search, Marks_The_Labels_Whose_Text_Begins_With_The_Search)
 }
 
 } // namespace
+
+namespace {
+
+// The first match at or after from, entry by entry (what the lookup must give).
+qsizetype Walked_Match(const Client_Archive& archive, size_t from, const QString& text)
+{
+    const std::vector<Client_Entry_Ptr>& entries = archive.Entries();
+    for (size_t i = from; i < entries.size(); ++i)
+        if (Client_Search::Matches(*entries[i], text))
+            return qsizetype(i);
+    return -1;
+}
+
+}   // namespace
+
+TEST(Client_Search, The_Prefix_Lookup_Finds_What_A_Walk_Finds_Through_Every_Change)
+{
+    Archive_Folder f;
+    // Texts sharing long beginnings, case, letters whose upper case is
+    // longer, blanks, car numbers that look like texts, unreadable files.
+    const QByteArray names[] = {"Owner 1", "owner 12", "Owner 123456789", "OWNER 2", "Stra\xdf" "e", "strasse",
+                                "Main street", "Main  street", "m", "Ab12", "x y", "\xc4pfel", "\xe4pfel"};
+    auto file = [&](int n, int variant) {
+        QByteArray text = Line("User_Name", names[(n + variant) % std::size(names)]);
+        text += Line("Car_Model", names[(n * 7 + variant) % std::size(names)]);
+        if (n % 3 == 0)
+            text += Line("User_Phone", QByteArray::number(n * 1000 + variant));
+        return text;
+    };
+    for (int n = 0; n < 120; ++n)
+        f.Add(QStringLiteral("%1.cfg").arg(n % 5 == 0 ? QStringLiteral("Owner %1").arg(n) : QString::number(n)),
+              file(n, 0));
+    f.Add("empty.cfg", "");
+    const QStringList texts = {"o",    "ow",      "OWNER 1",  "owner 12345", "owner 123456789", "owner 1234567890",
+                               "stra", "strasse", QString::fromUtf8("stra\xc3\x9f"), "main street", "main  s",
+                               "m",    "ab12",    "Ab12",     "x y",     "x",    "Owner 5",  "Owner 10",
+                               QString::fromUtf8("\xc3\xa4pf"), QString::fromUtf8("\xc3\x84P"), "12", "5000",
+                               "nobody", " o", "o "};
+    auto check = [&](const char* when) {
+        const Client_Archive& archive = *f.archive;
+        for (const QString& text : texts) {
+            const Client_Search_Text search(text);
+            for (size_t from : {size_t(0), size_t(1), archive.Entries().size() / 2, archive.Entries().size() - 1,
+                                archive.Entries().size()})
+                ASSERT_EQ(archive.First_Match(from, search), Walked_Match(archive, from, text))
+                    << when << ": \"" << text.toStdString() << "\" from " << from;
+        }
+    };
+    f.archive->Set_Prefix_Slack(16);
+    ASSERT_TRUE(f.Scan());
+    check("first scan");
+    // Files changed, removed and added, many times: the prefixes left
+    // behind by changed rows are dropped now and then.
+    for (int round = 1; round <= 6; ++round) {
+        for (int n = round; n < 120; n += 4)
+            f.Save(QString::number(n * 11 % 120 + (n * 11 % 120 % 5 == 0 ? 1 : 0)) + ".cfg", file(n, round));
+        QFile::remove(f.Path() + QStringLiteral("/%1.cfg").arg(round * 7));
+        f.Save(QStringLiteral("new%1.cfg").arg(round), file(round, 3));
+        ASSERT_TRUE(f.Scan());
+        check(qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+    // The program started again: the entries come from the kept index first.
+    f.New_Run();
+    f.archive->Refresh(f.Path());
+    ASSERT_TRUE(f.Wait());
+    check("next run");
+}
+
+TEST(Client_Prefix_Index, Finds_Every_Id_Whose_Text_Begins_With_The_Prefix_Across_Merges)
+{
+    // Texts of one to ten units over a small alphabet, so that prefixes
+    // are shared a lot; enough of them to merge the tail many times.
+    auto text_of = [](quint32 n) {
+        QString text;
+        for (quint32 k = n * 2654435761u, length = 1 + n % 10; length > 0; --length, k /= 3)
+            text += QChar(u"aAb\u00e4\u0416"[k % 5]);
+        return text;
+    };
+    auto pack = [](const QString& text) {
+        std::array<quint64, 2> packed{};
+        for (qsizetype i = 0; i < std::min<qsizetype>(text.size(), 8); ++i)
+            packed[size_t(i / 4)] |= quint64(text.at(i).unicode()) << (16 * (i % 4));
+        return packed;
+    };
+    Client_Prefix_Index index;
+    std::vector<QString> texts;
+    for (quint32 n = 0; n < 20000; ++n) {
+        texts.push_back(text_of(n));
+        index.Add(n, pack(texts.back()));
+        if (n % 4999 != 0 && n != 19999)
+            continue;
+        for (const QString& prefix : {QString("a"), QString("aA"), QString("ab\u00e4"), QString("AAAA"),
+                                     QString("aAb\u00e4\u0416aA"), QString("aAb\u00e4\u0416aAbX"), QString("z")}) {
+            std::vector<quint32> found;
+            ASSERT_TRUE(index.Find(pack(prefix), prefix.size(), texts.size(), found));
+            std::sort(found.begin(), found.end());
+            std::vector<quint32> wanted;
+            for (quint32 id = 0; id < texts.size(); ++id)
+                if (texts[id].left(8).startsWith(prefix.left(8)))
+                    wanted.push_back(id);
+            EXPECT_EQ(found, wanted) << prefix.toStdString() << " after " << n + 1;
+        }
+    }
+    // Past the limit the lookup says so.
+    std::vector<quint32> found;
+    EXPECT_FALSE(index.Find(pack("a"), 1, 10, found));
+    EXPECT_EQ(index.Size(), texts.size());
+}
