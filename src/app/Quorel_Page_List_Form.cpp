@@ -190,7 +190,7 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     auto* page = new Configuration_Tab_Form(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
                                             program.Config_News);
     QWidget* client = window.centralWidget();
-    page->Window_Enabled = [client]() { return client->isEnabled(); };
+    Must_Own(page->Window_Enabled.Own([client]() { return client->isEnabled(); }), "configuration window enabled");
     new Dashboard_Views(program.Monitor, *page, tab);
 
     Link_Services& link = program.Link;
@@ -417,11 +417,16 @@ Dialog* Holding_Pages(Dialog* dialog, QWidget* owner)
 }
 
 // The step-by-step wizard over the main window: the window takes no input
-// while the wizard is shown; the wizard reaches the Configuration page's
-// controls, the scaler and detection dialogs and the auto-calibration.
+// while the wizard is shown; the wizard edits the configuration through the
+// editor and opens the scaler and detection dialogs and the auto-calibration.
 TForm_SBS* Make_Step_Wizard(Quorel_Program& program, TForm_QuorelGAS* window)
 {
-    auto* form = new TForm_SBS(program.Wizard, program.Live_Data, window, window);
+    // What the run button needs is looked up once, at start-up.
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl_QuorelGAS"));
+    AutoCLB_Page* acb_page = window->Page<AutoCLB_Page>();
+    if (!pages || !acb_page || !acb_page->Button_ACB_StartStop)
+        qFatal("Step-by-step wizard: the page control or the AutoCalibration page is missing");
+    auto* form = new TForm_SBS(program.Wizard, program.Editor, program.Live_Data, window);
     Step_Wizard& wizard = program.Wizard;
     QWidget* client = window->centralWidget();
     auto shown = std::make_shared<bool>(false);
@@ -437,28 +442,26 @@ TForm_SBS* Make_Step_Wizard(Quorel_Program& program, TForm_QuorelGAS* window)
         if (wizard.Wizard_Open())
             form->Wizard_Load_Fields();
     });
-    form->Open_Scaler = [window]() {
-        if (auto* scaler = window->findChild<QPushButton*>(QStringLiteral("Button_CFG_RPM_Scaler")))
-            scaler->click();
-        else if (Dialog_Shells* dialogs = window->Dialogs())
+    QObject::connect(form, &TForm_SBS::Scaler_Requested, window, [window]() {
+        if (Dialog_Shells* dialogs = window->Dialogs())
             Open_RPM_Scaler(dialogs->Dialog("TForm_RPM_Scaler"));
-    };
-    form->Inject_Detect = [window, form](bool) {
+    });
+    QObject::connect(form, &TForm_SBS::Inject_Detect_Toggled, window, [window, form](bool) {
         if (Dialog_Shells* dialogs = window->Dialogs())
             Toggle_Inject_Detect(dialogs->Dialog("TForm_Inject_Detect"), form);
-    };
+    });
     QObject::connect(&program.Inject_Detect, &Inject_Detection::Closed, form, &TForm_SBS::Inject_Detect_Closed);
     Own_While(*window, wizard.Choose_File,
               [&program, window, form]() { return Run_CFG_Load_Dialog(form, program.App_Settings, window->CFG_Dialogs); },
               "wizard file choice");
-    QObject::connect(&wizard, &Step_Wizard::Start_Autocalibration, window, [window, &program](bool start_run) {
-        if (auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl_QuorelGAS")))
-            pages->setCurrentIndex(4);
-        window->centralWidget()->setEnabled(true);
-        auto* button = window->findChild<QPushButton*>(QStringLiteral("Button_ACB_StartStop"));
-        if (start_run && !program.ACB.Running() && button && !button->isChecked())
-            button->click();
-    });
+    QObject::connect(&wizard, &Step_Wizard::Start_Autocalibration, window,
+                     [window, pages, acb_page, &program](bool start_run) {
+                         pages->setCurrentIndex(4);
+                         window->centralWidget()->setEnabled(true);
+                         QPushButton* button = acb_page->Button_ACB_StartStop;
+                         if (start_run && !program.ACB.Running() && !button->isChecked())
+                             button->click();
+                     });
     Own_While(*window, window->Actions.Step_by_Step, [form]() { Open_Step_Wizard(form); }, "step by step");
     return form;
 }

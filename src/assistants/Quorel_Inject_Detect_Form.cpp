@@ -1,3 +1,4 @@
+// TForm_Inject_Detect: the injection type detection dialog.
 #include "assistants/Quorel_Inject_Detect_Form.h"
 
 #include "assistants/Quorel_Inject_Detect.h"

@@ -1,3 +1,4 @@
+// TForm_Inject_Detect: the injection type detection dialog.
 #pragma once
 
 #include <QDialog>

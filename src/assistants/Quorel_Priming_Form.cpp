@@ -1,3 +1,4 @@
+// TForm_TMP: the priming time table.
 #include "assistants/Quorel_Priming_Form.h"
 
 #include "assistants/Quorel_Priming.h"

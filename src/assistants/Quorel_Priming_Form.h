@@ -1,3 +1,4 @@
+// TForm_TMP: the priming time table.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// TForm_RPM and TForm_RPM_Scaler: what the two RPM dialogs share.
 #include "assistants/Quorel_RPM_Dialog_Form.h"
 
 #include "widgets/Quorel_Make_Controls_Form.h"

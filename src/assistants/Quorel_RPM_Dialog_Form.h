@@ -1,3 +1,4 @@
+// TForm_RPM and TForm_RPM_Scaler: what the two RPM dialogs share.
 #pragma once
 
 #include "assistants/Quorel_RPM_Assistants.h"

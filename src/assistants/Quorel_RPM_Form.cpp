@@ -1,3 +1,4 @@
+// TForm_RPM: the RPM diagnostics dialog.
 #include "assistants/Quorel_RPM_Form.h"
 
 #include "assistants/Quorel_RPM_Assistants.h"

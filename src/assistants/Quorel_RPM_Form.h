@@ -1,3 +1,4 @@
+// TForm_RPM: the RPM diagnostics dialog.
 #pragma once
 
 #include "assistants/Quorel_RPM_Dialog_Form.h"

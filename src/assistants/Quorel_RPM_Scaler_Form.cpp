@@ -1,3 +1,4 @@
+// TForm_RPM_Scaler: the RPM scaler dialog.
 #include "assistants/Quorel_RPM_Scaler_Form.h"
 
 #include "assistants/Quorel_RPM_Assistants.h"

@@ -1,3 +1,4 @@
+// TForm_RPM_Scaler: the RPM scaler dialog.
 #pragma once
 
 #include "assistants/Quorel_RPM_Dialog_Form.h"

@@ -59,6 +59,10 @@ Step_Wizard::~Step_Wizard() { Timer_SBS.Set_Handler(nullptr); }
 
 bool Step_Wizard::Link_Up() const { return link_.ECU_Connected; }
 
+const Settings_Class& Step_Wizard::Settings() const { return link_.App_Settings; }
+
+const Panel_State& Step_Wizard::Connect_Panel() const { return link_.Panel_ConnectStatus; }
+
 void Step_Wizard::Open()
 {
     open_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Quorel_Owner.h"
+#include "core/Quorel_Status_Panels.h"
 #include "core/Quorel_Timer.h"
 #include "files/Quorel_CFG_Names.h"
 
@@ -13,6 +14,7 @@ class CFG_Actions;
 class Config_Events;
 class Configuration_Class;
 class Link_Services;
+class Settings_Class;
 
 // The step-by-step wizard's course through a first installation, without
 // its window: the page shown, the gate of page 1 (link and engine), the
@@ -38,6 +40,11 @@ public:
     bool Engine_On() const { return engine_on_; }
     int Wizard_Countdown() const { return countdown_; }
     bool Link_Up() const;
+    // The records the window shows: the configuration, the current file
+    // (its name is the car number) and the connection panel's state.
+    const Configuration_Class& Config() const { return config_; }
+    const Settings_Class& Settings() const;
+    const Panel_State& Connect_Panel() const;
 
     // The window was shown / closed (any way).
     void Open();

@@ -1,46 +1,51 @@
+// TForm_SBS: the step-by-step wizard.
 #pragma once
 
-#include <QDialog>
+#include "config/Quorel_Configuration.h"
 
-#include <functional>
+#include <QDialog>
+#include <QRect>
+
 #include <memory>
 #include <vector>
 
-class QAbstractButton;
+class CFG_Editor;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class Step_Wizard;
 class Texts_Listener;
 struct Live_Data_Record;
 
-// The step-by-step wizard window (TForm_SBS): eight pages shown one at a
-// time. It keeps no data: every field mirrors a control of the
-// Configuration page, a change is written into that control and handled by
-// the control's own reaction, and the result is copied back.
+// The step-by-step wizard window: eight pages shown one at a time. It keeps
+// no data: every field shows its Config_Data field and a change goes
+// through the configuration editor, so the editor's limits, enabling rules
+// and transmission apply as they do on the Configuration page, which shows
+// the change because it follows the editor.
 class TForm_SBS : public QDialog
 {
     Q_OBJECT
 public:
-    // controls: the window that holds the Configuration page and the
-    // connection status panel (looked up by name).
-    TForm_SBS(Step_Wizard& wizard, const Live_Data_Record& live, QWidget* controls, QWidget* parent = nullptr);
+    TForm_SBS(Step_Wizard& wizard, CFG_Editor& editor, const Live_Data_Record& live, QWidget* parent = nullptr);
     ~TForm_SBS() override;
 
     void Apply_Texts();
-    // Every mirror takes its Configuration page value.
+    // Every field takes its Config_Data value.
     void Wizard_Load_Fields();
     // The live decode: the current RPM on the RPM page.
     void Show_RPM();
-
-    // What the window asks of the program.
-    std::function<void()> Open_Scaler;                 // the Configuration page's scaler button
-    std::function<void(bool down)> Inject_Detect;      // the detection dialog, over this window
-
     // The detection dialog closed: its button comes up.
     void Inject_Detect_Closed();
+
+Q_SIGNALS:
+    // "Pulse scaler": the scaler dialog.
+    void Scaler_Requested();
+    // The detection button went down (open the dialog over this window) or up.
+    void Inject_Detect_Toggled(bool down);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,26 +55,64 @@ protected:
     void reject() override;
 
 private:
-    struct Mirror;
+    class Field_Spin;
+    enum class Caption_Kind
+    {
+        Title,
+        Label,
+        Button,
+    };
+    struct Caption_Entry
+    {
+        QWidget* Control;
+        const char* Key;
+        Caption_Kind Kind;
+    };
+    struct Text_Binding
+    {
+        QLineEdit* Edit;
+        QString Configuration_Class::*Member;
+    };
+
     void Build();
-    QGroupBox* Page(int step, const char* name, int width, int height);
-    QLabel* Label(QWidget* parent, const char* name, int x, int y, int w, int h = 20);
-    QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w);
+    void Build_Connect_Page();
+    void Build_Car_Page();
+    void Build_Owner_Page();
+    void Build_Config_Page();
+    void Build_RPM_Page();
+    void Build_Petrol_Page();
+    void Build_Gas_Page();
+    void Build_ACB_Page();
+    void Build_Buttons();
+    QGroupBox* Page(int step, const char* name, const char* key, int width, int height);
+    QGroupBox* Box(QWidget* parent, const char* name, const char* key, const QRect& geometry);
+    QLabel* Label(QWidget* parent, const char* name, const char* key, const QRect& geometry);
+    QPushButton* Button(QWidget* parent, const char* name, const char* key, const QRect& geometry);
+    QLineEdit* Edit(QWidget* parent, const char* name, const QRect& geometry);
+    // A text field of pages 2 and 3 with its caption, bound to its field.
+    QLineEdit* Text_Field(QWidget* parent, int row);
+    QComboBox* List(QWidget* parent, const char* name, const QRect& geometry, int list, int entries);
+    Field_Spin* Spin(QWidget* parent, const char* name, const char* edit_name, const QRect& geometry,
+                     int Configuration_Class::*member);
+
     void Refresh();
     void Refresh_Status();
-    void Copy_Back();
+    // Every field from the record, the editor's rules and the current file.
+    void Show_Fields();
+    void Show_Labels();
     void Car_Num_Edited();
-    QWidget* Control(const char* name) const;
-    bool Page_Enabled(const QWidget* control) const;
     bool Edit_Key(QLineEdit* edit, int key);
     bool Window_Key(int key);
     void Focus_Field(QWidget* field);
 
     Step_Wizard& wizard_;
+    CFG_Editor& editor_;
     const Live_Data_Record& live_;
-    QWidget* controls_;
     QWidget* Panel_SBS = nullptr;
     std::vector<QGroupBox*> pages_;
+    std::vector<Caption_Entry> captions_;
+    std::vector<Text_Binding> texts_;
+    std::vector<Field_Spin*> spins_;
     QLabel* Panel_SBS_ConnectStatus = nullptr;
     QLabel* Panel_SBS_EngineStatus = nullptr;
     QLabel* Label_SBS_Car_File = nullptr;
@@ -80,6 +123,10 @@ private:
     QLabel* Label_SBS_About_Technic = nullptr;
     QLineEdit* Edit_SBS_Car_Num = nullptr;
     QPlainTextEdit* Memo_SBS_Comments = nullptr;
+    QComboBox* ComboBox_SBS_RPM_Divider = nullptr;
+    QComboBox* ComboBox_SBS_Inject_Type = nullptr;
+    QRadioButton* radios_[3] = {};
+    QLabel* radio_labels_[3] = {};
     QPushButton* Button_SBS_Back = nullptr;
     QPushButton* Button_SBS_Next = nullptr;
     QPushButton* Button_SBS_Cancel = nullptr;
@@ -87,8 +134,7 @@ private:
     QPushButton* Button_SBS_Inject_Detect = nullptr;
     std::vector<QLineEdit*> car_fields_, owner_fields_;
     std::vector<QWidget*> car_dependent_;
-    std::vector<std::unique_ptr<Mirror>> mirrors_;
-    bool copying_ = false;
+    bool showing_ = false;
     std::unique_ptr<Texts_Listener> texts_listener_;
 };
 

@@ -1,3 +1,4 @@
+// TabSheet_Configuration: the Configuration tab, its car, owner and comments groups.
 #include "config/Quorel_CFG_Form_Parts.h"
 
 #include "config/Quorel_Config_Texts.h"
@@ -71,6 +72,7 @@ Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Car_Group(QWidget* 
     Add_Row(g, "Label_CFG_Car_Model", "Car_Model_Hint", {model});
     Add_Row(g, "Label_CFG_Car_Engine", "Car_Engine_Hint", {engine});
     Add_Row(g, "Label_CFG_Car_Injectors", "Car_Injectors_Hint", {});
+    car_injectors_ = g.Rows.back().Label;
     car_dependent_ = {model, engine};
     return g;
 }
@@ -104,8 +106,7 @@ Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Service_Time_Group(
     st_mileage_ = Int_Spin("UpDown_CFG_ST_Mileage", nullptr, 1, 0, false, 80);
     st_mileage_->setRange(0, 32000 * 200);
     st_mileage_->setSingleStep(100);
-    st_mileage_->Format = {};
-    st_mileage_->Parse = {};
+    st_mileage_->Show_As({}, {});
     connect(st_set_, &QSpinBox::valueChanged, this, [this](int value) {
         editor_.Edit_ST_Set(value);
         After_Edit(st_set_);
@@ -190,6 +191,7 @@ void Configuration_Tab_Form::Build_Comments_Group()
     bound_.back().Show = [this](bool) { comments_->setPlainText(Comments_Shown(config_.Car_Comments)); };
     bound_.back().Car_Data = true;
     QPushButton* clear = new QPushButton(g.Box);
+    comments_clear_ = clear;
     clear->setObjectName(QStringLiteral("Button_CFG_Comments_Clr"));
     clear->setText(Caption_Text(clear->objectName(), QStringLiteral("Clear")));
     clear->setProperty("cfg_hint", QStringLiteral("Comments_Clr_Hint"));

@@ -1,3 +1,4 @@
+// TabSheet_Configuration: the Configuration tab, its controls and groups from the row table.
 #include "config/Quorel_CFG_Form_Parts.h"
 
 #include "config/Quorel_CFG_Rows.h"
@@ -41,33 +42,39 @@ CFG_Spin_Box::CFG_Spin_Box(QWidget* parent) : QSpinBox(parent)
     setAccelerated(true);
 }
 
+void CFG_Spin_Box::Show_As(Format_Function format, Parse_Function parse)
+{
+    format_ = std::move(format);
+    parse_ = std::move(parse);
+}
+
 void CFG_Spin_Box::stepBy(int steps)
 {
-    if (!Step)
+    if (!step_)
         return QSpinBox::stepBy(steps);
-    const int next = std::clamp(Step(value(), steps), minimum(), maximum());
+    const int next = std::clamp(step_(value(), steps), minimum(), maximum());
     if (next != value())
         setValue(next);
 }
 
 QString CFG_Spin_Box::textFromValue(int value) const
 {
-    return Format ? Format(value, Shortest) : QSpinBox::textFromValue(value);
+    return format_ ? format_(value, Shortest) : QSpinBox::textFromValue(value);
 }
 
 int CFG_Spin_Box::valueFromText(const QString& text) const
 {
-    if (!Parse)
+    if (!parse_)
         return QSpinBox::valueFromText(text);
-    const std::optional<int> parsed = Parse(text);
+    const std::optional<int> parsed = parse_(text);
     return std::clamp(parsed ? *parsed : value(), minimum(), maximum());
 }
 
 QValidator::State CFG_Spin_Box::validate(QString& input, int& pos) const
 {
-    if (!Parse)
+    if (!parse_)
         return QSpinBox::validate(input, pos);
-    return Parse(input) ? QValidator::Acceptable : QValidator::Intermediate;
+    return parse_(input) ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 // ---------------------------------------------------------------- groups and rows
@@ -146,7 +153,7 @@ CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configurati
     spin->setObjectName(QLatin1String(name));
     // Its text box carries the edit's name: "UpDown_CFG_X" types into "Edit_CFG_X".
     if (QString edit_name = QLatin1String(name); edit_name.startsWith(QLatin1String("UpDown_"))) {
-        spin->findChild<QLineEdit*>()->setObjectName(edit_name.replace(0, 7, QStringLiteral("Edit_")));
+        spin->Line_Edit()->setObjectName(edit_name.replace(0, 7, QStringLiteral("Edit_")));
     }
     spin->resize(width, Row_Height);
     const Int_Field_Description* field = member ? Find_Int_Field(member) : nullptr;
@@ -155,27 +162,22 @@ CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configurati
         spin->setSingleStep(std::max(1, field->Step));
         // A step that grows above a value (the RPM threshold).
         if (field->Step_Above != 0)
-            spin->Step = [field](int value, int steps) {
-                for (; steps > 0; --steps)
-                    value = Step_Up(*field, value);
-                for (; steps < 0; ++steps)
-                    value = Step_Down(*field, value);
-                return value;
-            };
+            spin->Step_By([this, member](int value, int steps) { return editor_.Step_Value(member, value, steps); });
     }
     if (divisor != 1 || decimals != 0 || whole_tenths) {
         // The RPM threshold and filter show their shortest form always.
         const bool always_shortest = member == &C::RPM_Sensitiv || member == &C::RPM_Filter;
-        spin->Format = [divisor, decimals, whole_tenths, always_shortest](int value, bool shortest) {
-            const int shown = whole_tenths ? value / 10 * 10 : value;
-            return Decimal_Text(double(shown) / divisor, decimals, shortest || always_shortest);
-        };
-        spin->Parse = [divisor](const QString& text) -> std::optional<int> {
-            const std::optional<double> value = Parse_Decimal(text);
-            if (!value)
-                return std::nullopt;
-            return int(std::clamp(std::llround(*value * divisor), -(1LL << 30), 1LL << 30));
-        };
+        spin->Show_As(
+            [divisor, decimals, whole_tenths, always_shortest](int value, bool shortest) {
+                const int shown = whole_tenths ? value / 10 * 10 : value;
+                return Decimal_Text(double(shown) / divisor, decimals, shortest || always_shortest);
+            },
+            [divisor](const QString& text) -> std::optional<int> {
+                const std::optional<double> value = Parse_Decimal(text);
+                if (!value)
+                    return std::nullopt;
+                return int(std::clamp(std::llround(*value * divisor), -(1LL << 30), 1LL << 30));
+            });
     }
     if (member) {
         connect(spin, &QSpinBox::valueChanged, this, [this, spin, member](int value) {
@@ -269,7 +271,10 @@ QLineEdit* Configuration_Tab_Form::Text_Box(const char* name, QString Configurat
             config_.*member = text;
         });
         Bind(edit, 0);
-        bound_.back().Show = [this, edit, member](bool) { edit->setText(config_.*member); };
+        bound_.back().Show = [this, edit, member](bool) {
+            if (edit->text() != config_.*member)
+                edit->setText(config_.*member);
+        };
         bound_.back().Car_Data = true;
     }
     text_order_.push_back(edit);
@@ -317,13 +322,25 @@ void Configuration_Tab_Form::Build_Groups()
             }
             if (software)
                 level_software_row_ = shown;
+            // Rows whose caption the version layout and the rules change.
+            const QLatin1String label(row.Label);
+            if (label == QLatin1String("Label_CFG_GP_PressInit")) {
+                press_init_label_ = added.Label;
+                press_init_ = controls.front();
+            } else if (label == QLatin1String("Label_CFG_GPG_2Fuel_Temp")) {
+                two_fuel_temperature_label_ = added.Label;
+            } else if (label == QLatin1String("Label_CFG_RPM_Sensitiv")) {
+                threshold_label_ = added.Label;
+            }
         }
         centred_groups_.push_back(&g);
     }
-    for (const Special& special : specials)
-        Q_ASSERT_X(page_->findChild<QWidget*>(QLatin1String(special.Name)), "Build_Groups", special.Name.constData());
-    press_init_label_ = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_GP_PressInit"));
-    two_fuel_temperature_label_ = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_GPG_2Fuel_Temp"));
+    // A special the row table no longer names, or a row the tab handles
+    // by itself that is gone, stops the program as it starts.
+    if (specials_used_ != specials.size())
+        qFatal("Configuration tab: %zu special controls not in the row table", specials.size() - specials_used_);
+    if (!press_init_label_ || !press_init_ || !two_fuel_temperature_label_ || !threshold_label_ || !threshold_)
+        qFatal("Configuration tab: a row the version layout or the threshold mark needs is missing");
 
     // Rows 14 to 16.
     QWidget* car_page = Build_Client_Groups();
@@ -351,9 +368,7 @@ void Configuration_Tab_Form::Build_Groups()
         option_pages_[size_t(row)] = factors;
     for (QWidget* widget : option_pages_)
         widget->hide();
-    text_order_.erase(std::remove(text_order_.begin(), text_order_.end(),
-                                  page_->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"))),
-                      text_order_.end());
+    text_order_.erase(std::remove(text_order_.begin(), text_order_.end(), user_find_), text_order_.end());
 }
 
 QWidget* Configuration_Tab_Form::Make_Control(const CFG_Control& control, const std::vector<Special>& specials)
@@ -373,8 +388,10 @@ QWidget* Configuration_Tab_Form::Make_Control(const CFG_Control& control, const 
     }
     const auto special = std::find_if(specials.begin(), specials.end(),
                                       [&control](const Special& s) { return s.Name == control.Name; });
-    if (special != specials.end())
+    if (special != specials.end()) {
         made = special->Make(control, made);
+        ++specials_used_;
+    }
     Q_ASSERT_X(made, "Make_Control", control.Name);
     if (control.Rule) {
         const auto bound =

@@ -209,6 +209,8 @@ CFG_Editor::CFG_Editor(Link_Services& link, Configuration_Class& config, const L
     // A change still waiting to go out when the connection is lost will not
     // go: the values read at the next connection replace it. Said so.
     connect(&link_.Events, &Link_Events::Disconnected, this, [this]() {
+        // Without an ECU the injector number may go up to 8 again.
+        inject_num_limit_ = 8;
         if (state_ != Transmit_State::Waiting)
             return;
         Timer_Transmit_Now.Set_Enabled(false);
@@ -244,7 +246,7 @@ void CFG_Editor::Schedule(int code)
     Q_EMIT Value_Edited();
     if (code == 0 || !link_.App_Settings.Transmit_Now || !link_.ECU_Connected)
         return;
-    if (Window_Enabled && !Window_Enabled())
+    if (Window_Enabled.Owned() && !Window_Enabled())
         return;
     code_ = code;
     state_ = Transmit_State::Waiting;
@@ -446,6 +448,29 @@ bool CFG_Editor::Edit_List(Option_List list, const QString& text)
     return false;
 }
 
+void CFG_Editor::Edit_Text(QString Configuration_Class::*member, const QString& text)
+{
+    config_.*member = text;
+    Q_EMIT Value_Edited();
+}
+
+int CFG_Editor::Step_Value(int Configuration_Class::*member, int value, int steps) const
+{
+    if (member == &C::Inject_Num) {
+        for (; steps != 0; steps += steps > 0 ? -1 : 1)
+            value = Next_Inject_Num(value, steps, config_.Petrol_Pass_ON, config_.Version_Number);
+        return std::min(value, inject_num_limit_);
+    }
+    const Int_Field_Description* field = Find_Int_Field(member);
+    if (!field)
+        return value + steps;
+    for (; steps > 0; --steps)
+        value = Step_Up(*field, value);
+    for (; steps < 0; ++steps)
+        value = Step_Down(*field, value);
+    return value;
+}
+
 void CFG_Editor::Edit_Inject_Num(int value)
 {
     int num = std::clamp(value, 2, Inject_Num_Max(config_.Version_Number));
@@ -575,6 +600,7 @@ QString CFG_Editor::Edit_Car_Num(const QString& text)
     const QString cut = accepted.left(Car_Num_Max_Length);
     link_.App_Settings.CFG_File_Name = CFG_Name_For_Car_Num(cut);
     link_.App_Settings.CFG_Car_Num_Edited = true;
+    Q_EMIT Value_Edited();
     return cut;
 }
 
@@ -609,6 +635,10 @@ void Apply_Version_Rules(Configuration_Class& config)
         config.GP_PressInit = 50;
 }
 
-void CFG_Editor::Apply_Version_Layout() { Apply_Version_Rules(config_); }
+void CFG_Editor::Apply_Version_Layout()
+{
+    Apply_Version_Rules(config_);
+    inject_num_limit_ = Inject_Num_Max(config_.Version_Number);
+}
 
 void CFG_Editor::Record_Shown() { mileage_ = config_.ST_Set * config_.ST_Speed; }

@@ -8,8 +8,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class Link_Services;
 struct Live_Data_Record;
 
@@ -123,8 +121,8 @@ public:
     // send nothing (code 0) are never locked.
     bool Code_Unlocked(int code) const;
 
-    // Whether the main window takes input; unset: it does.
-    std::function<bool()> Window_Enabled;
+    // Whether the main window takes input; unowned: it does.
+    Owner_Slot<bool()> Window_Enabled;
 
     // User edits. Values are limited to the control's range.
     void Edit_Int(int Configuration_Class::*member, int value);
@@ -133,7 +131,16 @@ public:
     void Edit_Polarity(bool positive);
     // False, and nothing changes, when the text is not an entry of its list.
     bool Edit_List(Option_List list, const QString& text);
+    // A car or owner text, or the stored comments.
+    void Edit_Text(QString Configuration_Class::*member, const QString& text);
     void Edit_Inject_Num(int value);
+    // The value one or more steps on from value, as the field's control
+    // steps: the threshold's growing step, the injector number that skips 7,
+    // within the field's range.
+    int Step_Value(int Configuration_Class::*member, int value, int steps) const;
+    // The injector number's maximum: the ECU family's after each show, 8
+    // again without an ECU.
+    int Inject_Num_Limit() const { return inject_num_limit_; }
     void Edit_Inject_Duty_Percent(int percent);
     // The delay as shown: Inject_Delay plus the filter time while the filter is on.
     void Edit_Inject_Delay_Shown(int shown);
@@ -199,5 +206,6 @@ private:
     Transmit_State state_ = Transmit_State::Idle;
     int code_ = 0;
     int mileage_ = 0;
+    int inject_num_limit_ = 8;
     bool level_setup_ = false;
 };

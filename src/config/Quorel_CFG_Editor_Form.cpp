@@ -1,3 +1,4 @@
+// TabSheet_Configuration: the Configuration tab.
 #include "config/Quorel_CFG_Editor_Form.h"
 
 #include "config/Quorel_CFG_Form_Parts.h"
@@ -110,31 +111,34 @@ Configuration_Tab_Form::Configuration_Tab_Form(QWidget* page, CFG_Editor& editor
     : QObject(page), editor_(editor), link_(link), config_(config), live_data_(live_data), page_(page)
 {
     setObjectName(QStringLiteral("Form_CFG_Editor"));
-    editor_.Window_Enabled = [this]() { return !Window_Enabled || Window_Enabled(); };
+    Must_Own(editor_.Window_Enabled.Own([this]() { return !Window_Enabled.Owned() || Window_Enabled(); }),
+             "configuration editor: window enabled");
     Build_Buttons(page);
     Build_Option_List(page);
     Build_Groups();
-    threshold_edit_ = page_->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_RPM_Sensitiv"));
-    if (!threshold_edit_)
-        qFatal("Configuration tab: no control Edit_CFG_RPM_Sensitiv");
     // A threshold that differs from the one the ECU confirmed loses its mark.
-    if (auto* spin = qobject_cast<QSpinBox*>(threshold_edit_->parentWidget()))
-        connect(spin, &QSpinBox::valueChanged, this, &Configuration_Tab_Form::Unmark_Threshold);
+    connect(threshold_, &QSpinBox::valueChanged, this, &Configuration_Tab_Form::Unmark_Threshold);
     Apply_Texts();
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
     connect(&editor_, &CFG_Editor::Lock_Changed, this, [this]() { Lock_Changed(); });
     connect(&config_events, &Config_Events::Config_Changed, this, [this]() { Show(); });
+    // An edit made elsewhere (the wizard, the assistants' dialogs) shows
+    // here at once; the tab's own edits then show their shortest form.
+    connect(&editor_, &CFG_Editor::Value_Edited, this, [this]() {
+        Show_Values();
+        Apply_Enabling();
+    });
     connect(&link_.Events, &Link_Events::Panels_Changed, this, [this]() { Apply_Enabling(); });
     // Without an ECU the injector number may go up to 8 again.
     connect(&link_.Events, &Link_Events::Disconnected, this, [this]() {
         if (inject_num_)
-            inject_num_->setMaximum(8);
+            inject_num_->setMaximum(editor_.Inject_Num_Limit());
     });
     Select_Option(0);
     Show();
 }
 
-Configuration_Tab_Form::~Configuration_Tab_Form() { editor_.Window_Enabled = nullptr; }
+Configuration_Tab_Form::~Configuration_Tab_Form() { editor_.Window_Enabled.Release(); }
 
 namespace {
 
@@ -197,6 +201,7 @@ void Configuration_Tab_Form::Build_Buttons(QWidget* page)
         button->setGeometry(Button_Column_X, 4 + i * 34, Button_Column_Width, 28);
         button->installEventFilter(this);
         button->setProperty("cfg_hint", QString::fromLatin1(Main_Buttons[i].Name) + QStringLiteral("_Hint"));
+        main_buttons_.push_back(button);
         connect(button, &QPushButton::clicked, this, [this, i]() { (Commands.*Main_Actions[i]).Run(); });
     }
 }
@@ -235,6 +240,7 @@ void Configuration_Tab_Form::Build_Option_List(QWidget* page)
     auto* find_box = new QLineEdit(page);
     find_box->setObjectName(QStringLiteral("Edit_CFG_User_Find"));
     find_box->setGeometry(4, y, 150, 22);
+    user_find_ = find_box;
     client_widgets_.push_back(find_box);
     const char* names[4] = {"Button_CFG_User_Find", "Button_CFG_User_Again", "Button_CFG_User_New",
                             "Button_CFG_User_Archive"};
@@ -327,24 +333,25 @@ void Configuration_Tab_Form::Show_Values(QWidget* edited)
         bound.Show(bound.Widget == edited);
         if (auto* spin = qobject_cast<CFG_Spin_Box*>(bound.Widget)) {
             // The text follows even when the value is the same but its form changed.
-            if (auto* line = spin->findChild<QLineEdit*>())
-                line->setText(spin->Format ? spin->Format(spin->value(), spin->Shortest)
-                                           : QString::number(spin->value()));
+            spin->Line_Edit()->setText(spin->Text_Of(spin->value()));
         }
     }
     const Configuration_Class& config = config_;
     if (edited == nullptr) {
+        // Left alone while it is typed in.
+        const QString car_num = Strip_Extension(link_.App_Settings.CFG_File_Name).left(Car_Num_Max_Length);
         const QSignalBlocker blocker(car_num_);
-        car_num_->setText(Strip_Extension(link_.App_Settings.CFG_File_Name).left(Car_Num_Max_Length));
+        if (car_num_->text() != car_num)
+            car_num_->setText(car_num);
         accident_count_->setText(QString::number(link_.Identification.Gas_Accident_Cnt));
     }
-    Set_Caption(page_->findChild<QLabel*>(QStringLiteral("Label_CFG_Car_Injectors")),
+    Set_Caption(car_injectors_,
                 Caption_Text(QStringLiteral("Label_CFG_Car_Injectors"), QStringLiteral("Injectors")) +
                     QStringLiteral(" : ") + config.Inject_Type);
     Set_Caption(date_save_, Text("Label_CFG_Car_Date_Save") + QStringLiteral(" : ") + config.Date_Save);
     Show_Live_Values();
     // Composed texts: the label grows with its text within its group.
-    for (QLabel* label : {page_->findChild<QLabel*>(QStringLiteral("Label_CFG_Car_Injectors")), date_save_, date_today_,
+    for (QLabel* label : {car_injectors_, date_save_, date_today_,
                           st_remains_}) {
         const int room = label->parentWidget()->width() - label->x() - 4;
         label->resize(std::min(room, label->fontMetrics().horizontalAdvance(label->text()) + 4), label->height());
@@ -363,12 +370,13 @@ void Configuration_Tab_Form::Show_Values(QWidget* edited)
 
 void Configuration_Tab_Form::Mark_Threshold_Set()
 {
-    QPalette palette = threshold_edit_->palette();
+    QLineEdit* box = threshold_->Line_Edit();
+    QPalette palette = box->palette();
     palette.setColor(QPalette::Base, QColor(149, 255, 149));
-    threshold_edit_->setPalette(palette);
+    box->setPalette(palette);
 }
 
-void Configuration_Tab_Form::Unmark_Threshold() { threshold_edit_->setPalette(QPalette()); }
+void Configuration_Tab_Form::Unmark_Threshold() { threshold_->Line_Edit()->setPalette(QPalette()); }
 
 void Configuration_Tab_Form::Show_Level_Mode(int mode, const QString& text, const QString& hint)
 {
@@ -434,10 +442,8 @@ void Configuration_Tab_Form::Apply_Version_Layout_Controls()
     const QString init_hint = restart ? QStringLiteral("GP_PressRestart_Hint") : QStringLiteral("GP_PressInit_Hint");
     Set_Caption(press_init_label_, Caption_Text(init_key, init_key));
     press_init_label_->setProperty("cfg_hint", init_hint);
-    if (QWidget* spin = page_->findChild<QWidget*>(QStringLiteral("UpDown_CFG_GP_PressInit"))) {
-        spin->setProperty("cfg_hint", init_hint);
-        Set_Hint(spin, init_hint, {}, false);
-    }
+    press_init_->setProperty("cfg_hint", init_hint);
+    Set_Hint(press_init_, init_hint, {}, false);
 
     const bool delay = Version_Has_2Fuel_Delay(version);
     const QString temp_key = delay ? QStringLiteral("Label_CFG_GPG_2Fuel_Delay") : QStringLiteral("Label_CFG_GPG_2Fuel_Temp");
@@ -455,7 +461,7 @@ void Configuration_Tab_Form::Apply_Version_Layout_Controls()
             bound.Code = delay ? 'o' : 'n';
 
     const QSignalBlocker blocker(inject_num_);
-    inject_num_->setMaximum(Inject_Num_Max(version));
+    inject_num_->setMaximum(editor_.Inject_Num_Limit());
 }
 
 void Configuration_Tab_Form::Lock_Changed()
@@ -489,8 +495,7 @@ void Configuration_Tab_Form::Apply_Enabling()
         const bool by_rule = bound.Rule == nullptr || rules.*bound.Rule;
         bound.Widget->setEnabled(by_rule && editor_.Code_Unlocked(bound.Code));
     }
-    if (auto* label = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_RPM_Sensitiv")))
-        label->setEnabled(rules.RPM_Threshold);
+    threshold_label_->setEnabled(rules.RPM_Threshold);
     rpm_set_->setEnabled(rules.RPM_Threshold && link_.ECU_Connected);
     level_set_->setEnabled(link_.ECU_Connected && Level_Reference_Of(config.GF_ETALON) != 0);
     if (!sensor_valid)
@@ -504,7 +509,8 @@ void Configuration_Tab_Form::Update_Accessible()
         QWidget* widget = bound.Widget;
         if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
             widget->setAccessibleName(spin->text());
-            spin->findChild<QLineEdit*>()->setAccessibleName(spin->text());   // Edit_CFG_...
+            if (auto* cfg_spin = qobject_cast<CFG_Spin_Box*>(spin))
+                cfg_spin->Line_Edit()->setAccessibleName(spin->text());   // Edit_CFG_...
         }
         else if (auto* combo = qobject_cast<QComboBox*>(widget))
             widget->setAccessibleName(combo->currentText());
@@ -528,8 +534,7 @@ void Configuration_Tab_Form::Update_Accessible()
         widget->setAccessibleName(static_cast<QSpinBox*>(widget)->text());
     st_block_->setAccessibleName(
         Caption_Text(QStringLiteral("Label_CFG_ST_Block_Gas"), QStringLiteral("Label_CFG_ST_Block_Gas")));
-    if (auto* picture = page_->findChild<QLabel*>(QStringLiteral("Label_CFG_Polarity_Picture")))
-        picture->setAccessibleName(picture->text());
+    polarity_picture_->setAccessibleName(polarity_picture_->text());
 }
 
 void Configuration_Tab_Form::After_Edit(QWidget* edited)
@@ -559,8 +564,9 @@ void Configuration_Tab_Form::Refresh_Car_Enabled()
 
 void Configuration_Tab_Form::Apply_Texts()
 {
-    for (const Main_Button& entry : Main_Buttons) {
-        QObject* button = page_->findChild<QObject*>(QLatin1String(entry.Name));
+    for (size_t i = 0; i < main_buttons_.size(); ++i) {
+        const Main_Button& entry = Main_Buttons[i];
+        QObject* button = main_buttons_[i];
         Set_Caption(button, Caption_Text(QLatin1String(entry.Text_Key), QLatin1String(entry.English)));
         Set_Hint(button, QLatin1String(entry.Name) + QStringLiteral("_Hint"), {}, false);
     }
@@ -583,7 +589,7 @@ void Configuration_Tab_Form::Apply_Texts()
     for (QObject* client : client_widgets_)
         if (auto* button = qobject_cast<QPushButton*>(client))
             Set_Caption(button, Caption_Text(button->objectName(), button->objectName()));
-    Set_Caption(page_->findChild<QObject*>(QStringLiteral("Button_CFG_Comments_Clr")),
+    Set_Caption(comments_clear_,
                 Caption_Text(QStringLiteral("Button_CFG_Comments_Clr"), QStringLiteral("Clear")));
     if (!bound_.empty()) {
         Apply_Version_Layout_Controls();

@@ -1,3 +1,4 @@
+// TabSheet_Configuration: the Configuration tab.
 #pragma once
 
 #include "config/Quorel_CFG_Editor.h"
@@ -37,20 +38,35 @@ class CFG_Spin_Box : public QSpinBox
 {
     Q_OBJECT
 public:
+    using Format_Function = std::function<QString(int value, bool shortest)>;
+    using Parse_Function = std::function<std::optional<int>(const QString& text)>;
+    using Step_Function = std::function<int(int value, int steps)>;
+
     explicit CFG_Spin_Box(QWidget* parent = nullptr);
 
-    std::function<QString(int value, bool shortest)> Format;
-    std::function<std::optional<int>(const QString& text)> Parse;
-    std::function<int(int value, int steps)> Step;
+    // The field's own text and the reading of typed text; empty: the
+    // plain integer.
+    void Show_As(Format_Function format, Parse_Function parse);
+    // The field's own stepping; empty: by the single step.
+    void Step_By(Step_Function step) { step_ = std::move(step); }
+    // The text of value as the box shows it.
+    QString Text_Of(int value) const { return textFromValue(value); }
     // The shortest decimal form, right after the box's own change.
     bool Shortest = false;
 
     void stepBy(int steps) override;
+    // The text box inside ("UpDown_CFG_X" types into "Edit_CFG_X").
+    QLineEdit* Line_Edit() const { return lineEdit(); }
 
 protected:
     QString textFromValue(int value) const override;
     int valueFromText(const QString& text) const override;
     QValidator::State validate(QString& input, int& pos) const override;
+
+private:
+    Format_Function format_;
+    Parse_Function parse_;
+    Step_Function step_;
 };
 
 // What the page's buttons and keys start in other modules, each owned once
@@ -113,8 +129,8 @@ public:
     // "Set": down while the RPM diagnostics dialog is open.
     QPushButton* RPM_Set_Button() const { return rpm_set_; }
 
-    // Whether the main window takes input; unset: it does.
-    std::function<bool()> Window_Enabled;
+    // Whether the main window takes input; unowned: it does.
+    Owner_Slot<bool()> Window_Enabled;
 
     // Where the correction grids of rows 11 to 13 go: they lie over the
     // option list and the option area (designed positions), with their value
@@ -242,7 +258,14 @@ private:
     QLabel* date_today_ = nullptr;
     QLineEdit* car_num_ = nullptr;
     QLineEdit* accident_count_ = nullptr;
-    QLineEdit* threshold_edit_ = nullptr;   // Edit_CFG_RPM_Sensitiv
+    CFG_Spin_Box* threshold_ = nullptr;   // UpDown_CFG_RPM_Sensitiv, its text box Edit_CFG_RPM_Sensitiv
+    QLabel* threshold_label_ = nullptr;
+    QWidget* press_init_ = nullptr;
+    QLabel* car_injectors_ = nullptr;
+    QLineEdit* user_find_ = nullptr;
+    QPushButton* comments_clear_ = nullptr;
+    std::vector<QPushButton*> main_buttons_;
+    size_t specials_used_ = 0;
     QLabel* file_status_ = nullptr;
     QLabel* date_save_ = nullptr;
     QLabel* st_remains_ = nullptr;

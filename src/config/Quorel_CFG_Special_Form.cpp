@@ -1,3 +1,4 @@
+// TabSheet_Configuration: the Configuration tab, the controls it makes by hand.
 #include "config/Quorel_CFG_Form_Parts.h"
 
 #include "config/Quorel_CFG_Rows.h"
@@ -55,6 +56,11 @@ QPushButton* Configuration_Tab_Form::Hand_Over(QPushButton* button, Owner_Slot<v
 
 void Configuration_Tab_Form::Add_RPM_Source_Specials(std::vector<Special>& specials)
 {
+    // The threshold box takes the ECU's confirmation mark.
+    specials.push_back({"UpDown_CFG_RPM_Sensitiv", [this](const CFG_Control&, QWidget* made) {
+        threshold_ = static_cast<CFG_Spin_Box*>(made);
+        return made;
+    }});
     specials.push_back({"Button_CFG_RPM_set", [this](const CFG_Control& c, QWidget*) {
         rpm_set_ = Button(c.Name, "Set", 50);
         rpm_set_->setCheckable(true);
@@ -112,12 +118,8 @@ void Configuration_Tab_Form::Add_Gas_Injector_Specials(std::vector<Special>& spe
 {
     specials.push_back({"UpDown_CFG_Inject_Num", [this](const CFG_Control&, QWidget* made) {
         inject_num_ = static_cast<CFG_Spin_Box*>(made);
-        inject_num_->Step = [this](int value, int steps) {
-            const Configuration_Class& config = config_;
-            for (; steps != 0; steps += steps > 0 ? -1 : 1)
-                value = Next_Inject_Num(value, steps, config.Petrol_Pass_ON, config.Version_Number);
-            return value;
-        };
+        inject_num_->Step_By(
+            [this](int value, int steps) { return editor_.Step_Value(&Configuration_Class::Inject_Num, value, steps); });
         return made;
     }});
     specials.push_back({"UpDown_CFG_Inject_Duty", [this](const CFG_Control& c, QWidget*) {
@@ -137,16 +139,16 @@ void Configuration_Tab_Form::Add_Gas_Injector_Specials(std::vector<Special>& spe
     specials.push_back({"UpDown_CFG_Inject_Period", [this](const CFG_Control&, QWidget* made) {
         // Typing a frequency sets the period; Up raises the frequency.
         inject_period_ = static_cast<CFG_Spin_Box*>(made);
-        inject_period_->Format = [](int value, bool) { return Frequency_Text(value); };
-        inject_period_->Parse = [](const QString& text) -> std::optional<int> {
-            const std::optional<double> kilohertz = Parse_Decimal(text);
-            if (!kilohertz)
-                return std::nullopt;
-            if (*kilohertz <= 0.0)
-                return 32000;
-            return int(std::clamp(std::llround(16000.0 / *kilohertz), 1LL, 32000LL));
-        };
-        inject_period_->Step = [](int value, int steps) { return std::clamp(value - steps, 1, 32000); };
+        inject_period_->Show_As([](int value, bool) { return Frequency_Text(value); },
+                                [](const QString& text) -> std::optional<int> {
+                                    const std::optional<double> kilohertz = Parse_Decimal(text);
+                                    if (!kilohertz)
+                                        return std::nullopt;
+                                    if (*kilohertz <= 0.0)
+                                        return 32000;
+                                    return int(std::clamp(std::llround(16000.0 / *kilohertz), 1LL, 32000LL));
+                                });
+        inject_period_->Step_By([](int value, int steps) { return std::clamp(value - steps, 1, 32000); });
         return made;
     }});
     specials.push_back({"UpDown_CFG_Inject_Delay", [this](const CFG_Control& c, QWidget*) {
@@ -366,13 +368,13 @@ void Configuration_Tab_Form::Add_Pressure_Sensor_Specials(std::vector<Special>& 
     specials.push_back({"UpDown_CFG_MAP_Sensor_C2", [this](const CFG_Control&, QWidget* made) {
         // Subtracted: shown negative, typed either way.
         auto* c2 = static_cast<CFG_Spin_Box*>(made);
-        c2->Format = [](int value, bool shortest) { return Decimal_Text(-value / 1000.0, 3, shortest); };
-        c2->Parse = [](const QString& text) -> std::optional<int> {
-            const std::optional<double> value = Parse_Decimal(text);
-            if (!value)
-                return std::nullopt;
-            return int(std::min(std::llround(std::fabs(*value) * 1000), 1LL << 30));
-        };
+        c2->Show_As([](int value, bool shortest) { return Decimal_Text(-value / 1000.0, 3, shortest); },
+                    [](const QString& text) -> std::optional<int> {
+                        const std::optional<double> value = Parse_Decimal(text);
+                        if (!value)
+                            return std::nullopt;
+                        return int(std::min(std::llround(std::fabs(*value) * 1000), 1LL << 30));
+                    });
         connect(c2, &QSpinBox::valueChanged, this, [this]() { Show_Live_Values(); });
         return made;
     }});

@@ -1,3 +1,4 @@
+// TForm_PSW: the configuration password dialog.
 #include "config/Quorel_Password_Form.h"
 
 #include "config/Quorel_Password_Control.h"
@@ -63,14 +64,6 @@ TForm_PSW::TForm_PSW(Password_Control& control, QWidget* parent) : QDialog(paren
     connect(&control_, &Password_Control::Changed, this, &TForm_PSW::Refresh);
     connect(&control_, &Password_Control::Show_Dialog, this, &TForm_PSW::Open_Centred);
     connect(&control_, &Password_Control::Close_Dialog, this, &QDialog::hide);
-    Confirm = [](QWidget* over) {
-        QMessageBox box(QMessageBox::Warning, over->windowTitle(), QStringLiteral("Are you sure"),
-                        QMessageBox::Yes | QMessageBox::No, over);
-        box.setAccessibleName(QStringLiteral("Are you sure"));
-        box.adjustSize();
-        box.move(over->geometry().center() - box.rect().center());
-        return box.exec() == QMessageBox::Yes;
-    };
     Refresh();
 }
 
@@ -241,7 +234,17 @@ void TForm_PSW::Refresh()
     refreshing_ = false;
 }
 
-bool TForm_PSW::Confirmed() { return Confirm ? Confirm(this) : true; }
+bool TForm_PSW::Confirmed()
+{
+    if (Confirm.Owned())
+        return Confirm(this);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QStringLiteral("Are you sure"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setAccessibleName(QStringLiteral("Are you sure"));
+    box.adjustSize();
+    box.move(geometry().center() - box.rect().center());
+    return box.exec() == QMessageBox::Yes;
+}
 
 void TForm_PSW::Open_Centred()
 {

@@ -1,4 +1,7 @@
+// TForm_PSW: the configuration password dialog.
 #pragma once
+
+#include "core/Quorel_Owner.h"
 
 #include <QDialog>
 
@@ -24,8 +27,8 @@ public:
     explicit TForm_PSW(Password_Control& control, QWidget* parent = nullptr);
     ~TForm_PSW() override;
 
-    // "Are you sure" (Yes: true); tests replace it.
-    std::function<bool(QWidget* over)> Confirm;
+    // "Are you sure" (Yes: true); unowned, a message box over the dialog asks.
+    Owner_Slot<bool(QWidget* over)> Confirm;
     // Shows the dialog centred over its owner (the Configuration tab's
     // password button and the connection).
     void Open_Centred();

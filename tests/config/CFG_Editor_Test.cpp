@@ -109,7 +109,8 @@ TEST_F(CFG_Editor_Test, ImmediateTransmissionNeedsAllConditions)
         context->Link.Clear_Requests();
         context->App_Settings.Transmit_Now = c.transmit_now;
         context->Link.ECU_Connected = c.connected;
-        editor->Window_Enabled = [&c]() { return c.window_enabled; };
+        editor->Window_Enabled.Release();
+        ASSERT_TRUE(editor->Window_Enabled.Own([&c]() { return c.window_enabled; }));
         editor->Edit_Int(&C::GP_Time, 7);
         clock.Advance(2000);
         EXPECT_EQ(context->Link.Pending_Request(), c.expect_send ? 'd' : 0)

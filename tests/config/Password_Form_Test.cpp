@@ -159,10 +159,10 @@ TEST(Password_Form, Establish_Asks_And_Reports_After_The_Acknowledgement)
     ASSERT_TRUE(rig.Find("Button_PSW_Set")->isEnabled());
 
     int asked = 0;
-    rig.Dialog()->Confirm = [&asked](QWidget*) {
+    ASSERT_TRUE(rig.Dialog()->Confirm.Own([&asked](QWidget*) {
         ++asked;
         return asked > 1;   // No first, then Yes
-    };
+    }));
     rig.Find<QPushButton>("Button_PSW_Set")->click();
     EXPECT_FALSE(rig.context->Password.Writing());
     rig.Find<QPushButton>("Button_PSW_Set")->click();
