@@ -7,6 +7,7 @@
 //
 // Runs without a display (offscreen platform unless QT_QPA_PLATFORM is set).
 
+#include "Bench_Process.h"
 #include "Bench_Result.h"
 
 #include "calibration/Quorel_Calibration_Editor.h"
@@ -28,20 +29,13 @@ namespace {
 
 constexpr double Full_Redraw_Bound_Ms = 5.0;
 
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Offscreen_Unless_Set();
     QApplication app(argc, argv);
-    const int repeats = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const int repeats = Repeats(argc, argv, 10, 300);
 
     Virtual_Clock clock;
     Calibration_Map map;

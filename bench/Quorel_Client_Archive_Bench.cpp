@@ -23,6 +23,7 @@
 // per-file goal; with --simulated the benchmark delays every call of the
 // archive's file-system seam by it itself.
 
+#include "Bench_Process.h"
 #include "Bench_Result.h"
 
 #include "app/Quorel_Main_Form.h"
@@ -162,17 +163,6 @@ void Print(const char* what, double figure, const char* unit, double goal)
 }
 
 double Ms(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-double Resident_MB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 // The window's event loop run until done() holds, with the longest time
 // the loop was kept from its events (a 1 ms timer that could not fire).

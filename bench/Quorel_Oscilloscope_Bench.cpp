@@ -11,6 +11,7 @@
 //
 // Exit status 0 when every figure is within its bound.
 
+#include "Bench_Process.h"
 #include "Bench_Result.h"
 
 #include "app/Quorel_Program.h"
@@ -44,12 +45,6 @@ constexpr double Recording_Bound_Share = 0.01;
 // figures are on the safe side.
 constexpr int Bench_Period_Ms = 80;
 constexpr int Hour_Samples = 3600 * 1000 / Bench_Period_Ms;   // 45,000
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 double Ms_Since(std::chrono::steady_clock::time_point start)
 {
@@ -89,10 +84,9 @@ bool Report(const char* what, double figure, double bound, const char* unit)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Offscreen_Unless_Set();
     QApplication app(argc, argv);
-    const int repeats = argc > 1 ? std::max(5, std::atoi(argv[1])) : 50;
+    const int repeats = Repeats(argc, argv, 5, 50);
 
     QTemporaryDir dir;
     Virtual_Clock clock;

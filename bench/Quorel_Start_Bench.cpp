@@ -8,6 +8,7 @@
 //
 // Runs without a display (offscreen platform unless QT_QPA_PLATFORM is set).
 
+#include "Bench_Process.h"
 #include "Bench_Result.h"
 
 #include "app/Quorel_Main_Form.h"
@@ -52,17 +53,6 @@ double Process_Start_Ms()
     return fields[19].toDouble() * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-double Resident_MB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
 struct First_Paint : QObject
 {
     double at_ms = -1;
@@ -78,8 +68,7 @@ struct First_Paint : QObject
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Offscreen_Unless_Set();
     const double started = Process_Start_Ms();
     QApplication app(argc, argv);
     QTemporaryDir folder;

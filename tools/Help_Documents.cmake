@@ -8,8 +8,14 @@
 # lays one source out into its PDF with Qt's own Markdown reader.
 # Languages: English (built in) and every data/<Name>.lng that has sources.
 
+# The main window offscreen on the simulator's virtual clock, started and
+# run the same way for the pictures and for the journey tests.
+add_library(quorel_offscreen STATIC ${CMAKE_SOURCE_DIR}/tools/Quorel_Offscreen_Window.cpp)
+target_include_directories(quorel_offscreen PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(quorel_offscreen PUBLIC quorel_ui)
+
 add_executable(QuorelHelpPictures ${CMAKE_SOURCE_DIR}/tools/Quorel_Help_Pictures_Main.cpp)
-target_link_libraries(QuorelHelpPictures PRIVATE quorel_ui)
+target_link_libraries(QuorelHelpPictures PRIVATE quorel_offscreen)
 add_executable(QuorelHelpPdf ${CMAKE_SOURCE_DIR}/tools/Quorel_Help_Pdf_Main.cpp)
 target_link_libraries(QuorelHelpPdf PRIVATE Qt6::Gui)
 

@@ -10,6 +10,8 @@
 // OUTPUT/<help document name>.png (F1_Eng.png ... F8_Eng.png, F5-1 for the
 // AutoCalibration tab). Same inputs, same pictures.
 
+#include "Quorel_Offscreen_Window.h"
+
 #include "app/Quorel_Help_Files.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Program.h"
@@ -24,7 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QKeyEvent>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -89,10 +90,7 @@ struct Picture_Rig
         // Nothing is opened on the desktop, and no file dialog waits.
         window->Open_Url = [](const QUrl&) { return true; };
         window->Open_File_Dialog = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
-        window->Create_Dialogs();
-        window->Start_Up();
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        Start_Offscreen_Window(*window);
         Run(100);
     }
     ~Picture_Rig()
@@ -104,34 +102,16 @@ struct Picture_Rig
 
     bool Run_Until(const std::function<bool()>& done, qint64 limit_ms)
     {
-        const qint64 end = clock.Now_Ms() + limit_ms;
-        while (!done()) {
-            if (clock.Now_Ms() >= end)
-                return false;
-            clock.Advance(20);
-            QApplication::processEvents();
-        }
-        return true;
+        return Run_Virtual_Until(clock, done, limit_ms);
     }
     void Run(qint64 ms) { Run_Until([] { return false; }, ms); }
 
     // F1 ... F8, as the keyboard gives them.
-    void Tab(int index)
-    {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, Qt::Key_F1 + index, Qt::NoModifier);
-            event.setTimestamp(++key_time);
-            QApplication::sendEvent(window.get(), &event);
-        }
-        QApplication::processEvents();
-    }
+    void Tab(int index) { Key(Qt::Key_F1 + index, QString()); }
     void Key(int key, const QString& text)
     {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, key, Qt::NoModifier, text);
-            event.setTimestamp(++key_time);
-            QApplication::sendEvent(window.get(), &event);
-        }
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            Send_Key(window.get(), type, key, text, ++key_time);
         QApplication::processEvents();
     }
     int Shown_Tab() const

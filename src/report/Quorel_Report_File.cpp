@@ -168,6 +168,100 @@ std::pair<qsizetype, int> Longest_Line(const QByteArray& bytes)
     return {longest, longest_line};
 }
 
+// What the keys of a file say before it is read as a record.
+struct Key_Survey
+{
+    QStringList Problems;
+    bool Configuration_Keys = false;
+    std::array<qint64, 3> Columns{}, Rows{};   // highest numbers per grid
+    std::vector<Cell_Key> Cells;
+};
+
+// Every value the program reads must be one it takes as it stands.
+Key_Survey Survey_Keys(const Ini_File& ini)
+{
+    Key_Survey out;
+    QSet<QString> seen;
+    for (const Ini_File::Entry& entry : ini.Entries()) {
+        const QString& upper = entry.key;
+        if (seen.contains(upper))
+            continue;   // the first of duplicates counts
+        seen.insert(upper);
+        const QString value = entry.value.trimmed();
+        if (const auto record = Record_Keys().constFind(upper); record != Record_Keys().constEnd()) {
+            out.Configuration_Keys = true;
+            const QString problem = Record_Problem(*record, value);
+            if (!problem.isEmpty())
+                out.Problems << problem;
+        } else if (const QString map_key = Map_Key(upper); !map_key.isEmpty()) {
+            out.Configuration_Keys = true;
+            bool ok = false;
+            value.toInt(&ok, 10);
+            if (!ok)
+                out.Problems << QStringLiteral("%1 %2 is no whole number").arg(map_key, Quoted(value));
+        } else {
+            QString problem;
+            if (const std::optional<Cell_Key> cell = Parse_Cell_Key(upper, problem)) {
+                out.Configuration_Keys = true;
+                out.Cells.push_back(*cell);
+                out.Columns[size_t(cell->Kind)] = std::max(out.Columns[size_t(cell->Kind)], cell->First);
+                out.Rows[size_t(cell->Kind)] = std::max(out.Rows[size_t(cell->Kind)], cell->Second);
+            } else if (!problem.isEmpty()) {
+                out.Problems << problem;
+            }
+        }
+    }
+    return out;
+}
+
+// The grids' sizes from their keys: pressure columns of the factors and
+// gas offsets, petrol rows of the factors, voltage rows of both offsets.
+// The reason when they name no grids an ECU has.
+std::optional<QString> Size_Grids(const Key_Survey& keys, Factor_Grids& grids, bool& axes_known)
+{
+    const auto& columns = keys.Columns;
+    const auto& rows = keys.Rows;
+    const Factor_Grid_Geometry defaults;
+    qint64 c = columns[0] || columns[1] ? std::max(columns[0], columns[1]) : defaults.Press_Last + 1;
+    qint64 p = rows[0] ? rows[0] : defaults.Petrol_Last + 1;
+    qint64 v = rows[1] || rows[2] ? std::max(rows[1], rows[2]) : defaults.Volt_Last + 1;
+    // The petrol offsets are numbered as the column after the pressures.
+    if (columns[2] && !columns[0] && !columns[1])
+        c = columns[2] - 1;
+    // As many cells as the ECU's frame carries.
+    if (c < 1 || c > Factor_Grids::Frame_Limit || p > Factor_Grids::Frame_Limit || v > Factor_Grids::Frame_Limit
+        || c * (p + v) + v + 3 > Factor_Grids::Frame_Limit) {
+        return QStringLiteral("the correction grid keys name grids of %1 x %2 and %1 x %3 cells, more cells "
+                              "than an ECU has")
+            .arg(c)
+            .arg(p)
+            .arg(v);
+    }
+    for (const Cell_Key& cell : keys.Cells)
+        if (cell.Kind == 2 && cell.First != c + 1) {
+            return QStringLiteral("OFFSET_PETROL_%1_%2 does not fit the correction grids of the other keys "
+                                  "(their petrol offsets are numbered %3)")
+                .arg(cell.First)
+                .arg(cell.Second)
+                .arg(c + 1);
+        }
+    axes_known = c == defaults.Press_Last + 1 && p == defaults.Petrol_Last + 1 && v == defaults.Volt_Last + 1;
+    if (!axes_known) {
+        std::array<int, 12> words{};
+        words[1] = defaults.Press_Start;
+        words[2] = defaults.Press_Step;
+        words[3] = int(c - 1);
+        words[4] = defaults.Petrol_Start;
+        words[5] = defaults.Petrol_Step;
+        words[6] = int(p - 1);
+        words[9] = defaults.Volt_Start;
+        words[10] = defaults.Volt_Step;
+        words[11] = int(v - 1);
+        grids.Set_Geometry_From_Words(words);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Report_File Read_Report_File(const QString& path, const Model_Names& model_names, int charset)
@@ -190,92 +284,20 @@ Report_File Read_Report_File(const QString& path, const Model_Names& model_names
     Ini_File ini;
     ini.Parse(*bytes, charset);
 
-    // Every value the program reads must be one it takes as it stands.
-    QStringList problems;
-    QSet<QString> seen;
-    bool configuration_keys = false;
-    std::array<qint64, 3> columns{}, rows{};   // highest numbers per grid
-    std::vector<Cell_Key> cells;
-    for (const Ini_File::Entry& entry : ini.Entries()) {
-        const QString& upper = entry.key;
-        if (seen.contains(upper))
-            continue;   // the first of duplicates counts
-        seen.insert(upper);
-        const QString value = entry.value.trimmed();
-        if (const auto record = Record_Keys().constFind(upper); record != Record_Keys().constEnd()) {
-            configuration_keys = true;
-            const QString problem = Record_Problem(*record, value);
-            if (!problem.isEmpty())
-                problems << problem;
-        } else if (const QString map_key = Map_Key(upper); !map_key.isEmpty()) {
-            configuration_keys = true;
-            bool ok = false;
-            value.toInt(&ok, 10);
-            if (!ok)
-                problems << QStringLiteral("%1 %2 is no whole number").arg(map_key, Quoted(value));
-        } else {
-            QString problem;
-            if (const std::optional<Cell_Key> cell = Parse_Cell_Key(upper, problem)) {
-                configuration_keys = true;
-                cells.push_back(*cell);
-                columns[size_t(cell->Kind)] = std::max(columns[size_t(cell->Kind)], cell->First);
-                rows[size_t(cell->Kind)] = std::max(rows[size_t(cell->Kind)], cell->Second);
-            } else if (!problem.isEmpty()) {
-                problems << problem;
-            }
-        }
-    }
-    if (!configuration_keys) {
+    const Key_Survey keys = Survey_Keys(ini);
+    if (!keys.Configuration_Keys) {
         out.Error = QStringLiteral("holds no configuration keys: not a configuration file");
         return out;
     }
-    if (!problems.isEmpty()) {
-        out.Error = QStringLiteral("not a configuration file the program takes as it stands: ") + Problems_Text(problems);
+    if (!keys.Problems.isEmpty()) {
+        out.Error = QStringLiteral("not a configuration file the program takes as it stands: ")
+                    + Problems_Text(keys.Problems);
         return out;
     }
-
-    // The grids' sizes from their keys: pressure columns of the factors and
-    // gas offsets, petrol rows of the factors, voltage rows of both offsets.
     Factor_Grids& grids = *out.Grids;
-    const Factor_Grid_Geometry defaults;
-    qint64 c = columns[0] || columns[1] ? std::max(columns[0], columns[1]) : defaults.Press_Last + 1;
-    qint64 p = rows[0] ? rows[0] : defaults.Petrol_Last + 1;
-    qint64 v = rows[1] || rows[2] ? std::max(rows[1], rows[2]) : defaults.Volt_Last + 1;
-    // The petrol offsets are numbered as the column after the pressures.
-    if (columns[2] && !columns[0] && !columns[1])
-        c = columns[2] - 1;
-    // As many cells as the ECU's frame carries.
-    if (c < 1 || c > Factor_Grids::Frame_Limit || p > Factor_Grids::Frame_Limit || v > Factor_Grids::Frame_Limit
-        || c * (p + v) + v + 3 > Factor_Grids::Frame_Limit) {
-        out.Error = QStringLiteral("the correction grid keys name grids of %1 x %2 and %1 x %3 cells, more cells "
-                                   "than an ECU has")
-                        .arg(c)
-                        .arg(p)
-                        .arg(v);
+    if (const std::optional<QString> wrong = Size_Grids(keys, grids, out.Grid_Axes_Known)) {
+        out.Error = *wrong;
         return out;
-    }
-    for (const Cell_Key& cell : cells)
-        if (cell.Kind == 2 && cell.First != c + 1) {
-            out.Error = QStringLiteral("OFFSET_PETROL_%1_%2 does not fit the correction grids of the other keys "
-                                       "(their petrol offsets are numbered %3)")
-                            .arg(cell.First)
-                            .arg(cell.Second)
-                            .arg(c + 1);
-            return out;
-        }
-    out.Grid_Axes_Known = c == defaults.Press_Last + 1 && p == defaults.Petrol_Last + 1 && v == defaults.Volt_Last + 1;
-    if (!out.Grid_Axes_Known) {
-        std::array<int, 12> words{};
-        words[1] = defaults.Press_Start;
-        words[2] = defaults.Press_Step;
-        words[3] = int(c - 1);
-        words[4] = defaults.Petrol_Start;
-        words[5] = defaults.Petrol_Step;
-        words[6] = int(p - 1);
-        words[9] = defaults.Volt_Start;
-        words[10] = defaults.Volt_Step;
-        words[11] = int(v - 1);
-        grids.Set_Geometry_From_Words(words);
     }
 
     // As a program just started loads it with its Load button.

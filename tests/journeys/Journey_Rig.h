@@ -8,6 +8,8 @@
 
 #include "link/Connect_Rig.h"
 
+#include "Quorel_Offscreen_Window.h"
+
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
 
@@ -66,10 +68,7 @@ struct Journey_Rig : Connect_Rig
             return true;
         };
         window->Report_Dialogs.Show_Error = [this](QWidget*, const QString& text) { errors_shown.append(text); };
-        window->Create_Dialogs();
-        window->Start_Up();
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        Start_Offscreen_Window(*window);
         Settle();
     }
     ~Journey_Rig() { window.reset(); }
@@ -87,14 +86,7 @@ struct Journey_Rig : Connect_Rig
     // after limit_ms.
     bool Run_Until(const std::function<bool()>& pred, qint64 limit_ms = 10000)
     {
-        const qint64 end = clock.Now_Ms() + limit_ms;
-        while (!pred()) {
-            if (clock.Now_Ms() >= end)
-                return false;
-            clock.Advance(20);
-            QApplication::processEvents();
-        }
-        return true;
+        return Run_Virtual_Until(clock, pred, limit_ms);
     }
     void Run(qint64 ms) { Run_Until([] { return false; }, ms); }
 
@@ -126,15 +118,11 @@ struct Journey_Rig : Connect_Rig
     }
     void Key_Down(int key, const QString& text = QString(), bool repeat = false)
     {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text, repeat);
-        event.setTimestamp(++key_time);
-        QApplication::sendEvent(Key_Target(), &event);
+        Send_Key(Key_Target(), QEvent::KeyPress, key, text, ++key_time, repeat);
     }
     void Key_Up(int key, const QString& text = QString())
     {
-        QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        event.setTimestamp(++key_time);
-        QApplication::sendEvent(Key_Target(), &event);
+        Send_Key(Key_Target(), QEvent::KeyRelease, key, text, ++key_time);
     }
     void Key(int key, const QString& text = QString())
     {
