@@ -48,7 +48,7 @@ constexpr qint64 Warm_Up_Ms = 30'000;
 // Virtual time on each tab before its picture (the oscilloscope draws its
 // traces meanwhile).
 constexpr qint64 Tab_Ms = 1'000, Oscilloscope_Ms = 6'000;
-constexpr int Oscilloscope_Tab = 3;
+constexpr int Oscilloscope_Tab = Tab_Index(Tab_Id::Oscilloscope);
 
 int Fail(const QString& text, int rc = 1)
 {
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
         return Fail(QStringLiteral("the simulated ECU did not connect"));
     rig.Run(Warm_Up_Ms);
 
-    for (int tab = 0; tab < TForm_QuorelGAS::Tab_Count; ++tab) {
+    for (int tab = 0; tab < Tab_Count; ++tab) {
         rig.Tab(tab);
         if (rig.Shown_Tab() != tab)
             return Fail(QStringLiteral("F%1 did not show tab %2").arg(tab + 1).arg(tab));
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
         const QImage picture = rig.window->grab().toImage();
         if (tab == Oscilloscope_Tab)
             rig.Key(Qt::Key_S, QStringLiteral("s"));
-        const QString document = QFileInfo(Help_Document_Path(output, tab, language)).completeBaseName();
+        const QString document = QFileInfo(Help_Document_Path(output, Tab_At(tab), language)).completeBaseName();
         const QString path = output + QLatin1Char('/') + document + QStringLiteral(".png");
         QSaveFile file(path);
         if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())

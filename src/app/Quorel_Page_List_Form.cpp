@@ -14,8 +14,10 @@
 #include "assistants/Quorel_Wizard_Form.h"
 #include "assistants/Quorel_Priming_Form.h"
 #include "autocal/Quorel_AutoCLB_Form.h"
+#include "calibration/Quorel_Calibration_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "config/Quorel_Car_Num_File.h"
+#include "core/Quorel_Must_Find.h"
 #include "core/Quorel_Program_Info.h"
 #include "config/Quorel_Password_Form.h"
 #include "files/Quorel_CFG_Current.h"
@@ -38,7 +40,6 @@
 #include "scope/Quorel_Oscilloscope_Form.h"
 #include "settings/Quorel_Font_Form.h"
 #include "settings/Quorel_Settings_Form.h"
-#include "widgets/Quorel_Start_Stop_Form.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -63,7 +64,7 @@ namespace {
 Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
     auto* page = new General_Tab_Form(tab, program.Monitor, program.Live_Data, program.Link);
-    page->Window_Maximised = [&window]() { return window.Is_Maximised(); };
+    Must_Own(page->Window_Maximised.Own([&window]() { return window.Is_Maximised(); }), "general window state");
     Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
              "general indicator windows");
     return page;
@@ -78,35 +79,19 @@ void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Con
     Configuration_Commands& commands = page.Commands;
     Own_While(window, commands.Priming_Table, [&table]() { table.Toggle(); }, "priming table");
     Own_While(window, commands.Close_Priming_Table, [&table]() { table.Close(); }, "priming table closing");
-    if (auto* button = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_PG_PrimingTime"))) {
-        button->setCheckable(true);
-        QObject::connect(&table, &Priming_Table::Open_Changed, button, [button](bool open) {
-            const QSignalBlocker blocker(button);
-            button->setChecked(open);
-        });
-    }
-    QObject::connect(&table, &Priming_Table::Show_Time, tab, [tab](int seconds) {
-        if (auto* spin = tab->findChild<QSpinBox*>(QStringLiteral("UpDown_CFG_PG_PrimingTime"))) {
-            const QSignalBlocker blocker(spin);
-            spin->setValue(seconds);
-            spin->setAccessibleName(spin->text());
-        }
+    auto* button = Must_Find<QPushButton>(tab, "Button_CFG_PG_PrimingTime");
+    button->setCheckable(true);
+    QObject::connect(&table, &Priming_Table::Open_Changed, button, [button](bool open) {
+        const QSignalBlocker blocker(button);
+        button->setChecked(open);
+    });
+    auto* spin = Must_Find<QSpinBox>(tab, "UpDown_CFG_PG_PrimingTime");
+    QObject::connect(&table, &Priming_Table::Show_Time, tab, [spin](int seconds) {
+        const QSignalBlocker blocker(spin);
+        spin->setValue(seconds);
+        spin->setAccessibleName(spin->text());
     });
     QObject::connect(&table, &Priming_Table::Sensor_Changed, tab, [&page]() { page.Show(); });
-    // The oscilloscope's AUX-1 channel (its fourth) needs the sensor as well.
-    QObject::connect(&table, &Priming_Table::Sensor_Changed, &window, [&window, &program](bool valid) {
-        constexpr int AUX1_Channel = 3;
-        if (auto* box = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_OSC_TempAUX1"))) {
-            if (!valid && box->isChecked()) {
-                box->setChecked(false);
-                program.Scope.Set_View(AUX1_Channel, false);
-            }
-            box->setEnabled(valid);
-        }
-        for (const char* name : {"Label_OSC_TempAUX1", "Edit_OSC_TempAUX1"})
-            if (auto* control = window.findChild<QWidget*>(QLatin1String(name)))
-                control->setEnabled(valid);
-    });
 }
 
 // After each connection, once the ECU's configuration, map and grids are
@@ -170,11 +155,9 @@ Report_Input Program_Report(Quorel_Program& program)
 // "Report": a small menu, the PDF beside the car's file or the printer.
 void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page, QWidget* tab)
 {
-    auto* button = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_Report"));
+    auto* button = Must_Find<QPushButton>(tab, "Button_CFG_Report");
     Own_While(window, page.Commands.Report,
               [&program, &window, button]() {
-                  if (!button)
-                      return;
                   const auto proposal = [&program]() {
                       const QString folder = QFileInfo(Current_CFG_Path(program.App_Settings)).absolutePath();
                       return Report_Proposal(folder, Strip_Extension(program.App_Settings.CFG_File_Name));
@@ -191,7 +174,10 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                                             program.Config_News);
     QWidget* client = window.centralWidget();
     page->Window_Enabled = [client]() { return client->isEnabled(); };
-    new Dashboard_Views(program.Monitor, *page, tab);
+    auto* views = new Dashboard_Views(program.Monitor, *page, tab);
+    // The Calibration page, made after this one, carries a copy of the pump panel.
+    QObject::connect(&window, &TForm_QuorelGAS::Pages_Made, views,
+                     [views, &window]() { views->Add_Pump_Copy(window.Must_Page<Calibration_Page>().Pump_Panel()); });
 
     Link_Services& link = program.Link;
     Configuration_Commands& commands = page->Commands;
@@ -256,11 +242,11 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
               },
               "client files kept");
     QObject::connect(page, &Configuration_Tab_Form::Option_Chosen, search, [search](int) { search->Controls_Shown(); });
-    if (auto* archive = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Archive")))
-        QObject::connect(archive, &QPushButton::clicked, &window, [&window]() {
-            if (Dialog_Shells* dialogs = window.Dialogs())
-                Open_Client_Database(dialogs->Dialog("TForm_DTB"));
-        });
+    QObject::connect(Must_Find<QPushButton>(tab, "Button_CFG_User_Archive"), &QPushButton::clicked, &window,
+                     [&window]() {
+                         if (Dialog_Shells* dialogs = window.Dialogs())
+                             Open_Client_Database(dialogs->Dialog("TForm_DTB"));
+                     });
 
     Install_Difference_Report(program, window, page);
 
@@ -283,8 +269,8 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     Own_While(window, files.Visible_Tab,
               [&window]() {
                   switch (window.Current_Tab()) {
-                  case 1: return CFG_Load_Tab::Configuration;
-                  case 2: return CFG_Load_Tab::Calibration;
+                  case Tab_Id::Configuration: return CFG_Load_Tab::Configuration;
+                  case Tab_Id::Calibration: return CFG_Load_Tab::Calibration;
                   default: return CFG_Load_Tab::Other;
                   }
               },
@@ -331,6 +317,8 @@ Quorel_Page* Oscilloscope_Tab(Quorel_Program& program, TForm_QuorelGAS& window, 
               "indicators' oscilloscope state");
     Own_While(window, indicators.Oscilloscope_Texts, [page]() { return page->Value_Texts(); },
               "indicators' oscilloscope texts");
+    // The oscilloscope's AUX-1 channel needs the priming table's temperature sensor.
+    QObject::connect(&program.Priming, &Priming_Table::Sensor_Changed, page, &Oscilloscope_Page::Set_AUX1_Sensor);
     // A recording's sample shown by the slider reaches the windows at once.
     QObject::connect(page, &Oscilloscope_Page::Value_Texts_Changed, &indicators, [&indicators]() {
         if (indicators.Any_Open())
@@ -366,43 +354,30 @@ Quorel_Page* AutoCalibration_Tab(Quorel_Program& program, TForm_QuorelGAS& windo
         chart->Chart_Changed(QLocale().toString(program.Live_Data.Lambda / 100.0, 'f', 2));
     });
     // A changed map is shown on the Calibration tab while it is sent.
-    auto show_tab = [&window](int index) {
-        if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("PageControl_QuorelGAS")))
-            tabs->setCurrentIndex(index);
-    };
-    QObject::connect(&program.ACB, &Auto_Calibration::Show_Calibration_Tab, &window, [show_tab]() { show_tab(2); });
-    QObject::connect(&program.ACB, &Auto_Calibration::Show_Return_Tab, &window, [show_tab]() { show_tab(4); });
-    // A run locks the work mode, the wizard and the Configuration and
-    // Calibration tabs' controls (the tabs can still be looked at).
-    QObject::connect(&program.ACB, &Auto_Calibration::Run_Changed, &window, [&window, &program](bool running) {
-        for (const char* name : {"TabSheet_Configuration", "TabSheet_Calibration"})
-            if (auto* w = window.findChild<QWidget*>(QLatin1String(name)))
-                w->setEnabled(!running);
-        // The wizard stays locked while the configuration password locks the tabs.
-        if (auto* w = window.findChild<QWidget*>(QStringLiteral("Button_Step_by_Step")))
-            w->setEnabled(!running && program.Password.Configuration_Access);
-        if (auto* w = window.findChild<QWidget*>(QStringLiteral("Button_WorkMode")))
-            w->setEnabled(!running && program.Link.ECU_Connected);
-    });
+    QObject::connect(&program.ACB, &Auto_Calibration::Show_Calibration_Tab, &window,
+                     [&window]() { window.Show_Tab(Tab_Id::Calibration); });
+    QObject::connect(&program.ACB, &Auto_Calibration::Show_Return_Tab, &window,
+                     [&window]() { window.Show_Tab(Tab_Id::AutoCalibration); });
+    QObject::connect(&program.ACB, &Auto_Calibration::Run_Changed, &window, &TForm_QuorelGAS::Hold_For_Run);
     return page;
 }
 
 } // namespace
 
-std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
+Page_Registry Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
 {
     Quorel_Program* p = &program;
     TForm_QuorelGAS* w = &window;
-    return {
-        {"TabSheet_General", [p, w](QWidget* tab) { return General_Page(*p, *w, tab); }},
-        {"TabSheet_Configuration", [p, w](QWidget* tab) { return Configuration_Page(*p, *w, tab); }},
-        {"TabSheet_Calibration", [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
-        {"TabSheet_Oscilloscope", [p, w](QWidget* tab) { return Oscilloscope_Tab(*p, *w, tab); }},
-        {"TabSheet_AutoCalibration", [p, w](QWidget* tab) { return AutoCalibration_Tab(*p, *w, tab); }},
-        {"TabSheet_Errors", [p](QWidget* tab) { return new Errors_Tab_Form(tab, p->Monitor); }},
-        {"TabSheet_Settings", [p, w](QWidget* tab) { return Settings_Page(*p, *w, tab); }},
-        {"TabSheet_About", [w](QWidget* tab) { return new About_Page(tab, *w); }},
-    };
+    return {{
+        {Tab_Id::General, [p, w](QWidget* tab) { return General_Page(*p, *w, tab); }},
+        {Tab_Id::Configuration, [p, w](QWidget* tab) { return Configuration_Page(*p, *w, tab); }},
+        {Tab_Id::Calibration, [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
+        {Tab_Id::Oscilloscope, [p, w](QWidget* tab) { return Oscilloscope_Tab(*p, *w, tab); }},
+        {Tab_Id::AutoCalibration, [p, w](QWidget* tab) { return AutoCalibration_Tab(*p, *w, tab); }},
+        {Tab_Id::Errors, [p](QWidget* tab) { return new Errors_Tab_Form(tab, p->Monitor); }},
+        {Tab_Id::Settings, [p, w](QWidget* tab) { return Settings_Page(*p, *w, tab); }},
+        {Tab_Id::About, [w](QWidget* tab) { return new About_Page(tab, *w); }},
+    }};
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -319,12 +320,12 @@ void General_Tab_Form::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool g
     const int H = panel->height(), W = panel->width();
     int size = Row_Font_Size(n);
     const QWidget* main_window = window();
-    const bool maximised = Window_Maximised ? Window_Maximised()
+    const bool maximised = Window_Maximised.Owned() ? Window_Maximised()
                                             : main_window && (main_window->isMaximized() || main_window->isFullScreen());
     if (main_window && main_window != this && maximised) {
-        const QWidget* client = main_window->findChild<QWidget*>(QStringLiteral("Panel_QuorelGAS"));
-        const int client_height = client && client->parentWidget() ? client->parentWidget()->height()
-                                                                   : main_window->height();
+        const auto* frame = qobject_cast<const QMainWindow*>(main_window);
+        const QWidget* client = frame ? frame->centralWidget() : nullptr;
+        const int client_height = client ? client->height() : main_window->height();
         size = size * 2 * client_height / 853;
     }
     size += Graph_Data_Size;

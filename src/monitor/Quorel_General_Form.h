@@ -55,8 +55,8 @@ public:
     // injector rows' numbers: 2 petrol, 3 gas); the indicator windows own it.
     Owner_Slot<void(int window)> Open_Indicator;
     // Whether the main window is maximised (also when it fills the screen
-    // itself); unset: the window's own state.
-    std::function<bool()> Window_Maximised;
+    // itself); unowned: the window's own state.
+    Owner_Slot<bool()> Window_Maximised;
     // Font size added to the rows (settings "Graph_Data_Size").
     int Graph_Data_Size = 0;
 

@@ -51,6 +51,11 @@ public:
     // record. Unowned, the record's values are written as they are.
     Owner_Slot<void()> Window_State_To_Record;
 
+    // The port's name and "Setup Port", which the port search and the
+    // window's port setup keep up to date.
+    QLineEdit* Port_Name_Edit() const { return Edit_Port_Name; }
+    QPushButton* Setup_Port_Button() const { return Button_Setup_Port; }
+
 Q_SIGNALS:
     void Setup_Port_Clicked();
     void Setup_Font_Clicked();

@@ -6,7 +6,6 @@
 #include "scope/Quorel_Oscilloscope_Form.h"
 #include "calibration/Quorel_Calibration_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
-#include "widgets/Quorel_Start_Stop_Form.h"
 #include "calibration/Quorel_Calibration_Map.h"
 #include "config/Quorel_Config_Defaults.h"
 #include "link/Quorel_Serial_Virtual.h"
@@ -251,7 +250,7 @@ TEST_F(Main_Form_Test, Caption_And_Start_Tab_From_The_Settings)
     Preset("Position_Left", "40");
     Preset("Position_Top", "30");
     Make();
-    EXPECT_EQ(Pages()->currentIndex(), 5);
+    EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::Errors));
     EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(window->pos(), QPoint(40, 30));
     Show_Active();
@@ -262,18 +261,18 @@ TEST_F(Main_Form_Test, Function_Keys_Select_Tabs_And_Remember_Them)
 {
     Make();
     Show_Active();
-    for (int i = 7; i >= 0; --i) {
+    for (int i = Tab_Count - 1; i >= 0; --i) {
         Press(Qt::Key_F1 + i);
         EXPECT_EQ(Pages()->currentIndex(), i);
         EXPECT_EQ(context->App_Settings.Page_Number, i);
     }
     // Modifiers make it someone else's key.
     Press(Qt::Key_F3, QString(), Qt::ControlModifier);
-    EXPECT_EQ(Pages()->currentIndex(), 0);
+    EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::General));
     // A disabled page control takes no keys.
     Pages()->setEnabled(false);
     Press(Qt::Key_F4);
-    EXPECT_EQ(Pages()->currentIndex(), 0);
+    EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::General));
 }
 
 TEST_F(Main_Form_Test, Successive_Keys_Built_At_One_Address_Each_Act)
@@ -463,7 +462,7 @@ TEST_F(Main_Form_Test, Keys_Are_Ignored_While_A_Client_Text_Is_Edited)
     Press(Qt::Key_S, "s");
     Press(Qt::Key_F2);
     EXPECT_FALSE(QFile::exists(Ini_Path())) << "S saved the settings";
-    EXPECT_EQ(Pages()->currentIndex(), 6);
+    EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::Settings));
     EXPECT_EQ(edit->text(), "s");
 
     // Away from the edit, S on the Settings tab saves.
@@ -741,19 +740,20 @@ TEST_F(Main_Form_Test, Read_And_Write_Keys_Post_Their_Requests_While_Connected)
 {
     struct Case
     {
-        int tab;
+        Tab_Id tab;
         int key;
         bool save_load;
         int expected;
     };
     const Case cases[] = {
-        {1, Qt::Key_R, true, 3}, {1, Qt::Key_T, true, 2}, {2, Qt::Key_R, true, 3},
-        {2, Qt::Key_R, false, 5}, {2, Qt::Key_T, false, 4},
+        {Tab_Id::Configuration, Qt::Key_R, true, 3}, {Tab_Id::Configuration, Qt::Key_T, true, 2},
+        {Tab_Id::Calibration, Qt::Key_R, true, 3},   {Tab_Id::Calibration, Qt::Key_R, false, 5},
+        {Tab_Id::Calibration, Qt::Key_T, false, 4},
     };
     Make();
     Show_Active();
     for (const Case& c : cases) {
-        Pages()->setCurrentIndex(c.tab);
+        Pages()->setCurrentIndex(Tab_Index(c.tab));
         context->App_Settings.Save_Load_Data = c.save_load;
         context->Link.ECU_Connected = false;
         context->Link.Clear_Requests();
@@ -761,7 +761,7 @@ TEST_F(Main_Form_Test, Read_And_Write_Keys_Post_Their_Requests_While_Connected)
         EXPECT_EQ(context->Link.Pending_Request(), 0) << "nothing is posted without an ECU";
         context->Link.ECU_Connected = true;
         Press(c.key, QKeySequence(c.key).toString().toLower());
-        EXPECT_EQ(context->Link.Pending_Request(), c.expected) << "tab " << c.tab << " key " << c.key;
+        EXPECT_EQ(context->Link.Pending_Request(), c.expected) << "tab " << Tab_Name(c.tab) << " key " << c.key;
     }
 }
 
@@ -771,7 +771,7 @@ TEST_F(Main_Form_Test, D_Restores_The_Configuration_And_Map_Defaults)
     Show_Active();
     const Calibration_Map fresh;
     context->Calibration.Factor[3] = 1;
-    Pages()->setCurrentIndex(2);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Calibration));
     Press(Qt::Key_D, "d");
     EXPECT_EQ(context->Calibration.Factor, fresh.Factor);
 
@@ -779,7 +779,7 @@ TEST_F(Main_Form_Test, D_Restores_The_Configuration_And_Map_Defaults)
     Set_Config_Defaults(defaults, false, context->App_Settings.Name_Block_PIC);
     context->Config_Data.RPM_Filter = defaults.RPM_Filter + 7;
     context->Config_Data.RPM_Sensitiv = defaults.RPM_Sensitiv + 10;
-    Pages()->setCurrentIndex(1);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_D, "d");
     EXPECT_EQ(context->Config_Data.RPM_Filter, defaults.RPM_Filter);
     EXPECT_EQ(context->Config_Data.RPM_Sensitiv, defaults.RPM_Sensitiv);
@@ -796,7 +796,7 @@ TEST_F(Main_Form_Test, S_On_The_Configuration_Tab_Saves_The_Current_File)
     context->App_Settings.CFG_File_Path = dir.filePath("Config");
     context->App_Settings.CFG_File_Name = "AB123.cfg";
     QDir().mkpath(dir.filePath("Config"));
-    Pages()->setCurrentIndex(1);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_S, "s");
     Ini_File saved;
     ASSERT_TRUE(saved.Ini_Load(dir.filePath("Config/AB123.cfg")));
@@ -818,7 +818,7 @@ TEST_F(Main_Form_Test, S_Without_A_Car_Number_Asks_For_The_File_Name)
         ++asked;
         return answer;
     };
-    Pages()->setCurrentIndex(1);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_S, "s");
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "cancelled: nothing saved";
@@ -849,7 +849,7 @@ TEST_F(Main_Form_Test, L_On_The_Configuration_Tab_Loads_The_Chosen_File)
         proposed_folder = in;
         return std::optional<QString>(in + "/XY9.cfg");
     };
-    Pages()->setCurrentIndex(1);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_L, "l");
     EXPECT_EQ(proposed_folder, folder);
     EXPECT_EQ(context->Config_Data.PG_Delay, 42);

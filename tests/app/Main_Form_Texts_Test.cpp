@@ -207,7 +207,7 @@ TEST_F(Apply_Texts_Test, Channel_Row_And_Tabs_Fit_In_Both_Languages)
     Write_Language("Deutsch.lng", shipped.readAll());
     Make();
     window->showNormal();
-    Pages()->setCurrentIndex(3);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Oscilloscope));
     for (const char* language : {"English", "Deutsch"}) {
         SCOPED_TRACE(language);
         Choose(language);

@@ -16,6 +16,7 @@
 #include "monitor/Quorel_Value_Box_Widget.h"
 #include "sim/Quorel_Sim_Ecu.h"
 #include "sim/Quorel_Sim_Virtual.h"
+#include "Replace_Owner.h"
 
 #include <QDate>
 #include <QApplication>
@@ -83,7 +84,7 @@ protected:
     {
         return window->findChild<T*>(QLatin1String(name));
     }
-    QWidget* Page(int index) const { return Find<QTabWidget>("PageControl_QuorelGAS")->widget(index); }
+    QWidget* Page(Tab_Id tab) const { return Find<QTabWidget>("PageControl_QuorelGAS")->widget(Tab_Index(tab)); }
     bool Advance_Until(const std::function<bool()>& done, qint64 limit_ms)
     {
         for (qint64 t = 0; t < limit_ms; t += 20) {
@@ -161,7 +162,7 @@ TEST_F(Monitor_Pages, Read_On_Connection_Is_Noted_Then_Enables_The_ECU_Controls)
 TEST_F(Monitor_Pages, Configuration_Page_Shows_The_Switch_Panel_Lamps_And_The_Level)
 {
     ASSERT_TRUE(Connect());
-    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(1);
+    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Find<QPushButton>("Button_WorkMode")->click();   // Automat -> Gas
     auto* mode = Find<QLabel>("Panel_WorkMode");
     ASSERT_TRUE(Advance_Until([&]() { return mode->text() == "Gas"; }, 5000));
@@ -200,9 +201,9 @@ TEST_F(Monitor_Pages, Designed_Size_Captions_Fit_And_Nothing_Overlaps)
     QApplication::processEvents();
     ASSERT_EQ(window->Scale_Factor(), TForm_QuorelGAS::Scale_One);
     ASSERT_EQ(Find<QWidget>("PageControl_QuorelGAS")->size(), QSize(776, 452));
-    for (int page : {0, 5}) {
-        SCOPED_TRACE(page);
-        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(page);
+    for (const Tab_Id page : {Tab_Id::General, Tab_Id::Errors}) {
+        SCOPED_TRACE(Tab_Name(page));
+        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(page));
         QApplication::processEvents();
         QWidget* form = Placed_Children(Page(page)).front();
         EXPECT_LE(form->width(), Page(page)->width());
@@ -250,7 +251,7 @@ TEST_F(Monitor_Pages, Designed_Size_Captions_Fit_And_Nothing_Overlaps)
 TEST_F(Monitor_Pages, Clock_Value_Frame_Is_Whole_And_Clear_Of_Its_Unit)
 {
     window->showNormal();
-    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(5);
+    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Errors));
     QApplication::processEvents();
     auto* mhz = Find<QLabel>("Label_ERR_CPU_Freq_MHz");
     auto* unit = Find<QLabel>("Label_ERR_CPU_Freq_Dim");
@@ -346,7 +347,7 @@ TEST_F(Monitor_Pages, An_ECU_Error_Is_Listed_And_Cleared_By_The_Service_Command)
 TEST_F(Monitor_Pages, A_Click_Into_The_Error_List_Focuses_The_Page)
 {
     window->show();
-    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(5);
+    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Errors));
     QApplication::processEvents();
     auto* memo = Find<QPlainTextEdit>("Memo_ERR_Current");
     const QPointF at(10, 10);
@@ -456,13 +457,13 @@ TEST_F(Monitor_Pages, Every_Shown_Control_Names_What_It_Shows)
             EXPECT_EQ(widget->accessibleName(), shown) << where << ": " << widget->objectName().toStdString();
         }
     };
-    pages->setCurrentIndex(0);
+    pages->setCurrentIndex(Tab_Index(Tab_Id::General));
     clock.Advance(500);
     check("General");
-    pages->setCurrentIndex(5);
+    pages->setCurrentIndex(Tab_Index(Tab_Id::Errors));
     clock.Advance(500);
     check("Errors");
-    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     for (int row = 0; row < options->count(); ++row) {
                 window->findChild<Configuration_Tab_Form*>()->Select_Option(row);
         clock.Advance(300);
@@ -563,7 +564,7 @@ TEST_F(Monitor_Pages, Lambda_Chart_Follows_The_Decoded_Lambda)
 TEST_F(Monitor_Pages, Mimic_Lamps_Repaint_Only_When_Their_Colour_Changes)
 {
     // The Configuration page places the mimic; here it goes onto the page by hand.
-    const std::array<Led_Widget*, 7> leds = Build_Led_Mimic(Page(1), QPoint(10, 10), 20);
+    const std::array<Led_Widget*, 7> leds = Build_Led_Mimic(Page(Tab_Id::Configuration), QPoint(10, 10), 20);
     Dashboard& board = context->Monitor.Board;
     context->Live_Data.Work_Mode = 4;
     board.Show_Work_Mode(4);
@@ -598,12 +599,11 @@ TEST_F(Monitor_Pages, Injector_Rows_Follow_A_Rescaled_Panel)
 
     // Without a window manager the window fills the screen itself and is
     // maximised for the rows too, though its window state is normal.
-    ASSERT_TRUE(general->Window_Maximised) << "the main window tells the rows";
-    const auto own = general->Window_Maximised;
-    general->Window_Maximised = []() { return true; };
+    ASSERT_TRUE(general->Window_Maximised.Owned()) << "the main window tells the rows";
+    Replace_Owner(general->Window_Maximised, []() { return true; });
     panel->resize(panel->width() + 1, panel->height());
     EXPECT_EQ(general->Petrol_Number(0)->Pixel_Size(), 28 * 2 * window->centralWidget()->height() / 853);
-    general->Window_Maximised = own;
+    Replace_Owner(general->Window_Maximised, [w = window.get()]() { return w->Is_Maximised(); });
 
     // Maximised, the size follows the client height: 28 x 2 x height div 853.
     window->showMaximized();

@@ -344,7 +344,7 @@ TEST_F(CFG_Editor_Form_Test, CarNumberBoxNamesTheFile)
 {
     window->show();
     QApplication::setActiveWindow(window.get());
-    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(1);
+    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     form->Select_Option(13);
     auto* box = Find<QLineEdit>("Edit_CFG_Car_Num");
     box->setFocus();
@@ -540,7 +540,7 @@ protected:
     {
         window->show();
         QApplication::setActiveWindow(window.get());
-        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(1);
+        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
         form->Select_Option(option_row);
         QApplication::processEvents();
     }

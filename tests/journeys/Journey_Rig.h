@@ -157,8 +157,8 @@ struct Journey_Rig : Connect_Rig
         }
     }
     // F1 .. F8: the tabs.
-    void Tab(int index) { Key(Qt::Key_F1 + index); Settle(); }
-    int Shown_Tab() const { return Find<QTabWidget>("PageControl_QuorelGAS")->currentIndex(); }
+    void Tab(Tab_Id tab) { Key(Qt::Key_F1 + Tab_Index(tab)); Settle(); }
+    Tab_Id Shown_Tab() const { return Tab_At(Find<QTabWidget>("PageControl_QuorelGAS")->currentIndex()); }
 
     // A click into a box, and all its text selected, as a double click does.
     void Into(const char* name)
