@@ -87,8 +87,8 @@ struct Picture_Rig
         };
         window = std::make_unique<TForm_QuorelGAS>(*program);
         // Nothing is opened on the desktop, and no file dialog waits.
-        window->Open_Url = [](const QUrl&) { return true; };
-        window->Open_File_Dialog = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+        window->Open_Url.Release(), Must_Own(window->Open_Url.Own([](const QUrl&) { return true; }), "open action");
+        window->Open_File_Dialog.Release(), Must_Own(window->Open_File_Dialog.Own([](QWidget*, const QString&, const QString&, const QString&) { return QString(); }), "file dialog");
         window->Create_Dialogs();
         window->Start_Up();
         window->show();

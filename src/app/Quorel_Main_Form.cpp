@@ -110,12 +110,14 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
     setObjectName(QStringLiteral("Form_QuorelGAS"));
     Install_Font_Substitutes();
     Install_Accessible_Buttons();
-    Open_Url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    Open_File_Dialog = [](QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {
+    Must_Own(Open_Url.Own([](const QUrl& url) { return QDesktopServices::openUrl(url); }), "open action");
+    Must_Own(Open_File_Dialog.Own([](QWidget* owner, const QString& caption, const QString& folder,
+                                     const QString& filter) {
         return QFileDialog::getOpenFileName(owner, caption, folder, filter);
-    };
+    }),
+             "open-file dialog");
     Report_Dialogs.Open_PDF = [this](const QString& path) { Open_Document(path); };
-    Port_Setup = [this](QWidget* owner, const QString& current) -> std::optional<QString> {
+    Must_Own(Port_Setup.Own([this](QWidget* owner, const QString& current) -> std::optional<QString> {
         auto* real = dynamic_cast<Qt_Serial_Port*>(program_.ComPort.get());
         if (!real)
             return Port_Setup_Dialog(current, nullptr, owner);
@@ -124,7 +126,8 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
         if (chosen)
             real->Set_Line_Settings(line);
         return chosen;
-    };
+    }),
+             "port setup dialog");
     FormCreate();
 }
 
@@ -670,7 +673,7 @@ void TForm_QuorelGAS::PageControl_QuorelGASChange(int index)
 
 void TForm_QuorelGAS::Button_Setup_PortClick()
 {
-    if (!Port_Setup)
+    if (!Port_Setup.Owned())
         return;
     const std::optional<QString> chosen = Port_Setup(this, program_.App_Settings.Port_Name);
     if (!chosen)
@@ -695,7 +698,7 @@ void TForm_QuorelGAS::Button_Setup_PortClick()
 
 void TForm_QuorelGAS::Open_Document(const QString& path)
 {
-    if (Open_Url)
+    if (Open_Url.Owned())
         Open_Url(QUrl::fromLocalFile(path));   // a missing document shows nothing
 }
 
@@ -703,7 +706,8 @@ void TForm_QuorelGAS::Open_Help()
 {
     const QString path = Help_Document_Path(program_.Help_Folder(), Current_Tab(),
                                             program_.App_Settings.Language);
-    const Help_Failure failure = Open_Help_Document(path, Open_Url);
+    const Help_Failure failure =
+        Open_Help_Document(path, [this](const QUrl& url) { return Open_Url.Owned() && Open_Url(url); });
     if (failure != Help_Failure::None)
         Q_EMIT program_.Link.Events.Show_Message(Message_Window::Kind_Text, Help_Failure_Text(failure, path),
                                                  Message_Window::Colour_Red);
@@ -718,7 +722,7 @@ void TForm_QuorelGAS::Button_About_DiagramClick()
             return;
         }
     }
-    if (!Open_File_Dialog)
+    if (!Open_File_Dialog.Owned())
         return;
     // The dialog is titled like the About tab's button.
     const QString caption = Shown_Text(Must_Page<About_Page>().Diagram_Button()->text());
@@ -769,8 +773,7 @@ void TForm_QuorelGAS::Exit_Sequence()
 
     Settings_Class& settings = program_.App_Settings;
     Window_State_To_Settings();
-    if (Before_Settings_Write)
-        Before_Settings_Write();
+    Q_EMIT Settings_Writing();
     settings.Settings_Write();
 
     Replace_Launcher(settings.Program_Folder());

@@ -117,16 +117,17 @@ public:
     // Current content scale, Scale_One = designed size.
     int Scale_Factor() const { return scale_; }
 
-    // The platform's "open" action and the open-file dialog; tests replace them.
-    std::function<bool(const QUrl&)> Open_Url;
-    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
+    // The platform's "open" action and the open-file dialog, owned by the
+    // window from its creation; tests replace them.
+    Owner_Slot<bool(const QUrl&)> Open_Url;
+    Owner_Slot<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
         Open_File_Dialog;
     // The Load and Save dialogs of the configuration files; tests replace them.
     CFG_Dialog_Shell CFG_Dialogs = Default_CFG_Dialog_Shell();
     // The report's save and print dialogs; a written PDF opens through Open_Url.
     Report_Shell Report_Dialogs = Default_Report_Shell();
     // Port_Setup_Dialog; tests replace it.
-    std::function<std::optional<QString>(QWidget*, const QString&)> Port_Setup;
+    Owner_Slot<std::optional<QString>(QWidget*, const QString&)> Port_Setup;
 
     // What the button row and the About tab's buttons start in the modules.
     struct Window_Actions
@@ -135,8 +136,6 @@ public:
         Owner_Slot<void()> Gas_Fors_All, WorkMode, Step_by_Step, HEX_Loader, About_Help;
     };
     Window_Actions Actions;
-    // Runs at exit just before the settings file is written.
-    std::function<void()> Before_Settings_Write;
 
     // Hot keys are handled before the focused control sees them.
     bool FormKeyDown(QKeyEvent* event);
@@ -159,6 +158,8 @@ public:
     void Hold_For_Run(bool running);
 
 Q_SIGNALS:
+    // At exit, just before the settings file is written.
+    void Settings_Writing();
     // Every tab's page is made: wiring that needs a control of a page made
     // after its own finds it now.
     void Pages_Made();

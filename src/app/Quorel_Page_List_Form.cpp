@@ -121,14 +121,15 @@ void Install_Difference_Report(Quorel_Program& program, TForm_QuorelGAS& window,
             report->Show_Differences(path, differences);
     });
     // The ECU's values go into the file (with its history copy).
-    report->Keep_ECU_Values = [&program]() { program.CFG_Files.Save_Requested(); };
+    QObject::connect(report, &TForm_CFG_Diff::Keep_ECU_Values_Chosen, report,
+                     [&program]() { program.CFG_Files.Save_Requested(); });
     // The file's values are loaded and sent as the Transmit button sends.
-    report->Write_File_Values = [&program]() {
+    QObject::connect(report, &TForm_CFG_Diff::Write_File_Values_Chosen, report, [&program]() {
         if (!program.CFG_Files.Load(Current_CFG_Path(program.App_Settings)))
             return;
         if (program.Link.ECU_Connected)
             program.Link.Post_Request(Request::Write_Configuration);
-    };
+    });
 }
 
 // The report of the configuration as the tab shows it, with what the
@@ -448,10 +449,10 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
                                       [&program]() { return program.App_Settings.CFG_File_Path; }, owner);
         // The chosen client becomes the current file (the folder stays) and
         // is loaded: at once, or through the sequencer with an ECU.
-        clients->Load_Client = [&program](const QString& file_name) {
+        QObject::connect(clients, &TForm_DTB::Client_Chosen, clients, [&program](const QString& file_name) {
             program.App_Settings.CFG_File_Name = file_name;
             program.CFG_Files.Load_Chosen(Current_CFG_Path(program.App_Settings));
-        };
+        });
         return clients;
     }
     if (which == QLatin1String("TForm_QG_Drive"))

@@ -175,8 +175,7 @@ void TForm_DTB::Load_Selected()
         return;
     // The name comes from the folder listing, never from a file's text.
     const QString name = list_->Cell(current.row(), 0) + QStringLiteral(".cfg");
-    if (Load_Client)
-        Load_Client(name);
+    Q_EMIT Client_Chosen(name);
     close();
 }
 

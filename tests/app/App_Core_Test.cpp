@@ -193,12 +193,12 @@ TEST(Single_Instance, Newer_Instance_Closes_The_Older_And_Takes_Over)
     int first_closed = 0, second_closed = 0;
 
     Single_Instance first(name);
-    first.On_Close_Requested = [&]() { ++first_closed; };
+    QObject::connect(&first, &Single_Instance::Close_Requested, [&]() { ++first_closed; });
     EXPECT_FALSE(first.Start()) << "nobody to ask yet";
     EXPECT_TRUE(first.Listening());
 
     Single_Instance second(name);
-    second.On_Close_Requested = [&]() { ++second_closed; };
+    QObject::connect(&second, &Single_Instance::Close_Requested, [&]() { ++second_closed; });
     EXPECT_TRUE(second.Start()) << "the first instance was asked";
     EXPECT_TRUE(second.Listening());
     EXPECT_EQ(second.Older_Answer(), Single_Instance::Older::Closing);
@@ -219,8 +219,8 @@ TEST(Single_Instance, A_Busy_Older_Instance_Is_Waited_For)
     const QString name = "Busy_Test_" + QString::number(QCoreApplication::applicationPid());
     int first_closed = 0;
     auto first = std::make_unique<Single_Instance>(name);
-    first->On_Close_Requested = [&]() { ++first_closed; };
-    first->Busy = []() { return true; };
+    QObject::connect(first.get(), &Single_Instance::Close_Requested, [&]() { ++first_closed; });
+    ASSERT_TRUE(first->Busy.Own([]() { return true; }));
     first->Start();
 
     Single_Instance second(name);
@@ -255,7 +255,7 @@ TEST(Single_Instance, Other_Program_Names_Are_Left_Alone)
     const QString pid = QString::number(QCoreApplication::applicationPid());
     int closed = 0;
     Single_Instance first("Name_A_" + pid);
-    first.On_Close_Requested = [&]() { ++closed; };
+    QObject::connect(&first, &Single_Instance::Close_Requested, [&]() { ++closed; });
     first.Start();
     Single_Instance other("Name_B_" + pid);
     EXPECT_FALSE(other.Start());

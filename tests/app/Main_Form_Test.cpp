@@ -3,6 +3,7 @@
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Logo.h"
 #include "app/Quorel_Main_Form.h"
+#include "Replace_Owner.h"
 #include "scope/Quorel_Oscilloscope_Form.h"
 #include "calibration/Quorel_Calibration_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
@@ -68,15 +69,16 @@ protected:
         context = std::make_unique<Quorel_Program>(clock, std::move(virtual_port), dir.path(), program_name);
         context->Link.Frames.Port_Present = [](const QString& name) { return name == Virtual_Name; };
         window = std::make_unique<TForm_QuorelGAS>(*context);
-        window->Open_Url = [this](const QUrl& url) {
+        Replace_Owner(window->Open_Url, [this](const QUrl& url) {
             opened.append(url.toLocalFile());
             return false;
-        };
-        window->Open_File_Dialog = [this](QWidget*, const QString&, const QString& folder, const QString& filter) {
-            dialog_folder = folder;
-            dialog_filter = filter;
-            return dialog_answer;
-        };
+        });
+        Replace_Owner(window->Open_File_Dialog,
+                      [this](QWidget*, const QString&, const QString& folder, const QString& filter) {
+                          dialog_folder = folder;
+                          dialog_filter = filter;
+                          return dialog_answer;
+                      });
     }
 
     void Show_Active()
@@ -619,10 +621,10 @@ TEST_F(Main_Form_Test, First_Serial_Action_Leaves_An_Absent_Port_Closed)
 TEST_F(Main_Form_Test, Setup_Port_Reopens_The_Chosen_Port)
 {
     Make();
-    window->Port_Setup = [](QWidget*, const QString& current) -> std::optional<QString> {
+    Replace_Owner(window->Port_Setup, [](QWidget*, const QString& current) -> std::optional<QString> {
         EXPECT_EQ(current, "COM1");
         return Virtual_Name;
-    };
+    });
     port->Set_Port_Error();
     Find<QPushButton>("Button_Setup_Port")->click();
     EXPECT_EQ(context->App_Settings.Port_Name, Virtual_Name);

@@ -81,10 +81,10 @@ TEST_F(Help_Journeys, A_Failed_Open_Action_Is_Told_With_The_File)
     const QString path = rig.dir.filePath("Help/F8_Eng.pdf");
     Write_File(path, "%PDF-1.4");
     QStringList asked;
-    rig.window->Open_Url = [&asked](const QUrl& url) {
+    Replace_Owner(rig.window->Open_Url, [&asked](const QUrl& url) {
         asked.append(url.toLocalFile());
         return false;
-    };
+    });
     ASSERT_TRUE(rig.Connected_And_Polling());
     rig.Tab(Tab_Id::About);
     rig.Click("Button_About_Help");

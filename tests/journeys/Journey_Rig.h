@@ -10,6 +10,7 @@
 
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
+#include "Replace_Owner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,14 +46,14 @@ struct Journey_Rig : Connect_Rig
         if (before_start)
             before_start(dir.path());
         window = std::make_unique<TForm_QuorelGAS>(*context);
-        window->Open_Url = [this](const QUrl& url) {
+        Replace_Owner(window->Open_Url, [this](const QUrl& url) {
             opened.append(url.toLocalFile());
             return true;
-        };
-        window->Open_File_Dialog = [this](QWidget*, const QString&, const QString&, const QString&) {
+        });
+        Replace_Owner(window->Open_File_Dialog, [this](QWidget*, const QString&, const QString&, const QString&) {
             ++file_dialogs;
             return QString();
-        };
+        });
         window->Report_Dialogs.Save_File = [this](QWidget*, const QString&, const QString& proposal, const QString&) {
             save_proposals.append(proposal);
             return save_answer;
