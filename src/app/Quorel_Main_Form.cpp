@@ -443,7 +443,7 @@ void TForm_QuorelGAS::Wire_Link()
     Port_Search* search = &program_.Search;
     connect(search, &Port_Search::Button_Select_ComPort_Shown, this,
             [this](bool on) { Button_Select_ComPort->setVisible(on); });
-    Settings_Tab_Form* settings = &Must_Page<Settings_Tab_Form>();
+    Settings_Page* settings = &Must_Page<Settings_Page>();
     connect(search, &Port_Search::Edit_Port_Name_Changed, this,
             [settings](const QString& name) { settings->Port_Name_Edit()->setText(name); });
     connect(search, &Port_Search::Button_Setup_Port_Enabled, this,
@@ -681,7 +681,7 @@ void TForm_QuorelGAS::Button_Setup_PortClick()
     Settings_Class& settings = program_.App_Settings;
     settings.Port_Name = *chosen;
     settings.Preferred_Port = *chosen;
-    QLineEdit* edit = Must_Page<Settings_Tab_Form>().Port_Name_Edit();
+    QLineEdit* edit = Must_Page<Settings_Page>().Port_Name_Edit();
     edit->setText(*chosen);
     edit->setAccessibleName(*chosen);
     const auto& present = program_.Link.Frames.Port_Present;

@@ -158,7 +158,7 @@ void TForm_QuorelGAS::Apply_Fonts()
     }
 
     // The injector rows' numbers follow the value displays.
-    if (auto* general = Page<General_Tab_Form>()) {
+    if (auto* general = Page<General_Page>()) {
         general->Graph_Data_Size = f.Graph_Data_Size;
         general->Layout_Injector_Rows();
     }

@@ -61,9 +61,9 @@ bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
 namespace {
 
 
-Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+Quorel_Page* General_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
-    auto* page = new General_Tab_Form(tab, program.Monitor, program.Live_Data, program.Link);
+    auto* page = new General_Page(tab, program.Monitor, program.Live_Data, program.Link);
     Must_Own(page->Window_Maximised.Own([&window]() { return window.Is_Maximised(); }), "general window state");
     Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
              "general indicator windows");
@@ -72,7 +72,7 @@ Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWid
 
 // The priming table behind its toggle button; the single priming time shows
 // the time of now while the temperature sensor is valid.
-void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page,
+void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Page& page,
                            QWidget* tab)
 {
     Priming_Table& table = program.Priming;
@@ -154,7 +154,7 @@ Report_Input Program_Report(Quorel_Program& program)
 }
 
 // "Report": a small menu, the PDF beside the car's file or the printer.
-void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page, QWidget* tab)
+void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Page& page, QWidget* tab)
 {
     auto* button = Must_Find<QPushButton>(tab, "Button_CFG_Report");
     Own_While(window, page.Commands.Report,
@@ -169,9 +169,9 @@ void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configurat
               "configuration report");
 }
 
-Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+Quorel_Page* Configuration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
-    auto* page = new Configuration_Tab_Form(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
+    auto* page = new Configuration_Page(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
                                             program.Config_News);
     QWidget* client = window.centralWidget();
     page->Window_Enabled = [client]() { return client->isEnabled(); };
@@ -242,7 +242,7 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                   return clients.Listed() ? 0 : -1;
               },
               "client files kept");
-    QObject::connect(page, &Configuration_Tab_Form::Option_Chosen, search, [search](int) { search->Controls_Shown(); });
+    QObject::connect(page, &Configuration_Page::Option_Chosen, search, [search](int) { search->Controls_Shown(); });
     QObject::connect(Must_Find<QPushButton>(tab, "Button_CFG_User_Archive"), &QPushButton::clicked, &window,
                      [&window]() {
                          if (Dialog_Shells* dialogs = window.Dialogs())
@@ -279,15 +279,15 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     return page;
 }
 
-Quorel_Page* Settings_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+Quorel_Page* Settings_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
-    auto* page = new Settings_Tab_Form(tab, program.App_Settings);
-    QObject::connect(page, &Settings_Tab_Form::Setup_Port_Clicked, &window, &TForm_QuorelGAS::Button_Setup_PortClick);
-    QObject::connect(page, &Settings_Tab_Form::Form_Style_Changed, &window, &TForm_QuorelGAS::Apply_Form_Style);
-    QObject::connect(page, &Settings_Tab_Form::Setup_Font_Clicked, &window, &TForm_QuorelGAS::Button_Setup_FontClick);
+    auto* page = new Settings_Page(tab, program.App_Settings);
+    QObject::connect(page, &Settings_Page::Setup_Port_Clicked, &window, &TForm_QuorelGAS::Button_Setup_PortClick);
+    QObject::connect(page, &Settings_Page::Form_Style_Changed, &window, &TForm_QuorelGAS::Apply_Form_Style);
+    QObject::connect(page, &Settings_Page::Setup_Font_Clicked, &window, &TForm_QuorelGAS::Button_Setup_FontClick);
     Own_While(window, page->Window_State_To_Record, [&window]() { window.Window_State_To_Settings(); },
               "window state for the settings");
-    QObject::connect(page, &Settings_Tab_Form::Settings_Reloaded, &window, [&window, &program]() {
+    QObject::connect(page, &Settings_Page::Settings_Reloaded, &window, [&window, &program]() {
         // The face of the selected language as the file now holds it.
         if (Language().Load_Font_Keys)
             Language().Load_Font_Keys(Language());
@@ -370,13 +370,13 @@ Page_Registry Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
     Quorel_Program* p = &program;
     TForm_QuorelGAS* w = &window;
     return {{
-        {Tab_Id::General, [p, w](QWidget* tab) { return General_Page(*p, *w, tab); }},
-        {Tab_Id::Configuration, [p, w](QWidget* tab) { return Configuration_Page(*p, *w, tab); }},
+        {Tab_Id::General, [p, w](QWidget* tab) { return General_Tab(*p, *w, tab); }},
+        {Tab_Id::Configuration, [p, w](QWidget* tab) { return Configuration_Tab(*p, *w, tab); }},
         {Tab_Id::Calibration, [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
         {Tab_Id::Oscilloscope, [p, w](QWidget* tab) { return Oscilloscope_Tab(*p, *w, tab); }},
         {Tab_Id::AutoCalibration, [p, w](QWidget* tab) { return AutoCalibration_Tab(*p, *w, tab); }},
-        {Tab_Id::Errors, [p](QWidget* tab) { return new Errors_Tab_Form(tab, p->Monitor); }},
-        {Tab_Id::Settings, [p, w](QWidget* tab) { return Settings_Page(*p, *w, tab); }},
+        {Tab_Id::Errors, [p](QWidget* tab) { return new Errors_Page(tab, p->Monitor); }},
+        {Tab_Id::Settings, [p, w](QWidget* tab) { return Settings_Tab(*p, *w, tab); }},
         {Tab_Id::About, [w](QWidget* tab) { return new About_Page(tab, *w); }},
     }};
 }

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-Dashboard_Views::Dashboard_Views(Live_Monitor& monitor, Configuration_Tab_Form& configuration,
+Dashboard_Views::Dashboard_Views(Live_Monitor& monitor, Configuration_Page& configuration,
                                  QWidget* configuration_tab)
     : QObject(configuration_tab), monitor_(monitor), tab_(configuration_tab)
 {
@@ -21,9 +21,9 @@ Dashboard_Views::Dashboard_Views(Live_Monitor& monitor, Configuration_Tab_Form& 
     level0_ = Must_Find<QLineEdit>(configuration_tab, "Edit_CFG_Level0");
     level_picture_ = Must_Find<QLabel>(configuration_tab, "Image_CFG_Level_Sensor_Current");
     Dashboard* board = &monitor_.Board;
-    Configuration_Tab_Form* page = &configuration;
+    Configuration_Page* page = &configuration;
     // The level section reads the sample before the page shows its own values.
-    connect(page, &Configuration_Tab_Form::Live_Shown, this, [this]() { monitor_.Board.Level_Display(); });
+    connect(page, &Configuration_Page::Live_Shown, this, [this]() { monitor_.Board.Level_Display(); });
     connect(board, &Dashboard::Level_Mode_Changed, this, [this, page]() {
         const Dashboard& b = monitor_.Board;
         page->Show_Level_Mode(b.Level_Mode(), b.Level_Mode_Text(), b.Level_Mode_Hint());
@@ -31,7 +31,7 @@ Dashboard_Views::Dashboard_Views(Live_Monitor& monitor, Configuration_Tab_Form& 
     connect(board, &Dashboard::Level_Changed, this, &Dashboard_Views::Show_Level);
     connect(board, &Dashboard::Leds_Changed, this, &Dashboard_Views::Show_Leds);
     connect(board, &Dashboard::Pump_Changed, this, &Dashboard_Views::Show_Pump_Copies);
-    connect(&monitor_, &Live_Monitor::Threshold_Set, page, &Configuration_Tab_Form::Mark_Threshold_Set);
+    connect(&monitor_, &Live_Monitor::Threshold_Set, page, &Configuration_Page::Mark_Threshold_Set);
 }
 
 void Dashboard_Views::Show_Pump_Copies()

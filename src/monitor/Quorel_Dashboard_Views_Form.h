@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-class Configuration_Tab_Form;
+class Configuration_Page;
 class Live_Monitor;
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,7 @@ class QWidget;
 class Dashboard_Views : public QObject
 {
 public:
-    Dashboard_Views(Live_Monitor& monitor, Configuration_Tab_Form& configuration, QWidget* configuration_tab);
+    Dashboard_Views(Live_Monitor& monitor, Configuration_Page& configuration, QWidget* configuration_tab);
 
     // Another page's copy of the pump panel (the Configuration page's own is
     // known from the start).

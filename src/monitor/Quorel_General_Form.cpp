@@ -81,7 +81,7 @@ int Number_Percent(int n)
 
 } // namespace
 
-General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data,
+General_Page::General_Page(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data,
                                    const Link_State& link)
     : QWidget(page), monitor_(monitor), live_data_(live_data), link_(link)
 {
@@ -218,16 +218,16 @@ General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const L
     Update_General_Page();
 
     const Dashboard* board = &monitor_.Board;
-    connect(board, &Dashboard::Pump_Changed, this, &General_Tab_Form::Show_Pump);
-    connect(board, &Dashboard::Rows_Changed, this, &General_Tab_Form::Layout_Injector_Rows);
+    connect(board, &Dashboard::Pump_Changed, this, &General_Page::Show_Pump);
+    connect(board, &Dashboard::Rows_Changed, this, &General_Page::Layout_Injector_Rows);
     connect(board, &Dashboard::Charts_Changed, this,
             [this]() { Image_GEN_Lambda->Chart_Changed(Fixed(live_data_.Lambda / 100.0, 2)); });
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
 
-General_Tab_Form::~General_Tab_Form() = default;
+General_Page::~General_Page() = default;
 
-void General_Tab_Form::Page_Shown()
+void General_Page::Page_Shown()
 {
     // The averaging marks follow the Settings tab's boxes as well.
     Show_Averaging_Marks();
@@ -235,7 +235,7 @@ void General_Tab_Form::Page_Shown()
         Update_General_Page();
 }
 
-void General_Tab_Form::Apply_Texts()
+void General_Page::Apply_Texts()
 {
     Set_Caption(Label_GEN_PETROL, Text("Petrol"));
     Set_Caption(Label_GEN_GAS, Text("Gas"));
@@ -260,9 +260,9 @@ void General_Tab_Form::Apply_Texts()
     Show_Pump();
 }
 
-void General_Tab_Form::Set_Value(QLabel* panel, const QString& text) { Set_Caption(panel, text); }
+void General_Page::Set_Value(QLabel* panel, const QString& text) { Set_Caption(panel, text); }
 
-void General_Tab_Form::Update_General_Page()
+void General_Page::Update_General_Page()
 {
     const Live_Data_Record& live = live_data_;
     Set_Value(Panel_GEN_RPM, QString::number(live.RPM));
@@ -289,13 +289,13 @@ void General_Tab_Form::Update_General_Page()
     Show_Averaging_Marks();
 }
 
-void General_Tab_Form::Layout_Injector_Rows()
+void General_Page::Layout_Injector_Rows()
 {
     Layout_Rows(Panel_GEN_Petrol_Injectors, petrol_rows_, false);
     Layout_Rows(Panel_GEN_Gas_Injectors, gas_rows_, true);
 }
 
-void General_Tab_Form::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool gas)
+void General_Page::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool gas)
 {
     const int n = monitor_.Board.Injectors();
     if (int(rows.size()) != n) {
@@ -343,7 +343,7 @@ void General_Tab_Form::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool g
     }
 }
 
-void General_Tab_Form::Show_Pump()
+void General_Page::Show_Pump()
 {
     const Dashboard::Pump_Display& pump = monitor_.Board.Pump();
     Set_Colours(Panel_GEN_Pump_Status, pump.Panel_Colour, pump.Panel_Text_Colour);
@@ -365,7 +365,7 @@ void General_Tab_Form::Show_Pump()
     Button_GEN_Pump_Run->setVisible(pump.Run_Visible);
 }
 
-void General_Tab_Form::Show_Averaging_Marks()
+void General_Page::Show_Averaging_Marks()
 {
     const Live_Settings& settings = monitor_.Live.Settings;
     for (QLabel* mark : {Label_GEN_Petrol_A, Label_GEN_Gas_A})
@@ -373,7 +373,7 @@ void General_Tab_Form::Show_Averaging_Marks()
     Set_Colours(Label_GEN_Press_A, QColor(), settings.PRESS_Averaging ? Red : Black);
 }
 
-bool General_Tab_Form::eventFilter(QObject* watched, QEvent* event)
+bool General_Page::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && (watched == Panel_GEN_Petrol_Injectors || watched == Panel_GEN_Gas_Injectors)) {
         Layout_Rows(static_cast<QFrame*>(watched), watched == Panel_GEN_Gas_Injectors ? gas_rows_ : petrol_rows_,

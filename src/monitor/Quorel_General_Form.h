@@ -23,14 +23,14 @@ struct Live_Data_Record;
 
 // The General tab: injector rows, the value panels, the lambda chart and
 // the pump status panel, all showing Live_Data.
-class General_Tab_Form : public QWidget, public Quorel_Page
+class General_Page : public QWidget, public Quorel_Page
 {
     Q_OBJECT
 public:
     static constexpr int Designed_Width = 768, Designed_Height = 420;
 
-    General_Tab_Form(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data, const Link_State& link);
-    ~General_Tab_Form() override;
+    General_Page(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data, const Link_State& link);
+    ~General_Page() override;
 
     void Apply_Texts();
     QStringList ECU_Controls() const override { return {QStringLiteral("Button_GEN_Pump_Run")}; }

@@ -22,12 +22,12 @@ class Texts_Listener;
 // The controls of the Settings tab (TabSheet_Settings), placed by absolute
 // geometry on the given page and bound to the settings record: every control
 // writes its field at once; the file is written only on "Save" and at exit.
-class Settings_Tab_Form : public QObject, public Quorel_Page
+class Settings_Page : public QObject, public Quorel_Page
 {
     Q_OBJECT
 public:
-    Settings_Tab_Form(QWidget* page, Settings_Class& settings);
-    ~Settings_Tab_Form() override;
+    Settings_Page(QWidget* page, Settings_Class& settings);
+    ~Settings_Page() override;
 
     // Captions and hints of the tab from the selected language; runs at
     // creation and after each change of language, "English_Menu" or hints.

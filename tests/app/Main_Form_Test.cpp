@@ -480,7 +480,7 @@ TEST_F(Main_Form_Test, Letter_Keys_Reach_The_Module_Entry_Points)
     Make();
     Show_Active();
     QStringList calls;
-    Configuration_Commands& configuration = window->Page<Configuration_Tab_Form>()->Commands;
+    Configuration_Commands& configuration = window->Page<Configuration_Page>()->Commands;
     Replace_Owner(configuration.Save, [&]() { calls << "CFG_Save"; });
     Replace_Owner(configuration.Receive, [&]() { calls << "CFG_Receive"; });
     Replace_Owner(window->Page<Calibration_Page>()->Commands.Transmit, [&]() { calls << "CLB_Transmit"; });

@@ -267,7 +267,7 @@ TEST_F(Monitor_Pages, Clock_Value_Frame_Is_Whole_And_Clear_Of_Its_Unit)
 
 TEST_F(Monitor_Pages, Injector_Rows_Fit_For_Every_Injector_Count)
 {
-    General_Tab_Form* general = window->Page<General_Tab_Form>();
+    General_Page* general = window->Page<General_Page>();
     for (int n : {2, 3, 4, 5, 6, 8}) {
         context->Config_Data.Inject_Num = n;
         context->Config_Changed();
@@ -291,7 +291,7 @@ TEST_F(Monitor_Pages, Live_Values_Reach_The_General_And_Errors_Pages)
     auto* rpm = Find<QLabel>("Panel_GEN_RPM");
     EXPECT_EQ(rpm->text(), QString::number(context->Live_Data.RPM));
     EXPECT_EQ(rpm->accessibleName(), rpm->text());
-    General_Tab_Form* general = window->Page<General_Tab_Form>();
+    General_Page* general = window->Page<General_Page>();
     ASSERT_EQ(general->Row_Count(), 4);
     EXPECT_NE(general->Petrol_Number(0)->Text(), "0.00");
     EXPECT_EQ(general->Petrol_Bar(0)->Value(), context->Live_Data.Petrol_Time[0]);
@@ -364,9 +364,9 @@ TEST_F(Monitor_Pages, Petrol_Bars_Scale_To_The_Calibration_Map)
     for (size_t k = 0; k < context->Calibration.Petrol_Time.size(); ++k)
         context->Calibration.Petrol_Time[k] = int(1500 * (k + 1));   // largest 13500
 
-    window->Page<General_Tab_Form>()->Update_General_Page();
-    EXPECT_EQ(window->Page<General_Tab_Form>()->Petrol_Bar(0)->Maximum(), 13500);
-    EXPECT_EQ(window->Page<General_Tab_Form>()->Gas_Bar(0)->Maximum(), 32000);
+    window->Page<General_Page>()->Update_General_Page();
+    EXPECT_EQ(window->Page<General_Page>()->Petrol_Bar(0)->Maximum(), 13500);
+    EXPECT_EQ(window->Page<General_Page>()->Gas_Bar(0)->Maximum(), 32000);
 }
 
 TEST_F(Monitor_Pages, Clock_Change_Shows_Progress_Then_The_New_Clock)
@@ -465,7 +465,7 @@ TEST_F(Monitor_Pages, Every_Shown_Control_Names_What_It_Shows)
     check("Errors");
     pages->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     for (int row = 0; row < options->count(); ++row) {
-                window->findChild<Configuration_Tab_Form*>()->Select_Option(row);
+                window->findChild<Configuration_Page*>()->Select_Option(row);
         clock.Advance(300);
         check("Configuration row " + std::to_string(row + 1));
     }
@@ -555,7 +555,7 @@ TEST_F(Monitor_Pages, Lambda_Chart_Follows_The_Decoded_Lambda)
     context->Config_Data.Lambda_ON = true;
     context->Config_Changed();
     ASSERT_TRUE(Connect());
-    Strip_Chart_Widget* chart = window->Page<General_Tab_Form>()->Chart();
+    Strip_Chart_Widget* chart = window->Page<General_Page>()->Chart();
     const QString name = chart->accessibleName();
     EXPECT_EQ(name, Find<QLabel>("Panel_GEN_Lambda")->text());
     EXPECT_GT(context->Monitor.Board.Chart(0).Index(), 0);
@@ -587,7 +587,7 @@ TEST_F(Monitor_Pages, Injector_Rows_Follow_A_Rescaled_Panel)
 {
     window->showNormal();
     QApplication::processEvents();
-    General_Tab_Form* general = window->Page<General_Tab_Form>();
+    General_Page* general = window->Page<General_Page>();
     auto* panel = Find<QWidget>("Panel_GEN_Petrol_Injectors");
     ASSERT_FALSE(window->isMaximized());
     EXPECT_EQ(general->Petrol_Number(0)->Pixel_Size(), 28);   // four injectors

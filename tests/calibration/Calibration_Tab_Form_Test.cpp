@@ -130,7 +130,7 @@ struct Tab_Rig : Window_Rig
     void Show_Grid(Grid_Kind kind)
     {
         Show_Tab(Tab_Id::Configuration);
-        window->Page<Configuration_Tab_Form>()->Select_Option(10 + int(kind));
+        window->Page<Configuration_Page>()->Select_Option(10 + int(kind));
         Settle();
     }
 

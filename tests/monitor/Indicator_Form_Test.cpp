@@ -408,7 +408,7 @@ TEST_F(Indicators_On_The_Pages, Each_Value_Opens_Its_Window)
 
     // The numbers of the injector rows: petrol 2, gas 3.
     rig->Show_Tab(Tab_Id::General);
-    auto* general = rig->window->Page<General_Tab_Form>();
+    auto* general = rig->window->Page<General_Page>();
     ASSERT_GT(general->Row_Count(), 0);
     for (const auto& [box, n] : {std::pair{general->Petrol_Number(0), 2}, std::pair{general->Gas_Number(0), 3}}) {
         Mouse(box, QEvent::MouseButtonPress, {2, 2});
@@ -417,7 +417,7 @@ TEST_F(Indicators_On_The_Pages, Each_Value_Opens_Its_Window)
     }
 
     // The grids: a double click on a cell opens the window of its live cell.
-    auto* page = rig->window->Page<Configuration_Tab_Form>();
+    auto* page = rig->window->Page<Configuration_Page>();
     rig->Show_Tab(Tab_Id::Configuration);
     const char* grids[] = {"StringGrid_CFG_Cor_Fac", "StringGrid_CFG_OffSet_Gas", "StringGrid_CFG_OffSet_Petrol"};
     for (int k = 0; k < 3; ++k) {
