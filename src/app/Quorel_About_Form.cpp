@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_About: the About tab.
+
 #include "app/Quorel_About_Form.h"
 
 #include "app/Quorel_Main_Form.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_About: the About tab.
+
 #pragma once
 
 #include "widgets/Quorel_Page.h"

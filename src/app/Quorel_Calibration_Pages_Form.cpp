@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Calibration: the Calibration tab's wiring.
+
 // The Calibration tab and the correction grids over the Configuration tab,
 // wired to the map, the grids, their editors and the undo history.
 

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: the main window.
+
 #include "app/Quorel_Main_Form.h"
 
 #include "settings/Quorel_Font_Settings.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: the main window.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"

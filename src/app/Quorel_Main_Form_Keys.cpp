@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: the main window's hot keys.
+
 #include "app/Quorel_Main_Form.h"
 
 #include "widgets/Quorel_Page.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: its tabs and dialogs, each wired to its module.
+
 // The tabs of the main window and the dialogs with a window of their own:
 // each module's page, made on its tab and wired to the records and the
 // other modules it works with.

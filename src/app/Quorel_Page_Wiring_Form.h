@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: helpers of the tabs' wiring.
+
 #pragma once
 
 // Helpers of the tabs' wiring (Quorel_Page_List_Form.cpp and the files

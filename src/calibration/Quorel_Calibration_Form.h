@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Calibration: the Calibration tab.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"

@@ -1,3 +1,5 @@
+// TForm_CFG_Diff: the report of a car file that differs from the ECU.
+
 #include "files/Quorel_CFG_Diff_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"

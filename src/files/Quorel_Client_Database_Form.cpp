@@ -1,3 +1,5 @@
+// TForm_DTB: the client database.
+
 #include "files/Quorel_Client_Database_Form.h"
 
 #include "files/Quorel_Client_List.h"

@@ -1,3 +1,5 @@
+// TForm_DTB: the client database.
+
 #pragma once
 
 #include <QDialog>

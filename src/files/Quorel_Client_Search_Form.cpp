@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Configuration: the client search.
+
 #include "files/Quorel_Client_Search_Form.h"
 
 #include "config/Quorel_Configuration.h"

@@ -1,3 +1,5 @@
+// TForm_Loader: the launcher's splash window.
+
 #include "launcher/Quorel_Launcher_Form.h"
 
 #include "core/Quorel_Jpeg.h"

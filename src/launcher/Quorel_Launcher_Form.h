@@ -1,3 +1,5 @@
+// TForm_Loader: the launcher's splash window.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Configuration: the dashboard's displays on the tab.
+
 #include "monitor/Quorel_Dashboard_Views_Form.h"
 
 #include "config/Quorel_CFG_Editor_Form.h"

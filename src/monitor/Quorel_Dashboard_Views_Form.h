@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Configuration: the dashboard's displays on the tab.
+
 #pragma once
 
 #include "widgets/Quorel_Led_Widget.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Errors: the Errors tab.
+
 #include "monitor/Quorel_Errors_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Errors: the Errors tab.
+
 #pragma once
 
 #include "widgets/Quorel_Page.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_General: the General tab.
+
 #include "monitor/Quorel_General_Form.h"
 
 #include "core/Quorel_Live_Data.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_General: the General tab.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Oscilloscope: the Oscilloscope tab.
+
 #include "scope/Quorel_Oscilloscope_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"

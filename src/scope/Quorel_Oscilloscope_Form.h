@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Oscilloscope: the Oscilloscope tab.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"

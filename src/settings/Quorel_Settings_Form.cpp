@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Settings: the Settings tab.
+
 #include "settings/Quorel_Settings_Form.h"
 
 #include "settings/Quorel_Settings.h"

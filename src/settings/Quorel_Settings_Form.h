@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Settings: the Settings tab.
+
 #pragma once
 
 #include "widgets/Quorel_Page.h"
