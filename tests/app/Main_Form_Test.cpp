@@ -34,6 +34,9 @@
 
 namespace {
 
+// The function key that selects a tab.
+int Tab_Key(Tab_Id tab) { return Qt::Key_F1 + Tab_Index(tab); }
+
 // A value panel or fitting caption draws its text as large as fits: what it
 // shows is measured with that font.
 [[maybe_unused]] QFontMetrics Shown_Metrics(const QWidget* widget, const QString& text)
@@ -141,10 +144,10 @@ TEST_F(Main_Form_Test, Eight_Tabs_In_Order_With_Their_Captions)
     EXPECT_NE(Find<QWidget>("Panel_QuorelGAS"), nullptr);
     EXPECT_TRUE(Find<QWidget>("Panel_QuorelGAS")->isAncestorOf(pages));
     // The Settings tab holds its controls, the About tab its buttons.
-    EXPECT_TRUE(pages->widget(6)->isAncestorOf(Find<QWidget>("Button_Setup_Port")));
+    EXPECT_TRUE(pages->widget(Tab_Index(Tab_Id::Settings))->isAncestorOf(Find<QWidget>("Button_Setup_Port")));
     for (const char* name : {"Button_About_Diagram", "Button_HEX_Loader", "Button_About_Help", "GroupBox_About_HotKey",
                              "GroupBox_About_Select_CLB_Point", "GroupBox_About_Program", "Label_About_F10"})
-        EXPECT_TRUE(pages->widget(7)->isAncestorOf(Find<QWidget>(name))) << name;
+        EXPECT_TRUE(pages->widget(Tab_Index(Tab_Id::About))->isAncestorOf(Find<QWidget>(name))) << name;
     EXPECT_EQ(Find<QPushButton>("Button_About_Diagram")->text(), "\"I\" diagram");
     EXPECT_TRUE(Find<QWidget>("GroupBox_About_Work")->isHidden());
 }
@@ -300,13 +303,13 @@ TEST_F(Main_Form_Test, F10_Closes_And_Writes_The_Settings)
 {
     Make();
     Show_Active();
-    Press(Qt::Key_F3);
+    Press(Tab_Key(Tab_Id::Calibration));
     ASSERT_FALSE(QFile::exists(Ini_Path()));
     Press(Qt::Key_F10);
     EXPECT_FALSE(window->isVisible());
     Ini_File ini;
     ASSERT_TRUE(ini.Ini_Load(Ini_Path()));
-    EXPECT_EQ(ini.Ini_Read_Int("Page_Number"), 2);
+    EXPECT_EQ(ini.Ini_Read_Int("Page_Number"), Tab_Index(Tab_Id::Calibration));
     EXPECT_EQ(ini.Ini_Read_Bool("Full_Screen"), true);
 }
 
@@ -439,9 +442,9 @@ TEST_F(Main_Form_Test, H_Opens_The_Help_Document_Of_The_Tab)
     Make();
     Show_Active();
     context->App_Settings.Language = "Deutsch";
-    Press(Qt::Key_F5);
+    Press(Tab_Key(Tab_Id::AutoCalibration));
     Press(Qt::Key_H, "h");
-    Press(Qt::Key_F2);
+    Press(Tab_Key(Tab_Id::Configuration));
     Press(Qt::Key_H, "h");
     EXPECT_EQ(opened, QStringList({dir.filePath("Help/F5-1_Deu.pdf"), dir.filePath("Help/F2_Deu.pdf")}));
     Press(Qt::Key_H, "h", Qt::AltModifier);
@@ -452,8 +455,8 @@ TEST_F(Main_Form_Test, Keys_Are_Ignored_While_A_Client_Text_Is_Edited)
 {
     Make();
     Show_Active();
-    Press(Qt::Key_F7);
-    auto* edit = new QLineEdit(Pages()->widget(6));
+    Press(Tab_Key(Tab_Id::Settings));
+    auto* edit = new QLineEdit(Pages()->widget(Tab_Index(Tab_Id::Settings)));
     edit->setObjectName("Edit_CFG_Car_Num");
     edit->setGeometry(500, 300, 100, 24);
     edit->show();
@@ -462,7 +465,7 @@ TEST_F(Main_Form_Test, Keys_Are_Ignored_While_A_Client_Text_Is_Edited)
     ASSERT_EQ(QApplication::focusWidget(), edit);
 
     Press(Qt::Key_S, "s");
-    Press(Qt::Key_F2);
+    Press(Tab_Key(Tab_Id::Configuration));
     EXPECT_FALSE(QFile::exists(Ini_Path())) << "S saved the settings";
     EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::Settings));
     EXPECT_EQ(edit->text(), "s");
@@ -496,17 +499,17 @@ TEST_F(Main_Form_Test, Letter_Keys_Reach_The_Module_Entry_Points)
     });
     Replace_Owner(window->Actions.Gas_Fors, [&](int i) { calls << QString("Gas %1").arg(i); });
 
-    Press(Qt::Key_F2);
+    Press(Tab_Key(Tab_Id::Configuration));
     Press(Qt::Key_S, "s");
     Press(Qt::Key_R, "r");
-    Press(Qt::Key_F3);
+    Press(Tab_Key(Tab_Id::Calibration));
     Press(Qt::Key_T, "t");
     Press(Qt::Key_Left);
     Press(Qt::Key_Up);
     Press(Qt::Key_7, "7");
-    Press(Qt::Key_F4);
+    Press(Tab_Key(Tab_Id::Oscilloscope));
     Press(Qt::Key_S, "s");
-    Press(Qt::Key_F1);
+    Press(Tab_Key(Tab_Id::General));
     Press(Qt::Key_R, "r");   // nothing on the General tab
     // Injector buttons are off while no ECU is connected; with eight
     // injectors all eight can be forced.
@@ -548,11 +551,11 @@ TEST_F(Main_Form_Test, Averaging_Is_One_Setting_For_Both_Tabs_And_The_Decoding)
     QApplication::sendEvent(mark, &press);
     EXPECT_FALSE(context->App_Settings.GEN_Averaging);
     EXPECT_FALSE(context->Monitor.Live.Settings.GEN_Averaging) << "the decoding reads the settings record";
-    Press(Qt::Key_F7);
+    Press(Tab_Key(Tab_Id::Settings));
     EXPECT_FALSE(box->isChecked()) << "the Settings tab shows the General tab's change";
     box->click();
     EXPECT_TRUE(context->App_Settings.GEN_Averaging);
-    Press(Qt::Key_F1);
+    Press(Tab_Key(Tab_Id::General));
     EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << "the mark shows averaging on";
 }
 
@@ -562,7 +565,7 @@ TEST_F(Main_Form_Test, Enable_ECU_Controls_Covers_Buttons_That_Exist)
     // A control of another tab, by its name.
     auto* receive = Find<QPushButton>("Button_CFG_Receiv");
     ASSERT_NE(receive, nullptr);
-    ASSERT_TRUE(Pages()->widget(1)->isAncestorOf(receive));
+    ASSERT_TRUE(Pages()->widget(Tab_Index(Tab_Id::Configuration))->isAncestorOf(receive));
     window->Enable_ECU_Controls(true);
     EXPECT_TRUE(receive->isEnabled());
     EXPECT_TRUE(Find<QWidget>("Button_WorkMode")->isEnabled());

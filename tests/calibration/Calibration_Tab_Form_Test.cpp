@@ -150,7 +150,7 @@ struct Tab_Rig : Window_Rig
     bool Hot_Keys_Act()
     {
         const int shown = Pages()->currentIndex();
-        Key(Qt::Key_F3);
+        Key(Qt::Key_F1 + Tab_Index(Tab_Id::Calibration));
         const bool acted = Pages()->currentIndex() == Tab_Index(Tab_Id::Calibration);
         Pages()->setCurrentIndex(shown);
         return acted;

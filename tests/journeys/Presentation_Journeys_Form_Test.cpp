@@ -71,7 +71,7 @@ TEST_F(Presentation, Save_After_Default_Writes_The_Windows_Place_And_Tab)
     rig.Key(Qt::Key_S, "s");
     Ini_File ini;
     ASSERT_TRUE(ini.Ini_Load(rig.dir.filePath("QuorelGAS.ini")));
-    EXPECT_EQ(ini.Ini_Read_Int("Page_Number"), 6);
+    EXPECT_EQ(ini.Ini_Read_Int("Page_Number"), Tab_Index(Tab_Id::Settings));
     EXPECT_EQ(ini.Ini_Read_Int("Position_Left"), rig.window->pos().x());
     EXPECT_EQ(ini.Ini_Read_Int("Position_Top"), rig.window->pos().y());
 }
