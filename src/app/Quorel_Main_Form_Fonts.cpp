@@ -28,9 +28,9 @@ constexpr std::array<const char*, 30> Caption_Labels = {
     "Label_ACB_Gas", "Label_ACB_Lambda", "Label_ACB_RPM", "Label_ACB_SCR_Type_Name", "Label_ACB_SCR_Type",
     "Label_ACB_SCR_Order_Name", "Label_ACB_SCR_Order", "Label_ACB_Process", "Label_ACB_Prompt", "Label_ACB_SCR"};
 
-constexpr std::array<const char*, 20> Value_Displays = {
+constexpr std::array<const char*, 19> Value_Displays = {
     "Panel_GEN_Pump_Status", "Panel_GEN_RPM", "Panel_GEN_Power", "Panel_GEN_Lambda", "Panel_GEN_PressInject",
-    "Panel_GEN_TempAUX1", "Panel_CFG_Pump_Status", "Panel_CLB_Lambda", "Panel_CLB_Pressure", "Panel_CLB_Power",
+    "Panel_GEN_TempAUX1", "Panel_CLB_Lambda", "Panel_CLB_Pressure", "Panel_CLB_Power",
     "Panel_CLB_Pump_Status", "Panel_CLB_RPM", "Panel_CLB_Gas", "Panel_CLB_Petrol", "Panel_CLB_Factor",
     "Panel_ACB_Pet_Pet", "Panel_ACB_Pet_Gas", "Panel_ACB_Gas", "Panel_ACB_Lambda", "Panel_ACB_RPM"};
 

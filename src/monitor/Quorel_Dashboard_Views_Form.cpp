@@ -16,7 +16,6 @@ Dashboard_Views::Dashboard_Views(Live_Monitor& monitor, Configuration_Page& conf
     : QObject(configuration_tab), monitor_(monitor), tab_(configuration_tab)
 {
     // The Configuration page's displays, made by the page before this.
-    pump_copies_.push_back(Must_Find<QLabel>(configuration_tab, "Panel_CFG_Pump_Status"));
     for (size_t i = 0; i < leds_.size(); ++i)
         leds_[i] = Must_Find<Led_Widget>(configuration_tab, Led_Names[i]);
     level_current_ = Must_Find<QLineEdit>(configuration_tab, "Edit_CFG_Level_Current");
@@ -40,7 +39,7 @@ void Dashboard_Views::Show_Pump_Copies()
 {
     if (!tab_)
         return;
-    // The Configuration and Calibration pages carry copies of the panel.
+    // Other pages carry copies of the panel (the Calibration page one).
     const Dashboard::Pump_Display& pump = monitor_.Board.Pump();
     for (QLabel* copy : pump_copies_)
         if (copy) {

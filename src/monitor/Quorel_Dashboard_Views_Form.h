@@ -25,8 +25,7 @@ class Dashboard_Views : public QObject
 public:
     Dashboard_Views(Live_Monitor& monitor, Configuration_Page& configuration, QWidget* configuration_tab);
 
-    // Another page's copy of the pump panel (the Configuration page's own is
-    // known from the start).
+    // Another page's copy of the pump panel.
     void Add_Pump_Copy(QLabel* copy);
 
 private:
