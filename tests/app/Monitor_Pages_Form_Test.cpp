@@ -563,8 +563,12 @@ TEST_F(Monitor_Pages, Lambda_Chart_Follows_The_Decoded_Lambda)
 
 TEST_F(Monitor_Pages, Mimic_Lamps_Repaint_Only_When_Their_Colour_Changes)
 {
-    // The Configuration page places the mimic; here it goes onto the page by hand.
-    const std::array<Led_Widget*, 7> leds = Build_Led_Mimic(Page(Tab_Id::Configuration), QPoint(10, 10), 20);
+    // The mimic the Configuration page places.
+    std::array<Led_Widget*, 7> leds{};
+    for (size_t i = 0; i < leds.size(); ++i) {
+        leds[i] = Page(Tab_Id::Configuration)->findChild<Led_Widget*>(QLatin1String(Led_Names[i]));
+        ASSERT_NE(leds[i], nullptr) << Led_Names[i];
+    }
     Dashboard& board = context->Monitor.Board;
     context->Live_Data.Work_Mode = 4;
     board.Show_Work_Mode(4);
