@@ -264,7 +264,7 @@ struct Station
     void Show_Client_Rows()
     {
         Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentWidget(Find<QWidget>("TabSheet_Configuration"));
-        window->findChild<Configuration_Tab_Form*>()->Select_Option(13);
+        window->findChild<Configuration_Page*>()->Select_Option(13);
         QApplication::processEvents();
     }
     // Archive pressed: the time until every client is listed, sorted by the

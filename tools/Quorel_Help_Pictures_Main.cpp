@@ -49,7 +49,7 @@ constexpr qint64 Warm_Up_Ms = 30'000;
 // Virtual time on each tab before its picture (the oscilloscope draws its
 // traces meanwhile).
 constexpr qint64 Tab_Ms = 1'000, Oscilloscope_Ms = 6'000;
-constexpr int Oscilloscope_Tab = 3;
+constexpr int Oscilloscope_Tab = Tab_Index(Tab_Id::Oscilloscope);
 
 int Fail(const QString& text, int rc = 1)
 {
@@ -88,8 +88,8 @@ struct Picture_Rig
         };
         window = std::make_unique<TForm_QuorelGAS>(*program);
         // Nothing is opened on the desktop, and no file dialog waits.
-        window->Open_Url = [](const QUrl&) { return true; };
-        window->Open_File_Dialog = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+        window->Open_Url.Release(), Must_Own(window->Open_Url.Own([](const QUrl&) { return true; }), "open action");
+        window->Open_File_Dialog.Release(), Must_Own(window->Open_File_Dialog.Own([](QWidget*, const QString&, const QString&, const QString&) { return QString(); }), "file dialog");
         Start_Offscreen_Window(*window);
         Run(100);
     }
@@ -177,7 +177,7 @@ int main(int argc, char** argv)
         return Fail(QStringLiteral("the simulated ECU did not connect"));
     rig.Run(Warm_Up_Ms);
 
-    for (int tab = 0; tab < TForm_QuorelGAS::Tab_Count; ++tab) {
+    for (int tab = 0; tab < Tab_Count; ++tab) {
         rig.Tab(tab);
         if (rig.Shown_Tab() != tab)
             return Fail(QStringLiteral("F%1 did not show tab %2").arg(tab + 1).arg(tab));
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
         const QImage picture = rig.window->grab().toImage();
         if (tab == Oscilloscope_Tab)
             rig.Key(Qt::Key_S, QStringLiteral("s"));
-        const QString document = QFileInfo(Help_Document_Path(output, tab, language)).completeBaseName();
+        const QString document = QFileInfo(Help_Document_Path(output, Tab_At(tab), language)).completeBaseName();
         const QString path = output + QLatin1Char('/') + document + QStringLiteral(".png");
         QSaveFile file(path);
         if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())

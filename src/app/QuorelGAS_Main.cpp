@@ -120,13 +120,13 @@ int main(int argc, char** argv)
     window->Create_Dialogs();
     QPointer<TForm_QuorelGAS> window_guard(window);
     // A firmware upload is never cut off: the close waits for its end.
-    instance.Busy = [&program]() { return program.Loader.Transfer_Running(); };
-    instance.On_Close_Requested = [window_guard, &program]() {
+    Must_Own(instance.Busy.Own([&program]() { return program.Loader.Transfer_Running(); }), "instance busy");
+    QObject::connect(&instance, &Single_Instance::Close_Requested, [window_guard, &program]() {
         program.Loader.When_Idle([window_guard]() {
             if (window_guard)
                 window_guard->close();
         });
-    };
+    });
 
     // The demo's simulated ECU answers on a pseudo-terminal in this process.
     std::unique_ptr<Ecu_Simulator> demo_ecu;
@@ -138,11 +138,12 @@ int main(int argc, char** argv)
         demo_server = std::make_unique<Sim_Pty_Server>(*demo_ecu, clock);
         if (demo_server->Start()) {
             // The demo's device is not kept as the user's port.
-            window->Before_Settings_Write = [&program, port_name = program.App_Settings.Port_Name,
-                                             search = program.App_Settings.Search_Port]() {
-                program.App_Settings.Port_Name = port_name;
-                program.App_Settings.Search_Port = search;
-            };
+            QObject::connect(window, &TForm_QuorelGAS::Settings_Writing,
+                             [&program, port_name = program.App_Settings.Port_Name,
+                              search = program.App_Settings.Search_Port]() {
+                                 program.App_Settings.Port_Name = port_name;
+                                 program.App_Settings.Search_Port = search;
+                             });
             program.App_Settings.Port_Name = demo_server->Slave_Path();
             program.App_Settings.Search_Port = false;
             demo_server->On_Slave_Path_Changed = [&program](const QString& path) {

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_About: the About tab.
+
 #include "app/Quorel_About_Form.h"
 
 #include "app/Quorel_Main_Form.h"
@@ -73,11 +75,6 @@ constexpr std::array<std::pair<const char*, const char*>, 4> About_Boxes = {{
     {"GroupBox_About_Program", "Program"},
     {"GroupBox_About_Work", "Work"},
 }};
-
-// The tabs the F keys select, in their order.
-constexpr std::array<const char*, 8> Tab_Names = {
-    "TabSheet_General", "TabSheet_Configuration", "TabSheet_Calibration", "TabSheet_Oscilloscope",
-    "TabSheet_AutoCalibration", "TabSheet_Errors", "TabSheet_Settings", "TabSheet_About"};
 
 QString Caption_Of(const char* key, const QString& fallback)
 {
@@ -259,8 +256,9 @@ void About_Page::Apply_Texts()
     };
     for (size_t i = 0; i < About_Hot_Key_Lines.size(); ++i) {
         const About_Line& line = About_Hot_Key_Lines[i];
-        const QString action = line.action ? Action_Text(line)
-                                           : Caption_Text(QLatin1String(Tab_Names[i]), QLatin1String(Tab_Names[i]));
+        // The lines of the F keys name the tab each key selects.
+        const char* tab = Tab_Name(Tab_At(int(i)));
+        const QString action = line.action ? Action_Text(line) : Caption_Text(QLatin1String(tab), QLatin1String(tab));
         Set_Caption(control(line.name), line_text(line, action));
     }
     for (const About_Line& line : About_Point_Lines)

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_About: the About tab.
+
 #pragma once
 
 #include "widgets/Quorel_Page.h"
@@ -30,6 +32,8 @@ public:
     void Layout_About_Boxes();
     // About_Box_Texts: the two boxes' texts in the selected language.
     void About_Box_Texts();
+    // "I" diagram: the window's diagram file dialog takes its caption.
+    QPushButton* Diagram_Button() const { return Button_About_Diagram; }
 
 private:
     void Show_Work(const Configuration_Class& config);

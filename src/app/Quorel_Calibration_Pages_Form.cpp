@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Calibration: the Calibration tab's wiring.
+
 // The Calibration tab and the correction grids over the Configuration tab,
 // wired to the map, the grids, their editors and the undo history.
 
@@ -168,13 +170,13 @@ Quorel_Page* Calibration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, Q
     return page;
 }
 
-void Install_Factor_Grids(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page,
+void Install_Factor_Grids(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Page& page,
                           QWidget* tab)
 {
-    auto* grids = new Factor_Grids_Form(program.Grids, tab, Configuration_Tab_Form::Option_List_Rect(),
-                                        Configuration_Tab_Form::Option_Area_Rect(),
-                                        Configuration_Tab_Form::Factor_Controls_Rect());
-    QObject::connect(&page, &Configuration_Tab_Form::Option_Chosen, grids, &Factor_Grids_Form::Option_Chosen);
+    auto* grids = new Factor_Grids_Form(program.Grids, tab, Configuration_Page::Option_List_Rect(),
+                                        Configuration_Page::Option_Area_Rect(),
+                                        Configuration_Page::Factor_Controls_Rect());
+    QObject::connect(&page, &Configuration_Page::Option_Chosen, grids, &Factor_Grids_Form::Option_Chosen);
     grids->Option_Chosen(page.Selected_Option());
     Must_Own(grids->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
              "grid indicator windows");

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: the dialog windows it makes hidden at start.
+
 #include "app/Quorel_Dialog_Shells_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: the dialog windows it makes hidden at start.
+
 #pragma once
 
 #include <QDialog>

@@ -7,9 +7,10 @@
 
 QString Language_Prefix(const QString& language) { return language.left(3); }
 
-QString Help_Document_Path(const QString& help_folder, int tab, const QString& language)
+QString Help_Document_Path(const QString& help_folder, Tab_Id tab, const QString& language)
 {
-    return help_folder + QStringLiteral("/F") + QString::number(tab + 1) + (tab == 4 ? QStringLiteral("-1") : QString())
+    return help_folder + QStringLiteral("/F") + QString::number(Tab_Index(tab) + 1)
+           + (tab == Tab_Id::AutoCalibration ? QStringLiteral("-1") : QString())
            + QChar('_') + Language_Prefix(language) + QStringLiteral(".pdf");
 }
 

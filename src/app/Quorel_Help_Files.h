@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Quorel_Tab_Id.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -10,8 +12,9 @@
 // diagram pictures ("Deutsch" -> "Deu").
 QString Language_Prefix(const QString& language);
 
-// Help folder + "/F" + (tab + 1) + ("-1" on tab 4) + "_" + prefix + ".pdf".
-QString Help_Document_Path(const QString& help_folder, int tab, const QString& language);
+// Help folder + "/F" + (place of the tab + 1) + ("-1" on the AutoCalibration
+// tab) + "_" + prefix + ".pdf".
+QString Help_Document_Path(const QString& help_folder, Tab_Id tab, const QString& language);
 
 // Why a help document did not open.
 enum class Help_Failure

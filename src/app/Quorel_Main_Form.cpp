@@ -1,15 +1,19 @@
+// TForm_QuorelGAS: the main window.
+
 #include "app/Quorel_Main_Form.h"
 
 #include "settings/Quorel_Font_Settings.h"
 
 #include "widgets/Quorel_Accessible_Button_Widget.h"
 
+#include "app/Quorel_About_Form.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Help_Files.h"
 #include "app/Quorel_Launcher_Replace.h"
 #include "app/Quorel_Logo.h"
 #include "app/Quorel_Program.h"
 #include "core/Quorel_Jpeg.h"
+#include "core/Quorel_Must_Find.h"
 #include "core/Quorel_Program_Info.h"
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Language_State.h"
@@ -20,6 +24,7 @@
 #include "settings/Quorel_Font_Form.h"
 #include "settings/Quorel_Font_Keys.h"
 #include "settings/Quorel_Ini.h"
+#include "settings/Quorel_Settings_Form.h"
 #include "widgets/Quorel_Page.h"
 
 #include <QAbstractSpinBox>
@@ -107,12 +112,14 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
     setObjectName(QStringLiteral("Form_QuorelGAS"));
     Install_Font_Substitutes();
     Install_Accessible_Buttons();
-    Open_Url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    Open_File_Dialog = [](QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {
+    Must_Own(Open_Url.Own([](const QUrl& url) { return QDesktopServices::openUrl(url); }), "open action");
+    Must_Own(Open_File_Dialog.Own([](QWidget* owner, const QString& caption, const QString& folder,
+                                     const QString& filter) {
         return QFileDialog::getOpenFileName(owner, caption, folder, filter);
-    };
+    }),
+             "open-file dialog");
     Report_Dialogs.Open_PDF = [this](const QString& path) { Open_Document(path); };
-    Port_Setup = [this](QWidget* owner, const QString& current) -> std::optional<QString> {
+    Must_Own(Port_Setup.Own([this](QWidget* owner, const QString& current) -> std::optional<QString> {
         auto* real = dynamic_cast<Qt_Serial_Port*>(program_.ComPort.get());
         if (!real)
             return Port_Setup_Dialog(current, nullptr, owner);
@@ -121,7 +128,8 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
         if (chosen)
             real->Set_Line_Settings(line);
         return chosen;
-    };
+    }),
+             "port setup dialog");
     FormCreate();
 }
 
@@ -198,7 +206,7 @@ void TForm_QuorelGAS::FormCreate()
     Enable_ECU_Controls(false);
     Apply_Window_Position();
     Apply_Form_Style(settings.Form_Style);
-    Select_Tab(qBound(0, settings.Page_Number, int(pages_.size()) - 1));
+    Select_Tab(Tab_At(qBound(0, settings.Page_Number, Tab_Count - 1)));
 
     qApp->installEventFilter(this);
     created_ = true;
@@ -234,19 +242,23 @@ void TForm_QuorelGAS::Build_Pages()
 {
     // Every tab exists before any page is made: a page may look for another
     // page's controls by name.
-    const std::vector<Page_Registration> registered = Registered_Pages(program_, *this);
-    for (const Page_Registration& r : registered) {
+    const Page_Registry registered = Registered_Pages(program_, *this);
+    for (const Tab_Id id : All_Tabs()) {
+        // A registration out of its place would put a page on another tab.
+        if (registered[size_t(Tab_Index(id))].Tab != id)
+            qFatal("Tab registered out of its place: %s", Tab_Name(id));
         auto* tab = new QWidget;
-        tab->setObjectName(QLatin1String(r.Tab_Name));
-        const QString caption = Caption_Of(r.Tab_Name, QLatin1String(r.Tab_Name));
+        tab->setObjectName(QLatin1String(Tab_Name(id)));
+        const QString caption = Caption_Of(Tab_Name(id), QLatin1String(Tab_Name(id)));
         tab->setAccessibleName(caption);
         PageControl_QuorelGAS->addTab(tab, caption);
     }
     PageControl_QuorelGAS->setAccessibleName(PageControl_QuorelGAS->tabText(0));
-    for (size_t i = 0; i < registered.size(); ++i) {
-        QWidget* tab = PageControl_QuorelGAS->widget(int(i));
-        pages_.push_back({registered[i].Tab_Name, tab, registered[i].Make(tab)});
+    for (const Tab_Id id : All_Tabs()) {
+        QWidget* tab = Tab_Widget(id);
+        pages_.push_back({Tab_Name(id), tab, registered[size_t(Tab_Index(id))].Make(tab)});
     }
+    Q_EMIT Pages_Made();
 }
 
 void TForm_QuorelGAS::Build_Button_Row()
@@ -359,14 +371,27 @@ void TForm_QuorelGAS::Show_Gas_Buttons()
 void TForm_QuorelGAS::Show_Live()
 {
     // Only the visible page shows the sample.
-    const int tab = Current_Tab();
-    if (tab >= 0 && tab < int(pages_.size()) && pages_[size_t(tab)].page)
+    const int tab = Tab_Index(Current_Tab());
+    if (tab < int(pages_.size()) && pages_[size_t(tab)].page)
         pages_[size_t(tab)].page->Show_Live();
 }
 
 void TForm_QuorelGAS::Set_Pages_Enabled(bool on) { PageControl_QuorelGAS->setEnabled(on); }
 
-int TForm_QuorelGAS::Current_Tab() const { return PageControl_QuorelGAS->currentIndex(); }
+void TForm_QuorelGAS::Hold_For_Run(bool running)
+{
+    for (const Tab_Id tab : {Tab_Id::Configuration, Tab_Id::Calibration})
+        Tab_Widget(tab)->setEnabled(!running);
+    // The wizard stays locked while the configuration password locks the tabs.
+    Button_Step_by_Step->setEnabled(!running && program_.Password.Configuration_Access);
+    Button_WorkMode->setEnabled(!running && program_.Link.ECU_Connected);
+}
+
+Tab_Id TForm_QuorelGAS::Current_Tab() const { return Tab_At(PageControl_QuorelGAS->currentIndex()); }
+
+void TForm_QuorelGAS::Show_Tab(Tab_Id tab) { PageControl_QuorelGAS->setCurrentIndex(Tab_Index(tab)); }
+
+QWidget* TForm_QuorelGAS::Tab_Widget(Tab_Id tab) const { return PageControl_QuorelGAS->widget(Tab_Index(tab)); }
 
 void TForm_QuorelGAS::Create_Dialogs()
 {
@@ -380,7 +405,7 @@ void TForm_QuorelGAS::Create_Dialogs()
     // child and must stay usable.
     Message_Window* messages = &program_.Link.Messages;
     connect(messages, &Message_Window::Program_Blocked, this, [this]() {
-        Select_Tab(0);
+        Select_Tab(Tab_Id::General);
         centralWidget()->setEnabled(false);
     });
     connect(messages, &Message_Window::Program_End_Requested, this, [this]() { close(); });
@@ -420,14 +445,11 @@ void TForm_QuorelGAS::Wire_Link()
     Port_Search* search = &program_.Search;
     connect(search, &Port_Search::Button_Select_ComPort_Shown, this,
             [this](bool on) { Button_Select_ComPort->setVisible(on); });
-    connect(search, &Port_Search::Edit_Port_Name_Changed, this, [this](const QString& name) {
-        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit_Port_Name")))
-            edit->setText(name);
-    });
-    connect(search, &Port_Search::Button_Setup_Port_Enabled, this, [this](bool on) {
-        if (QWidget* button = Control(QStringLiteral("Button_Setup_Port")))
-            button->setEnabled(on);
-    });
+    Settings_Page* settings = &Must_Page<Settings_Page>();
+    connect(search, &Port_Search::Edit_Port_Name_Changed, this,
+            [settings](const QString& name) { settings->Port_Name_Edit()->setText(name); });
+    connect(search, &Port_Search::Button_Setup_Port_Enabled, this,
+            [settings](bool on) { settings->Setup_Port_Button()->setEnabled(on); });
     const Link_Events* events = &program_.Link.Events;
     connect(events, &Link_Events::Connected, this, [this]() {
         Button_Select_ComPort->hide();
@@ -447,7 +469,7 @@ void TForm_QuorelGAS::Wire_Link()
         Button_Step_by_Step->setEnabled(on && !program_.ACB.Running());
     });
     connect(password, &Password_Control::Caption_Changed, this, &TForm_QuorelGAS::Refresh_Caption);
-    connect(password, &Password_Control::Show_First_Tab, this, [this]() { Select_Tab(0); });
+    connect(password, &Password_Control::Show_First_Tab, this, [this]() { Select_Tab(Tab_Id::General); });
 }
 
 // ---------------------------------------------------------------- texts
@@ -623,20 +645,20 @@ void TForm_QuorelGAS::Show_Error_Status(const QString& text)
     Panel_ErrorStatus->setVisible(!text.isEmpty());
 }
 
-QWidget* TForm_QuorelGAS::Control(const QString& name) const { return findChild<QWidget*>(name); }
+QWidget* TForm_QuorelGAS::Control(const QString& name) const { return Must_Find<QWidget>(this, name); }
 
 void TForm_QuorelGAS::Enable_ECU_Controls(bool on)
 {
     Button_WorkMode->setEnabled(on);
     for (const Page_Entry& entry : pages_)
         for (const QString& name : entry.page->ECU_Controls())
-            if (auto* control = entry.tab->findChild<QWidget*>(name))
-                control->setEnabled(on);
+            Must_Find<QWidget>(entry.tab, name)->setEnabled(on);
     program_.Monitor.Board.Set_Gas_Buttons_Enabled(on);
 }
 
-void TForm_QuorelGAS::Select_Tab(int index)
+void TForm_QuorelGAS::Select_Tab(Tab_Id tab)
 {
+    const int index = Tab_Index(tab);
     if (PageControl_QuorelGAS->currentIndex() != index)
         PageControl_QuorelGAS->setCurrentIndex(index);   // runs the tab change through the signal
     else
@@ -653,7 +675,7 @@ void TForm_QuorelGAS::PageControl_QuorelGASChange(int index)
 
 void TForm_QuorelGAS::Button_Setup_PortClick()
 {
-    if (!Port_Setup)
+    if (!Port_Setup.Owned())
         return;
     const std::optional<QString> chosen = Port_Setup(this, program_.App_Settings.Port_Name);
     if (!chosen)
@@ -661,10 +683,9 @@ void TForm_QuorelGAS::Button_Setup_PortClick()
     Settings_Class& settings = program_.App_Settings;
     settings.Port_Name = *chosen;
     settings.Preferred_Port = *chosen;
-    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("Edit_Port_Name"))) {
-        edit->setText(*chosen);
-        edit->setAccessibleName(*chosen);
-    }
+    QLineEdit* edit = Must_Page<Settings_Page>().Port_Name_Edit();
+    edit->setText(*chosen);
+    edit->setAccessibleName(*chosen);
     const auto& present = program_.Link.Frames.Port_Present;
     if (present && present(*chosen)) {
         Serial_Port& port = *program_.ComPort;
@@ -679,15 +700,16 @@ void TForm_QuorelGAS::Button_Setup_PortClick()
 
 void TForm_QuorelGAS::Open_Document(const QString& path)
 {
-    if (Open_Url)
+    if (Open_Url.Owned())
         Open_Url(QUrl::fromLocalFile(path));   // a missing document shows nothing
 }
 
 void TForm_QuorelGAS::Open_Help()
 {
-    const QString path = Help_Document_Path(program_.Help_Folder(), PageControl_QuorelGAS->currentIndex(),
+    const QString path = Help_Document_Path(program_.Help_Folder(), Current_Tab(),
                                             program_.App_Settings.Language);
-    const Help_Failure failure = Open_Help_Document(path, Open_Url);
+    const Help_Failure failure =
+        Open_Help_Document(path, [this](const QUrl& url) { return Open_Url.Owned() && Open_Url(url); });
     if (failure != Help_Failure::None)
         Q_EMIT program_.Link.Events.Show_Message(Message_Window::Kind_Text, Help_Failure_Text(failure, path),
                                                  Message_Window::Colour_Red);
@@ -702,11 +724,10 @@ void TForm_QuorelGAS::Button_About_DiagramClick()
             return;
         }
     }
-    if (!Open_File_Dialog)
+    if (!Open_File_Dialog.Owned())
         return;
     // The dialog is titled like the About tab's button.
-    auto* button = findChild<QPushButton*>(QStringLiteral("Button_About_Diagram"));
-    const QString caption = button ? Shown_Text(button->text()) : Text("Button_About_Diagram");
+    const QString caption = Shown_Text(Must_Page<About_Page>().Diagram_Button()->text());
     const QString chosen = Open_File_Dialog(this, caption, folder,
                                             Qt_File_Filter(QLatin1String(Diagram_Filter)));
     if (!chosen.isEmpty())
@@ -732,7 +753,7 @@ void TForm_QuorelGAS::Window_State_To_Settings()
     }
     settings.Position_Top = position.y();
     settings.Position_Left = position.x();
-    settings.Page_Number = Current_Tab();
+    settings.Page_Number = PageControl_QuorelGAS->currentIndex();
 }
 
 void TForm_QuorelGAS::Exit_Sequence()
@@ -754,8 +775,7 @@ void TForm_QuorelGAS::Exit_Sequence()
 
     Settings_Class& settings = program_.App_Settings;
     Window_State_To_Settings();
-    if (Before_Settings_Write)
-        Before_Settings_Write();
+    Q_EMIT Settings_Writing();
     settings.Settings_Write();
 
     Replace_Launcher(settings.Program_Folder());

@@ -1,6 +1,9 @@
+// TForm_QuorelGAS: the main window.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"
+#include "core/Quorel_Tab_Id.h"
 #include "core/Quorel_Timer.h"
 #include "files/Quorel_CFG_Dialog.h"
 #include "report/Quorel_Report_Dialog.h"
@@ -15,8 +18,10 @@
 #include <QRect>
 #include <QUrl>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class Dialog_Shells;
@@ -30,13 +35,15 @@ class Scaled_Style;
 class Texts_Listener;
 struct Hot_Key;
 
-// A tab as the program registers it: its name, which is also its caption's
-// text key, and how its page is made on it.
+// A tab as the program registers it: its id (which gives its place and its
+// name, also its caption's text key) and how its page is made on it.
 struct Page_Registration
 {
-    const char* Tab_Name;
+    Tab_Id Tab;
     std::function<Quorel_Page*(QWidget* tab)> Make;
 };
+// One registration a tab, in the order of the ids.
+using Page_Registry = std::array<Page_Registration, Tab_Count>;
 
 // The main window: page control with the registered tabs, the button row
 // below it, the status panels and the logo. All content sits on
@@ -49,7 +56,6 @@ class TForm_QuorelGAS : public QMainWindow
 public:
     static constexpr int Designed_Client_Width = 780;
     static constexpr int Designed_Client_Height = 520;
-    static constexpr int Tab_Count = 8;
     static constexpr int Scale_One = 10000;
 
     explicit TForm_QuorelGAS(Quorel_Program& program, QWidget* parent = nullptr);
@@ -65,7 +71,19 @@ public:
                 return page;
         return nullptr;
     }
-    int Current_Tab() const;
+    // The page of a type that one of the registered tabs must have.
+    template <class T> T& Must_Page() const
+    {
+        T* page = Page<T>();
+        if (!page)
+            qFatal("No tab has the page %s", typeid(T).name());
+        return *page;
+    }
+    Tab_Id Current_Tab() const;
+    // Brings a tab to the front (its page is told when it was not shown).
+    void Show_Tab(Tab_Id tab);
+    // The widget a tab's page is made on.
+    QWidget* Tab_Widget(Tab_Id tab) const;
 
     // The dialogs, created hidden after the main window.
     void Create_Dialogs();
@@ -101,16 +119,17 @@ public:
     // Current content scale, Scale_One = designed size.
     int Scale_Factor() const { return scale_; }
 
-    // The platform's "open" action and the open-file dialog; tests replace them.
-    std::function<bool(const QUrl&)> Open_Url;
-    std::function<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
+    // The platform's "open" action and the open-file dialog, owned by the
+    // window from its creation; tests replace them.
+    Owner_Slot<bool(const QUrl&)> Open_Url;
+    Owner_Slot<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
         Open_File_Dialog;
     // The Load and Save dialogs of the configuration files; tests replace them.
     CFG_Dialog_Shell CFG_Dialogs = Default_CFG_Dialog_Shell();
     // The report's save and print dialogs; a written PDF opens through Open_Url.
     Report_Shell Report_Dialogs = Default_Report_Shell();
     // Port_Setup_Dialog; tests replace it.
-    std::function<std::optional<QString>(QWidget*, const QString&)> Port_Setup;
+    Owner_Slot<std::optional<QString>(QWidget*, const QString&)> Port_Setup;
 
     // What the button row and the About tab's buttons start in the modules.
     struct Window_Actions
@@ -119,8 +138,6 @@ public:
         Owner_Slot<void()> Gas_Fors_All, WorkMode, Step_by_Step, HEX_Loader, About_Help;
     };
     Window_Actions Actions;
-    // Runs at exit just before the settings file is written.
-    std::function<void()> Before_Settings_Write;
 
     // Hot keys are handled before the focused control sees them.
     bool FormKeyDown(QKeyEvent* event);
@@ -136,6 +153,18 @@ public:
     void Set_Pages_Enabled(bool on);
 
     Quorel_Timer Timer_Resize;
+
+    // An auto-calibration run locks the work mode, the wizard and the
+    // Configuration and Calibration tabs' controls (the tabs can still be
+    // looked at).
+    void Hold_For_Run(bool running);
+
+Q_SIGNALS:
+    // At exit, just before the settings file is written.
+    void Settings_Writing();
+    // Every tab's page is made: wiring that needs a control of a page made
+    // after its own finds it now.
+    void Pages_Made();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -176,7 +205,8 @@ private:
     void Show_Live();
     void Apply_Window_Position();
     void Paint_Panels();
-    void Select_Tab(int index);
+    // Shows a tab and tells its page even when it is shown already.
+    void Select_Tab(Tab_Id tab);
     bool Keys_Blocked() const;
     bool Window_Key(const Hot_Key& key);
     void Rescale(int factor);
@@ -246,6 +276,6 @@ private:
 };
 
 // The tabs in their order, each made by its own module: one line a tab.
-std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window);
+Page_Registry Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window);
 // The dialogs that have a real window; the others stay plain shells.
 QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner);

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: the main window's fonts.
+
 #include "app/Quorel_Main_Form.h"
 
 #include "app/Quorel_Dialog_Shells_Form.h"
@@ -26,9 +28,9 @@ constexpr std::array<const char*, 30> Caption_Labels = {
     "Label_ACB_Gas", "Label_ACB_Lambda", "Label_ACB_RPM", "Label_ACB_SCR_Type_Name", "Label_ACB_SCR_Type",
     "Label_ACB_SCR_Order_Name", "Label_ACB_SCR_Order", "Label_ACB_Process", "Label_ACB_Prompt", "Label_ACB_SCR"};
 
-constexpr std::array<const char*, 20> Value_Displays = {
+constexpr std::array<const char*, 19> Value_Displays = {
     "Panel_GEN_Pump_Status", "Panel_GEN_RPM", "Panel_GEN_Power", "Panel_GEN_Lambda", "Panel_GEN_PressInject",
-    "Panel_GEN_TempAUX1", "Panel_CFG_Pump_Status", "Panel_CLB_Lambda", "Panel_CLB_Pressure", "Panel_CLB_Power",
+    "Panel_GEN_TempAUX1", "Panel_CLB_Lambda", "Panel_CLB_Pressure", "Panel_CLB_Power",
     "Panel_CLB_Pump_Status", "Panel_CLB_RPM", "Panel_CLB_Gas", "Panel_CLB_Petrol", "Panel_CLB_Factor",
     "Panel_ACB_Pet_Pet", "Panel_ACB_Pet_Gas", "Panel_ACB_Gas", "Panel_ACB_Lambda", "Panel_ACB_RPM"};
 
@@ -158,7 +160,7 @@ void TForm_QuorelGAS::Apply_Fonts()
     }
 
     // The injector rows' numbers follow the value displays.
-    if (auto* general = Page<General_Tab_Form>()) {
+    if (auto* general = Page<General_Page>()) {
         general->Graph_Data_Size = f.Graph_Data_Size;
         general->Layout_Injector_Rows();
     }

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: the main window's hot keys.
+
 #include "app/Quorel_Main_Form.h"
 
 #include "widgets/Quorel_Page.h"
@@ -92,8 +94,8 @@ bool TForm_QuorelGAS::FormKeyDown(QKeyEvent* event)
     const Hot_Key page_key{key, bool(event->modifiers() & Qt::KeypadModifier), repeat};
     // The visible page first, then the window's own keys, then the keys that
     // a page takes whichever tab is shown.
-    const int tab = Current_Tab();
-    if (tab >= 0 && tab < int(pages_.size()) && pages_[size_t(tab)].page->Page_Key(page_key))
+    const int tab = Tab_Index(Current_Tab());
+    if (tab < int(pages_.size()) && pages_[size_t(tab)].page->Page_Key(page_key))
         return true;
     if (Window_Key(page_key))
         return true;
@@ -105,8 +107,8 @@ bool TForm_QuorelGAS::FormKeyDown(QKeyEvent* event)
 
 bool TForm_QuorelGAS::Window_Key(const Hot_Key& key)
 {
-    if (key.Key >= Qt::Key_F1 && key.Key < Qt::Key_F1 + int(pages_.size())) {
-        Select_Tab(key.Key - Qt::Key_F1);
+    if (key.Key >= Qt::Key_F1 && key.Key < Qt::Key_F1 + Tab_Count) {
+        Select_Tab(Tab_At(key.Key - Qt::Key_F1));
         return true;
     }
     if (key.Key == Qt::Key_F10) {

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: the main window's scaling.
+
 #include "app/Quorel_Main_Form.h"
 
 #include "app/Quorel_Program.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: its tabs and dialogs, each wired to its module.
+
 // The tabs of the main window and the dialogs with a window of their own:
 // each module's page, made on its tab and wired to the records and the
 // other modules it works with.
@@ -14,8 +16,10 @@
 #include "assistants/Quorel_Wizard_Form.h"
 #include "assistants/Quorel_Priming_Form.h"
 #include "autocal/Quorel_AutoCLB_Form.h"
+#include "calibration/Quorel_Calibration_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
 #include "config/Quorel_Car_Num_File.h"
+#include "core/Quorel_Must_Find.h"
 #include "core/Quorel_Program_Info.h"
 #include "config/Quorel_Password_Form.h"
 #include "files/Quorel_CFG_Current.h"
@@ -38,7 +42,6 @@
 #include "scope/Quorel_Oscilloscope_Form.h"
 #include "settings/Quorel_Font_Form.h"
 #include "settings/Quorel_Settings_Form.h"
-#include "widgets/Quorel_Start_Stop_Form.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -60,10 +63,10 @@ bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window)
 namespace {
 
 
-Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+Quorel_Page* General_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
-    auto* page = new General_Tab_Form(tab, program.Monitor, program.Live_Data, program.Link);
-    page->Window_Maximised = [&window]() { return window.Is_Maximised(); };
+    auto* page = new General_Page(tab, program.Monitor, program.Live_Data, program.Link);
+    Must_Own(page->Window_Maximised.Own([&window]() { return window.Is_Maximised(); }), "general window state");
     Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
              "general indicator windows");
     return page;
@@ -71,42 +74,26 @@ Quorel_Page* General_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWid
 
 // The priming table behind its toggle button; the single priming time shows
 // the time of now while the temperature sensor is valid.
-void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page,
+void Install_Priming_Table(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Page& page,
                            QWidget* tab)
 {
     Priming_Table& table = program.Priming;
     Configuration_Commands& commands = page.Commands;
     Own_While(window, commands.Priming_Table, [&table]() { table.Toggle(); }, "priming table");
     Own_While(window, commands.Close_Priming_Table, [&table]() { table.Close(); }, "priming table closing");
-    if (auto* button = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_PG_PrimingTime"))) {
-        button->setCheckable(true);
-        QObject::connect(&table, &Priming_Table::Open_Changed, button, [button](bool open) {
-            const QSignalBlocker blocker(button);
-            button->setChecked(open);
-        });
-    }
-    QObject::connect(&table, &Priming_Table::Show_Time, tab, [tab](int seconds) {
-        if (auto* spin = tab->findChild<QSpinBox*>(QStringLiteral("UpDown_CFG_PG_PrimingTime"))) {
-            const QSignalBlocker blocker(spin);
-            spin->setValue(seconds);
-            spin->setAccessibleName(spin->text());
-        }
+    auto* button = Must_Find<QPushButton>(tab, "Button_CFG_PG_PrimingTime");
+    button->setCheckable(true);
+    QObject::connect(&table, &Priming_Table::Open_Changed, button, [button](bool open) {
+        const QSignalBlocker blocker(button);
+        button->setChecked(open);
+    });
+    auto* spin = Must_Find<QSpinBox>(tab, "UpDown_CFG_PG_PrimingTime");
+    QObject::connect(&table, &Priming_Table::Show_Time, tab, [spin](int seconds) {
+        const QSignalBlocker blocker(spin);
+        spin->setValue(seconds);
+        spin->setAccessibleName(spin->text());
     });
     QObject::connect(&table, &Priming_Table::Sensor_Changed, tab, [&page]() { page.Show(); });
-    // The oscilloscope's AUX-1 channel (its fourth) needs the sensor as well.
-    QObject::connect(&table, &Priming_Table::Sensor_Changed, &window, [&window, &program](bool valid) {
-        constexpr int AUX1_Channel = 3;
-        if (auto* box = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_OSC_TempAUX1"))) {
-            if (!valid && box->isChecked()) {
-                box->setChecked(false);
-                program.Scope.Set_View(AUX1_Channel, false);
-            }
-            box->setEnabled(valid);
-        }
-        for (const char* name : {"Label_OSC_TempAUX1", "Edit_OSC_TempAUX1"})
-            if (auto* control = window.findChild<QWidget*>(QLatin1String(name)))
-                control->setEnabled(valid);
-    });
 }
 
 // After each connection, once the ECU's configuration, map and grids are
@@ -136,14 +123,15 @@ void Install_Difference_Report(Quorel_Program& program, TForm_QuorelGAS& window,
             report->Show_Differences(path, differences);
     });
     // The ECU's values go into the file (with its history copy).
-    report->Keep_ECU_Values = [&program]() { program.CFG_Files.Save_Requested(); };
+    QObject::connect(report, &TForm_CFG_Diff::Keep_ECU_Values_Chosen, report,
+                     [&program]() { program.CFG_Files.Save_Requested(); });
     // The file's values are loaded and sent as the Transmit button sends.
-    report->Write_File_Values = [&program]() {
+    QObject::connect(report, &TForm_CFG_Diff::Write_File_Values_Chosen, report, [&program]() {
         if (!program.CFG_Files.Load(Current_CFG_Path(program.App_Settings)))
             return;
         if (program.Link.ECU_Connected)
             program.Link.Post_Request(Request::Write_Configuration);
-    };
+    });
 }
 
 // The report of the configuration as the tab shows it, with what the
@@ -168,13 +156,11 @@ Report_Input Program_Report(Quorel_Program& program)
 }
 
 // "Report": a small menu, the PDF beside the car's file or the printer.
-void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page, QWidget* tab)
+void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Page& page, QWidget* tab)
 {
-    auto* button = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_Report"));
+    auto* button = Must_Find<QPushButton>(tab, "Button_CFG_Report");
     Own_While(window, page.Commands.Report,
               [&program, &window, button]() {
-                  if (!button)
-                      return;
                   const auto proposal = [&program]() {
                       const QString folder = QFileInfo(Current_CFG_Path(program.App_Settings)).absolutePath();
                       return Report_Proposal(folder, Strip_Extension(program.App_Settings.CFG_File_Name));
@@ -185,13 +171,16 @@ void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configurat
               "configuration report");
 }
 
-Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+Quorel_Page* Configuration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
-    auto* page = new Configuration_Tab_Form(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
+    auto* page = new Configuration_Page(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
                                             program.Config_News);
     QWidget* client = window.centralWidget();
     Must_Own(page->Window_Enabled.Own([client]() { return client->isEnabled(); }), "configuration window enabled");
-    new Dashboard_Views(program.Monitor, *page, tab);
+    auto* views = new Dashboard_Views(program.Monitor, *page, tab);
+    // The Calibration page, made after this one, carries a copy of the pump panel.
+    QObject::connect(&window, &TForm_QuorelGAS::Pages_Made, views,
+                     [views, &window]() { views->Add_Pump_Copy(window.Must_Page<Calibration_Page>().Pump_Panel()); });
 
     Link_Services& link = program.Link;
     Configuration_Commands& commands = page->Commands;
@@ -255,12 +244,12 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
                   return clients.Listed() ? 0 : -1;
               },
               "client files kept");
-    QObject::connect(page, &Configuration_Tab_Form::Option_Chosen, search, [search](int) { search->Controls_Shown(); });
-    if (auto* archive = tab->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Archive")))
-        QObject::connect(archive, &QPushButton::clicked, &window, [&window]() {
-            if (Dialog_Shells* dialogs = window.Dialogs())
-                Open_Client_Database(dialogs->Dialog("TForm_DTB"));
-        });
+    QObject::connect(page, &Configuration_Page::Option_Chosen, search, [search](int) { search->Controls_Shown(); });
+    QObject::connect(Must_Find<QPushButton>(tab, "Button_CFG_User_Archive"), &QPushButton::clicked, &window,
+                     [&window]() {
+                         if (Dialog_Shells* dialogs = window.Dialogs())
+                             Open_Client_Database(dialogs->Dialog("TForm_DTB"));
+                     });
 
     Install_Difference_Report(program, window, page);
 
@@ -283,8 +272,8 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     Own_While(window, files.Visible_Tab,
               [&window]() {
                   switch (window.Current_Tab()) {
-                  case 1: return CFG_Load_Tab::Configuration;
-                  case 2: return CFG_Load_Tab::Calibration;
+                  case Tab_Id::Configuration: return CFG_Load_Tab::Configuration;
+                  case Tab_Id::Calibration: return CFG_Load_Tab::Calibration;
                   default: return CFG_Load_Tab::Other;
                   }
               },
@@ -292,15 +281,15 @@ Quorel_Page* Configuration_Page(Quorel_Program& program, TForm_QuorelGAS& window
     return page;
 }
 
-Quorel_Page* Settings_Page(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+Quorel_Page* Settings_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
 {
-    auto* page = new Settings_Tab_Form(tab, program.App_Settings);
-    QObject::connect(page, &Settings_Tab_Form::Setup_Port_Clicked, &window, &TForm_QuorelGAS::Button_Setup_PortClick);
-    QObject::connect(page, &Settings_Tab_Form::Form_Style_Changed, &window, &TForm_QuorelGAS::Apply_Form_Style);
-    QObject::connect(page, &Settings_Tab_Form::Setup_Font_Clicked, &window, &TForm_QuorelGAS::Button_Setup_FontClick);
+    auto* page = new Settings_Page(tab, program.App_Settings);
+    QObject::connect(page, &Settings_Page::Setup_Port_Clicked, &window, &TForm_QuorelGAS::Button_Setup_PortClick);
+    QObject::connect(page, &Settings_Page::Form_Style_Changed, &window, &TForm_QuorelGAS::Apply_Form_Style);
+    QObject::connect(page, &Settings_Page::Setup_Font_Clicked, &window, &TForm_QuorelGAS::Button_Setup_FontClick);
     Own_While(window, page->Window_State_To_Record, [&window]() { window.Window_State_To_Settings(); },
               "window state for the settings");
-    QObject::connect(page, &Settings_Tab_Form::Settings_Reloaded, &window, [&window, &program]() {
+    QObject::connect(page, &Settings_Page::Settings_Reloaded, &window, [&window, &program]() {
         // The face of the selected language as the file now holds it.
         if (Language().Load_Font_Keys)
             Language().Load_Font_Keys(Language());
@@ -331,6 +320,8 @@ Quorel_Page* Oscilloscope_Tab(Quorel_Program& program, TForm_QuorelGAS& window, 
               "indicators' oscilloscope state");
     Own_While(window, indicators.Oscilloscope_Texts, [page]() { return page->Value_Texts(); },
               "indicators' oscilloscope texts");
+    // The oscilloscope's AUX-1 channel needs the priming table's temperature sensor.
+    QObject::connect(&program.Priming, &Priming_Table::Sensor_Changed, page, &Oscilloscope_Page::Set_AUX1_Sensor);
     // A recording's sample shown by the slider reaches the windows at once.
     QObject::connect(page, &Oscilloscope_Page::Value_Texts_Changed, &indicators, [&indicators]() {
         if (indicators.Any_Open())
@@ -366,43 +357,30 @@ Quorel_Page* AutoCalibration_Tab(Quorel_Program& program, TForm_QuorelGAS& windo
         chart->Chart_Changed(QLocale().toString(program.Live_Data.Lambda / 100.0, 'f', 2));
     });
     // A changed map is shown on the Calibration tab while it is sent.
-    auto show_tab = [&window](int index) {
-        if (auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("PageControl_QuorelGAS")))
-            tabs->setCurrentIndex(index);
-    };
-    QObject::connect(&program.ACB, &Auto_Calibration::Show_Calibration_Tab, &window, [show_tab]() { show_tab(2); });
-    QObject::connect(&program.ACB, &Auto_Calibration::Show_Return_Tab, &window, [show_tab]() { show_tab(4); });
-    // A run locks the work mode, the wizard and the Configuration and
-    // Calibration tabs' controls (the tabs can still be looked at).
-    QObject::connect(&program.ACB, &Auto_Calibration::Run_Changed, &window, [&window, &program](bool running) {
-        for (const char* name : {"TabSheet_Configuration", "TabSheet_Calibration"})
-            if (auto* w = window.findChild<QWidget*>(QLatin1String(name)))
-                w->setEnabled(!running);
-        // The wizard stays locked while the configuration password locks the tabs.
-        if (auto* w = window.findChild<QWidget*>(QStringLiteral("Button_Step_by_Step")))
-            w->setEnabled(!running && program.Password.Configuration_Access);
-        if (auto* w = window.findChild<QWidget*>(QStringLiteral("Button_WorkMode")))
-            w->setEnabled(!running && program.Link.ECU_Connected);
-    });
+    QObject::connect(&program.ACB, &Auto_Calibration::Show_Calibration_Tab, &window,
+                     [&window]() { window.Show_Tab(Tab_Id::Calibration); });
+    QObject::connect(&program.ACB, &Auto_Calibration::Show_Return_Tab, &window,
+                     [&window]() { window.Show_Tab(Tab_Id::AutoCalibration); });
+    QObject::connect(&program.ACB, &Auto_Calibration::Run_Changed, &window, &TForm_QuorelGAS::Hold_For_Run);
     return page;
 }
 
 } // namespace
 
-std::vector<Page_Registration> Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
+Page_Registry Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
 {
     Quorel_Program* p = &program;
     TForm_QuorelGAS* w = &window;
-    return {
-        {"TabSheet_General", [p, w](QWidget* tab) { return General_Page(*p, *w, tab); }},
-        {"TabSheet_Configuration", [p, w](QWidget* tab) { return Configuration_Page(*p, *w, tab); }},
-        {"TabSheet_Calibration", [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
-        {"TabSheet_Oscilloscope", [p, w](QWidget* tab) { return Oscilloscope_Tab(*p, *w, tab); }},
-        {"TabSheet_AutoCalibration", [p, w](QWidget* tab) { return AutoCalibration_Tab(*p, *w, tab); }},
-        {"TabSheet_Errors", [p](QWidget* tab) { return new Errors_Tab_Form(tab, p->Monitor); }},
-        {"TabSheet_Settings", [p, w](QWidget* tab) { return Settings_Page(*p, *w, tab); }},
-        {"TabSheet_About", [w](QWidget* tab) { return new About_Page(tab, *w); }},
-    };
+    return {{
+        {Tab_Id::General, [p, w](QWidget* tab) { return General_Tab(*p, *w, tab); }},
+        {Tab_Id::Configuration, [p, w](QWidget* tab) { return Configuration_Tab(*p, *w, tab); }},
+        {Tab_Id::Calibration, [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
+        {Tab_Id::Oscilloscope, [p, w](QWidget* tab) { return Oscilloscope_Tab(*p, *w, tab); }},
+        {Tab_Id::AutoCalibration, [p, w](QWidget* tab) { return AutoCalibration_Tab(*p, *w, tab); }},
+        {Tab_Id::Errors, [p](QWidget* tab) { return new Errors_Page(tab, p->Monitor); }},
+        {Tab_Id::Settings, [p, w](QWidget* tab) { return Settings_Tab(*p, *w, tab); }},
+        {Tab_Id::About, [w](QWidget* tab) { return new About_Page(tab, *w); }},
+    }};
 }
 
 namespace {
@@ -422,10 +400,9 @@ Dialog* Holding_Pages(Dialog* dialog, QWidget* owner)
 TForm_SBS* Make_Step_Wizard(Quorel_Program& program, TForm_QuorelGAS* window)
 {
     // What the run button needs is looked up once, at start-up.
-    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl_QuorelGAS"));
-    AutoCLB_Page* acb_page = window->Page<AutoCLB_Page>();
-    if (!pages || !acb_page || !acb_page->Button_ACB_StartStop)
-        qFatal("Step-by-step wizard: the page control or the AutoCalibration page is missing");
+    AutoCLB_Page* acb_page = &window->Must_Page<AutoCLB_Page>();
+    if (!acb_page->Button_ACB_StartStop)
+        qFatal("Step-by-step wizard: the AutoCalibration page has no run button");
     auto* form = new TForm_SBS(program.Wizard, program.Editor, program.Live_Data, window);
     Step_Wizard& wizard = program.Wizard;
     QWidget* client = window->centralWidget();
@@ -455,8 +432,8 @@ TForm_SBS* Make_Step_Wizard(Quorel_Program& program, TForm_QuorelGAS* window)
               [&program, window, form]() { return Run_CFG_Load_Dialog(form, program.App_Settings, window->CFG_Dialogs); },
               "wizard file choice");
     QObject::connect(&wizard, &Step_Wizard::Start_Autocalibration, window,
-                     [window, pages, acb_page, &program](bool start_run) {
-                         pages->setCurrentIndex(4);
+                     [window, acb_page, &program](bool start_run) {
+                         window->Show_Tab(Tab_Id::AutoCalibration);
                          window->centralWidget()->setEnabled(true);
                          QPushButton* button = acb_page->Button_ACB_StartStop;
                          if (start_run && !program.ACB.Running() && !button->isChecked())
@@ -476,10 +453,10 @@ QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner)
                                       [&program]() { return program.App_Settings.CFG_File_Path; }, owner);
         // The chosen client becomes the current file (the folder stays) and
         // is loaded: at once, or through the sequencer with an ECU.
-        clients->Load_Client = [&program](const QString& file_name) {
+        QObject::connect(clients, &TForm_DTB::Client_Chosen, clients, [&program](const QString& file_name) {
             program.App_Settings.CFG_File_Name = file_name;
             program.CFG_Files.Load_Chosen(Current_CFG_Path(program.App_Settings));
-        };
+        });
         return clients;
     }
     if (which == QLatin1String("TForm_QG_Drive"))

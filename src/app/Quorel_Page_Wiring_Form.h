@@ -1,3 +1,5 @@
+// TForm_QuorelGAS: helpers of the tabs' wiring.
+
 #pragma once
 
 // Helpers of the tabs' wiring (Quorel_Page_List_Form.cpp and the files
@@ -6,7 +8,7 @@
 #include "app/Quorel_Main_Form.h"
 #include "core/Quorel_Owner.h"
 
-class Configuration_Tab_Form;
+class Configuration_Page;
 class Quorel_Page;
 class Quorel_Program;
 class QWidget;
@@ -27,5 +29,5 @@ bool Load_Configuration_File(Quorel_Program& program, TForm_QuorelGAS& window);
 // live values, and undo and redo.
 Quorel_Page* Calibration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab);
 // The correction grids over the Configuration tab.
-void Install_Factor_Grids(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Tab_Form& page,
+void Install_Factor_Grids(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Page& page,
                           QWidget* tab);

@@ -128,10 +128,9 @@ void Single_Instance::Accept()
                     return;
                 // The connection stays open while this instance lives: its
                 // end tells a waiting newer instance that it may go on.
-                socket->write(Busy && Busy() ? Busy_Answer : Closing_Answer);
+                socket->write(Busy.Owned() && Busy() ? Busy_Answer : Closing_Answer);
                 socket->flush();
-                if (On_Close_Requested)
-                    On_Close_Requested();
+                Q_EMIT Close_Requested();
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, check);

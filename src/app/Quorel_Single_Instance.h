@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
+
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -35,12 +35,15 @@ public:
     // Runs the event loop until the older instance has ended.
     void Wait_For_Older_End();
 
-    // Raised when a newer instance asks this one to close.
-    std::function<void()> On_Close_Requested;
-    // Whether this instance must finish something before it closes.
-    std::function<bool()> Busy;
+    // Whether this instance must finish something before it closes;
+    // unowned: never.
+    Owner_Slot<bool()> Busy;
 
     static QString Make_Server_Name(const QString& program_name);
+
+Q_SIGNALS:
+    // A newer instance asks this one to close.
+    void Close_Requested();
 
 private:
     void Accept();

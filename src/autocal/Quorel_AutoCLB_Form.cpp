@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_AutoCalibration: the AutoCalibration tab.
+
 #include "autocal/Quorel_AutoCLB_Form.h"
 
 #include "autocal/Quorel_AutoCLB.h"

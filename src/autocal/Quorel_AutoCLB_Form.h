@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_AutoCalibration: the AutoCalibration tab.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Calibration: the Calibration tab.
+
 #include "calibration/Quorel_Calibration_Form.h"
 
 #include "calibration/Quorel_Calibration_Editor.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Calibration: the Calibration tab.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"
@@ -33,6 +35,9 @@ public:
 
     Calibration_Page(QWidget* tab, const Live_Data_Record& live_data);
     ~Calibration_Page() override;
+
+    // The page's copy of the pump panel, which the dashboard paints.
+    QLabel* Pump_Panel() const { return Panel_CLB_Pump_Status; }
 
     Page_Commands Commands;
 

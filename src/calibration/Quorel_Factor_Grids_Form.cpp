@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Configuration: the correction factor grids.
+
 #include "calibration/Quorel_Factor_Grids_Form.h"
 
 #include "calibration/Quorel_Factor_Grids.h"

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Configuration: the correction factor grids.
+
 #pragma once
 
 #include "calibration/Quorel_Factor_Cells.h"

@@ -17,7 +17,7 @@ using namespace CFG_Form_Parts;
 
 using C = Configuration_Class;
 
-QWidget* Configuration_Tab_Form::Build_Client_Groups()
+QWidget* Configuration_Page::Build_Client_Groups()
 {
     // 14 car, dates and service time
     auto* car_page = new QWidget(options_area_);
@@ -32,7 +32,7 @@ QWidget* Configuration_Tab_Form::Build_Client_Groups()
     return car_page;
 }
 
-void Configuration_Tab_Form::Layout_Groups()
+void Configuration_Page::Layout_Groups()
 {
     for (Group* group : centred_groups_)
         Layout_Group(*group, options_area_);
@@ -49,7 +49,7 @@ void Configuration_Tab_Form::Layout_Groups()
 }
 
 // The car: its number with the file status, model, engine and injectors.
-Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Car_Group(QWidget* car_page)
+Configuration_Page::Group& Configuration_Page::Build_Car_Group(QWidget* car_page)
 {
     Group& g = New_Group(13, "GroupBox_CFG_Car");
     g.Box->setParent(car_page);
@@ -78,7 +78,7 @@ Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Car_Group(QWidget* 
 }
 
 // Today, the date saved, the mounting date and the password button.
-Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Dates_Group(QWidget* car_page)
+Configuration_Page::Group& Configuration_Page::Build_Dates_Group(QWidget* car_page)
 {
     Group& g = New_Group(13, "GroupBox_CFG_Car_Date");
     g.Box->setParent(car_page);
@@ -95,7 +95,7 @@ Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Dates_Group(QWidget
     return g;
 }
 
-Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Service_Time_Group(QWidget* car_page)
+Configuration_Page::Group& Configuration_Page::Build_Service_Time_Group(QWidget* car_page)
 {
     Group& g = New_Group(13, "GroupBox_CFG_Service_Time");
     g.Box->setParent(car_page);
@@ -163,7 +163,7 @@ Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Service_Time_Group(
     return g;
 }
 
-Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Owner_Group()
+Configuration_Page::Group& Configuration_Page::Build_Owner_Group()
 {
     Group& g = New_Group(14, "GroupBox_CFG_Owner");
     QLineEdit* name = Text_Box("Edit_CFG_Owner_Name", &C::User_Name, 300);
@@ -176,7 +176,7 @@ Configuration_Tab_Form::Group& Configuration_Tab_Form::Build_Owner_Group()
     return g;
 }
 
-void Configuration_Tab_Form::Build_Comments_Group()
+void Configuration_Page::Build_Comments_Group()
 {
     Group& g = New_Group(15, "GroupBox_CFG_Comments");
     comments_ = new QPlainTextEdit(g.Box);

@@ -79,7 +79,7 @@ QValidator::State CFG_Spin_Box::validate(QString& input, int& pos) const
 
 // ---------------------------------------------------------------- groups and rows
 
-Configuration_Tab_Form::Group& Configuration_Tab_Form::New_Group(int option_row, const char* name)
+Configuration_Page::Group& Configuration_Page::New_Group(int option_row, const char* name)
 {
     auto group = std::make_unique<Group>();
     group->Box = new QGroupBox(options_area_);
@@ -90,7 +90,7 @@ Configuration_Tab_Form::Group& Configuration_Tab_Form::New_Group(int option_row,
     return *groups_.back();
 }
 
-void Configuration_Tab_Form::Add_Row(Group& group, const char* label, const char* hint, std::vector<QWidget*> controls,
+void Configuration_Page::Add_Row(Group& group, const char* label, const char* hint, std::vector<QWidget*> controls,
                                      const char* fallback, int same_slot_as)
 {
     Row row;
@@ -114,7 +114,7 @@ void Configuration_Tab_Form::Add_Row(Group& group, const char* label, const char
     group.Rows.push_back(std::move(row));
 }
 
-void Configuration_Tab_Form::Layout_Group(Group& group, QWidget* area, QPoint at)
+void Configuration_Page::Layout_Group(Group& group, QWidget* area, QPoint at)
 {
     const QFontMetrics metrics(group.Box->font());
     int label_width = 0;
@@ -146,7 +146,7 @@ void Configuration_Tab_Form::Layout_Group(Group& group, QWidget* area, QPoint at
 
 // ---------------------------------------------------------------- controls
 
-CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configuration_Class::*member, int divisor,
+CFG_Spin_Box* Configuration_Page::Int_Spin(const char* name, int Configuration_Class::*member, int divisor,
                                                int decimals, bool whole_tenths, int width)
 {
     auto* spin = new CFG_Spin_Box(page_);
@@ -193,7 +193,7 @@ CFG_Spin_Box* Configuration_Tab_Form::Int_Spin(const char* name, int Configurati
     return spin;
 }
 
-QCheckBox* Configuration_Tab_Form::Flag_Box(const char* name, bool Configuration_Class::*member)
+QCheckBox* Configuration_Page::Flag_Box(const char* name, bool Configuration_Class::*member)
 {
     auto* box = new QCheckBox(page_);
     box->setObjectName(QLatin1String(name));
@@ -209,7 +209,7 @@ QCheckBox* Configuration_Tab_Form::Flag_Box(const char* name, bool Configuration
     return box;
 }
 
-QComboBox* Configuration_Tab_Form::List_Box(const char* name, Option_List list, int width)
+QComboBox* Configuration_Page::List_Box(const char* name, Option_List list, int width)
 {
     auto* combo = new QComboBox(page_);
     combo->setObjectName(QLatin1String(name));
@@ -250,7 +250,7 @@ QComboBox* Configuration_Tab_Form::List_Box(const char* name, Option_List list, 
     return combo;
 }
 
-QPushButton* Configuration_Tab_Form::Button(const char* name, const char* fallback, int width)
+QPushButton* Configuration_Page::Button(const char* name, const char* fallback, int width)
 {
     auto* button = new QPushButton(page_);
     button->setObjectName(QLatin1String(name));
@@ -261,7 +261,7 @@ QPushButton* Configuration_Tab_Form::Button(const char* name, const char* fallba
     return button;
 }
 
-QLineEdit* Configuration_Tab_Form::Text_Box(const char* name, QString Configuration_Class::*member, int width)
+QLineEdit* Configuration_Page::Text_Box(const char* name, QString Configuration_Class::*member, int width)
 {
     auto* edit = new QLineEdit(page_);
     edit->setObjectName(QLatin1String(name));
@@ -282,7 +282,7 @@ QLineEdit* Configuration_Tab_Form::Text_Box(const char* name, QString Configurat
     return edit;
 }
 
-void Configuration_Tab_Form::Bind(QWidget* widget, int code, bool CFG_Enabling::*rule)
+void Configuration_Page::Bind(QWidget* widget, int code, bool CFG_Enabling::*rule)
 {
     Bound bound;
     bound.Widget = widget;
@@ -293,7 +293,7 @@ void Configuration_Tab_Form::Bind(QWidget* widget, int code, bool CFG_Enabling::
 
 // ---------------------------------------------------------------- option rows from the row table
 
-void Configuration_Tab_Form::Build_Groups()
+void Configuration_Page::Build_Groups()
 {
     // Option rows 1 to 10 from the row table.
     const std::vector<Special> specials = Special_Controls();
@@ -371,7 +371,7 @@ void Configuration_Tab_Form::Build_Groups()
     text_order_.erase(std::remove(text_order_.begin(), text_order_.end(), user_find_), text_order_.end());
 }
 
-QWidget* Configuration_Tab_Form::Make_Control(const CFG_Control& control, const std::vector<Special>& specials)
+QWidget* Configuration_Page::Make_Control(const CFG_Control& control, const std::vector<Special>& specials)
 {
     using K = CFG_Control_Kind;
     QWidget* made = nullptr;
@@ -404,7 +404,7 @@ QWidget* Configuration_Tab_Form::Make_Control(const CFG_Control& control, const 
     return made;
 }
 
-QLineEdit* Configuration_Tab_Form::Display_Box(const CFG_Control& control)
+QLineEdit* Configuration_Page::Display_Box(const CFG_Control& control)
 {
     auto* box = new QLineEdit(page_);
     box->setObjectName(QLatin1String(control.Name));

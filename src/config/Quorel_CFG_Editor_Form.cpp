@@ -51,7 +51,7 @@ struct Option_Row_Text
     const char* English;
 };
 
-constexpr Option_Row_Text Option_Row_Texts[Configuration_Tab_Form::Option_Rows] = {
+constexpr Option_Row_Text Option_Row_Texts[Configuration_Page::Option_Rows] = {
     {"CFG_Option_RPM_Source", "R.P.M."},
     {"CFG_Option_Switch_PG", "Petrol/Gas"},
     {"CFG_Option_Switch_GP", "Gas/Petrol"},
@@ -105,7 +105,7 @@ QString Volt_Text(int level) { return Level_Threshold_Volts(level); }
 
 // ---------------------------------------------------------------- form
 
-Configuration_Tab_Form::Configuration_Tab_Form(QWidget* page, CFG_Editor& editor, Link_Services& link,
+Configuration_Page::Configuration_Page(QWidget* page, CFG_Editor& editor, Link_Services& link,
                                                Configuration_Class& config, const Live_Data_Record& live_data,
                                                Config_Events& config_events)
     : QObject(page), editor_(editor), link_(link), config_(config), live_data_(live_data), page_(page)
@@ -117,7 +117,7 @@ Configuration_Tab_Form::Configuration_Tab_Form(QWidget* page, CFG_Editor& editor
     Build_Option_List(page);
     Build_Groups();
     // A threshold that differs from the one the ECU confirmed loses its mark.
-    connect(threshold_, &QSpinBox::valueChanged, this, &Configuration_Tab_Form::Unmark_Threshold);
+    connect(threshold_, &QSpinBox::valueChanged, this, &Configuration_Page::Unmark_Threshold);
     Apply_Texts();
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
     connect(&editor_, &CFG_Editor::Lock_Changed, this, [this]() { Lock_Changed(); });
@@ -138,7 +138,7 @@ Configuration_Tab_Form::Configuration_Tab_Form(QWidget* page, CFG_Editor& editor
     Show();
 }
 
-Configuration_Tab_Form::~Configuration_Tab_Form() { editor_.Window_Enabled.Release(); }
+Configuration_Page::~Configuration_Page() { editor_.Window_Enabled.Release(); }
 
 namespace {
 
@@ -156,7 +156,7 @@ constexpr std::array<const char*, 11> ECU_Control_Names = {
 
 } // namespace
 
-bool Configuration_Tab_Form::Page_Key(const Hot_Key& key)
+bool Configuration_Page::Page_Key(const Hot_Key& key)
 {
     if (Commands.Run_Key(key.Key))
         return true;
@@ -167,14 +167,14 @@ bool Configuration_Tab_Form::Page_Key(const Hot_Key& key)
     }
 }
 
-QRect Configuration_Tab_Form::Option_List_Rect() { return Options_List_Rect; }
-QRect Configuration_Tab_Form::Option_Area_Rect() { return Options_Area_Rect; }
-QRect Configuration_Tab_Form::Factor_Controls_Rect()
+QRect Configuration_Page::Option_List_Rect() { return Options_List_Rect; }
+QRect Configuration_Page::Option_Area_Rect() { return Options_Area_Rect; }
+QRect Configuration_Page::Factor_Controls_Rect()
 {
     return QRect(Button_Column_X, 4 + Main_Button_Count * 34 + 6, Button_Column_Width, 130);
 }
 
-bool Configuration_Tab_Form::Keys_Blocked() const
+bool Configuration_Page::Keys_Blocked() const
 {
     if (Grid_Editing.Owned() && Grid_Editing())
         return true;
@@ -185,7 +185,7 @@ bool Configuration_Tab_Form::Keys_Blocked() const
     return false;
 }
 
-QStringList Configuration_Tab_Form::ECU_Controls() const
+QStringList Configuration_Page::ECU_Controls() const
 {
     QStringList names;
     for (const char* name : ECU_Control_Names)
@@ -193,7 +193,7 @@ QStringList Configuration_Tab_Form::ECU_Controls() const
     return names;
 }
 
-void Configuration_Tab_Form::Build_Buttons(QWidget* page)
+void Configuration_Page::Build_Buttons(QWidget* page)
 {
     for (int i = 0; i < Main_Button_Count; ++i) {
         auto* button = new QPushButton(page);
@@ -206,7 +206,7 @@ void Configuration_Tab_Form::Build_Buttons(QWidget* page)
     }
 }
 
-void Configuration_Tab_Form::Build_Option_List(QWidget* page)
+void Configuration_Page::Build_Option_List(QWidget* page)
 {
     auto* list_panel = new QFrame(page);
     list_panel->setObjectName(QStringLiteral("Panel_CFG_Options_List"));
@@ -257,7 +257,7 @@ void Configuration_Tab_Form::Build_Option_List(QWidget* page)
 
 // ---------------------------------------------------------------- option list
 
-void Configuration_Tab_Form::Select_Option(int row)
+void Configuration_Page::Select_Option(int row)
 {
     row = std::clamp(row, 0, Option_Rows - 1);
     if (option_pages_.empty())
@@ -275,11 +275,11 @@ void Configuration_Tab_Form::Select_Option(int row)
     Q_EMIT Option_Chosen(row);
 }
 
-void Configuration_Tab_Form::Option_Scroll(int step) { Select_Option(selected_ + step); }
+void Configuration_Page::Option_Scroll(int step) { Select_Option(selected_ + step); }
 
 // ---------------------------------------------------------------- show
 
-void Configuration_Tab_Form::Show()
+void Configuration_Page::Show()
 {
     editor_.Apply_Version_Layout();
     editor_.Record_Shown();
@@ -288,7 +288,7 @@ void Configuration_Tab_Form::Show()
     Apply_Enabling();
 }
 
-void Configuration_Tab_Form::Show_Car_Data()
+void Configuration_Page::Show_Car_Data()
 {
     // Called on every keystroke of the client search: what is unchanged is
     // left alone.
@@ -324,7 +324,7 @@ void Configuration_Tab_Form::Show_Car_Data()
     Refresh_Car_Enabled();
 }
 
-void Configuration_Tab_Form::Show_Values(QWidget* edited)
+void Configuration_Page::Show_Values(QWidget* edited)
 {
     for (Bound& bound : bound_) {
         if (!bound.Show)
@@ -368,7 +368,7 @@ void Configuration_Tab_Form::Show_Values(QWidget* edited)
     Update_Accessible();
 }
 
-void Configuration_Tab_Form::Mark_Threshold_Set()
+void Configuration_Page::Mark_Threshold_Set()
 {
     QLineEdit* box = threshold_->Line_Edit();
     QPalette palette = box->palette();
@@ -376,9 +376,9 @@ void Configuration_Tab_Form::Mark_Threshold_Set()
     box->setPalette(palette);
 }
 
-void Configuration_Tab_Form::Unmark_Threshold() { threshold_->Line_Edit()->setPalette(QPalette()); }
+void Configuration_Page::Unmark_Threshold() { threshold_->Line_Edit()->setPalette(QPalette()); }
 
-void Configuration_Tab_Form::Show_Level_Mode(int mode, const QString& text, const QString& hint)
+void Configuration_Page::Show_Level_Mode(int mode, const QString& text, const QString& hint)
 {
     editor_.Set_Level_Setup(false);
     level_mode_value_ = mode;
@@ -394,7 +394,7 @@ void Configuration_Tab_Form::Show_Level_Mode(int mode, const QString& text, cons
     }
 }
 
-QString Configuration_Tab_Form::Level_Volt_Text(int k) const
+QString Configuration_Page::Level_Volt_Text(int k) const
 {
     const Configuration_Class& config = config_;
     constexpr int Level_Mode_Work = 128;
@@ -406,13 +406,13 @@ QString Configuration_Tab_Form::Level_Volt_Text(int k) const
     return Volt_Text(config.*Level_Fields[k]);
 }
 
-void Configuration_Tab_Form::Show_Live()
+void Configuration_Page::Show_Live()
 {
     Q_EMIT Live_Shown();
     Show_Live_Values();
 }
 
-void Configuration_Tab_Form::Show_Live_Values()
+void Configuration_Page::Show_Live_Values()
 {
     const QLocale locale = QLocale::system();
     const QString volts = locale.toString(live_data_.Press_Volt / 100.0, 'f', 2);
@@ -434,7 +434,7 @@ void Configuration_Tab_Form::Show_Live_Values()
     }
 }
 
-void Configuration_Tab_Form::Apply_Version_Layout_Controls()
+void Configuration_Page::Apply_Version_Layout_Controls()
 {
     const int version = config_.Version_Number;
     const bool restart = Version_Has_Restart_Press_Drop(version);
@@ -464,7 +464,7 @@ void Configuration_Tab_Form::Apply_Version_Layout_Controls()
     inject_num_->setMaximum(editor_.Inject_Num_Limit());
 }
 
-void Configuration_Tab_Form::Lock_Changed()
+void Configuration_Page::Lock_Changed()
 {
     // While the changed value is sent its own box is locked too, and the
     // focus leaves it; it comes back when the controls are free again,
@@ -486,7 +486,7 @@ void Configuration_Tab_Form::Lock_Changed()
     moved_focus_ = nullptr;
 }
 
-void Configuration_Tab_Form::Apply_Enabling()
+void Configuration_Page::Apply_Enabling()
 {
     const Configuration_Class& config = config_;
     const bool sensor_valid = Temperature_Sensor_Valid(live_data_.Errors);
@@ -503,7 +503,7 @@ void Configuration_Tab_Form::Apply_Enabling()
     Refresh_Car_Enabled();
 }
 
-void Configuration_Tab_Form::Update_Accessible()
+void Configuration_Page::Update_Accessible()
 {
     for (const Bound& bound : bound_) {
         QWidget* widget = bound.Widget;
@@ -537,13 +537,13 @@ void Configuration_Tab_Form::Update_Accessible()
     polarity_picture_->setAccessibleName(polarity_picture_->text());
 }
 
-void Configuration_Tab_Form::After_Edit(QWidget* edited)
+void Configuration_Page::After_Edit(QWidget* edited)
 {
     Show_Values(edited);
     Apply_Enabling();
 }
 
-void Configuration_Tab_Form::Refresh_File_Status()
+void Configuration_Page::Refresh_File_Status()
 {
     const CFG_File_Status status = editor_.File_Status(car_num_->text());
     file_status_->setVisible(status != CFG_File_Status::Hidden);
@@ -553,7 +553,7 @@ void Configuration_Tab_Form::Refresh_File_Status()
     Set_Text_Colour(file_status_, QColor(QRgb(File_Status_Colour(status))));
 }
 
-void Configuration_Tab_Form::Refresh_Car_Enabled()
+void Configuration_Page::Refresh_Car_Enabled()
 {
     const bool on = !car_num_->text().isEmpty();
     for (QWidget* widget : car_dependent_)
@@ -562,7 +562,7 @@ void Configuration_Tab_Form::Refresh_Car_Enabled()
 
 // ---------------------------------------------------------------- texts and hints
 
-void Configuration_Tab_Form::Apply_Texts()
+void Configuration_Page::Apply_Texts()
 {
     for (size_t i = 0; i < main_buttons_.size(); ++i) {
         const Main_Button& entry = Main_Buttons[i];
@@ -598,7 +598,7 @@ void Configuration_Tab_Form::Apply_Texts()
     Layout_Groups();
 }
 
-void Configuration_Tab_Form::Show_Hint_Of(QObject* watched)
+void Configuration_Page::Show_Hint_Of(QObject* watched)
 {
     const QString hint = watched->property("cfg_hint").toString();
     if (hint.isEmpty())
@@ -617,7 +617,7 @@ void Configuration_Tab_Form::Show_Hint_Of(QObject* watched)
         Set_Text_Colour(highlighted_, QColor(0, 0, 255));
 }
 
-bool Configuration_Tab_Form::eventFilter(QObject* watched, QEvent* event)
+bool Configuration_Page::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter)
         Show_Hint_Of(watched);

@@ -84,15 +84,15 @@ struct Configuration_Commands : Page_Commands
 // The Configuration tab (TabSheet_Configuration): six buttons, the option
 // list with one group shown at a time, the help panel, and every control
 // bound to its Config_Data field through CFG_Editor.
-class Configuration_Tab_Form : public QObject, public Quorel_Page
+class Configuration_Page : public QObject, public Quorel_Page
 {
     Q_OBJECT
 public:
     static constexpr int Option_Rows = 16;
 
-    Configuration_Tab_Form(QWidget* page, CFG_Editor& editor, Link_Services& link, Configuration_Class& config,
+    Configuration_Page(QWidget* page, CFG_Editor& editor, Link_Services& link, Configuration_Class& config,
                            const Live_Data_Record& live_data, Config_Events& config_events);
-    ~Configuration_Tab_Form() override;
+    ~Configuration_Page() override;
 
     CFG_Editor& Editor() { return editor_; }
     Configuration_Commands Commands;

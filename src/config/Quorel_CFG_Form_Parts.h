@@ -30,7 +30,7 @@ std::optional<double> Parse_Decimal(QString text);
 
 } // namespace CFG_Form_Parts
 
-struct Configuration_Tab_Form::Row
+struct Configuration_Page::Row
 {
     QLabel* Label = nullptr;
     // Keys of the captions the label takes for other firmware versions:
@@ -42,7 +42,7 @@ struct Configuration_Tab_Form::Row
     int Slot = 0;
 };
 
-struct Configuration_Tab_Form::Group
+struct Configuration_Page::Group
 {
     QGroupBox* Box = nullptr;
     QString Fallback;
@@ -51,7 +51,7 @@ struct Configuration_Tab_Form::Group
     int Slots = 0;
 };
 
-struct Configuration_Tab_Form::Bound
+struct Configuration_Page::Bound
 {
     QWidget* Widget = nullptr;
     int Code = 0;
@@ -63,7 +63,7 @@ struct Configuration_Tab_Form::Bound
 // A control the row table leaves to the tab (kind Form), or a control of the
 // table that the tab finishes by hand: Make gets the control the table made
 // (nullptr for kind Form) and returns the control the row shows.
-struct Configuration_Tab_Form::Special
+struct Configuration_Page::Special
 {
     QByteArray Name;
     std::function<QWidget*(const CFG_Control& control, QWidget* made)> Make;

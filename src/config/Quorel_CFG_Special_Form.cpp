@@ -33,7 +33,7 @@ QString Polarity_Picture(bool positive)
 
 } // namespace
 
-std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Controls()
+std::vector<Configuration_Page::Special> Configuration_Page::Special_Controls()
 {
     std::vector<Special> specials;
     Add_RPM_Source_Specials(specials);
@@ -48,13 +48,13 @@ std::vector<Configuration_Tab_Form::Special> Configuration_Tab_Form::Special_Con
     return specials;
 }
 
-QPushButton* Configuration_Tab_Form::Hand_Over(QPushButton* button, Owner_Slot<void()> Configuration_Commands::*action)
+QPushButton* Configuration_Page::Hand_Over(QPushButton* button, Owner_Slot<void()> Configuration_Commands::*action)
 {
     connect(button, &QPushButton::clicked, this, [this, action]() { (Commands.*action).Run(); });
     return button;
 }
 
-void Configuration_Tab_Form::Add_RPM_Source_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_RPM_Source_Specials(std::vector<Special>& specials)
 {
     // The threshold box takes the ECU's confirmation mark.
     specials.push_back({"UpDown_CFG_RPM_Sensitiv", [this](const CFG_Control&, QWidget* made) {
@@ -71,7 +71,7 @@ void Configuration_Tab_Form::Add_RPM_Source_Specials(std::vector<Special>& speci
     }});
 }
 
-void Configuration_Tab_Form::Add_Petrol_Gas_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_Petrol_Gas_Specials(std::vector<Special>& specials)
 {
     specials.push_back({"Button_CFG_PG_PrimingTime", [this](const CFG_Control& c, QWidget*) {
         return Hand_Over(Button(c.Name, "Setting", 30), &Configuration_Commands::Priming_Table);
@@ -97,7 +97,7 @@ void Configuration_Tab_Form::Add_Petrol_Gas_Specials(std::vector<Special>& speci
 }
 
 // Temporary switching: the member follows the version.
-void Configuration_Tab_Form::Add_Temporary_Switching_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_Temporary_Switching_Specials(std::vector<Special>& specials)
 {
     specials.push_back({"UpDown_CFG_GPG_2Fuel_Temp", [this](const CFG_Control& c, QWidget*) {
         two_fuel_temperature_ = Int_Spin(c.Name, nullptr);
@@ -114,7 +114,7 @@ void Configuration_Tab_Form::Add_Temporary_Switching_Specials(std::vector<Specia
     }});
 }
 
-void Configuration_Tab_Form::Add_Gas_Injector_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_Gas_Injector_Specials(std::vector<Special>& specials)
 {
     specials.push_back({"UpDown_CFG_Inject_Num", [this](const CFG_Control&, QWidget* made) {
         inject_num_ = static_cast<CFG_Spin_Box*>(made);
@@ -170,7 +170,7 @@ void Configuration_Tab_Form::Add_Gas_Injector_Specials(std::vector<Special>& spe
 
 // Petrol injection: the polarity boxes of which exactly one is ticked,
 // with the pulse drawn beside them, and the three injection modes.
-void Configuration_Tab_Form::Add_Petrol_Injection_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_Petrol_Injection_Specials(std::vector<Special>& specials)
 {
     for (QCheckBox** box : {&polarity_plus_, &polarity_minus_}) {
         const bool positive = box == &polarity_plus_;
@@ -227,7 +227,7 @@ void Configuration_Tab_Form::Add_Petrol_Injection_Specials(std::vector<Special>&
 }
 
 // Gas pump: the General tab's pump gauge follows the pump time.
-void Configuration_Tab_Form::Add_Gas_Pump_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_Gas_Pump_Specials(std::vector<Special>& specials)
 {
     specials.push_back({"UpDown_CFG_Pump_Time", [this](const CFG_Control&, QWidget* made) {
         connect(static_cast<QSpinBox*>(made), &QSpinBox::valueChanged, this, [this]() {
@@ -238,7 +238,7 @@ void Configuration_Tab_Form::Add_Gas_Pump_Specials(std::vector<Special>& special
 }
 
 // Level sensor: the mode, the reference and its buttons.
-void Configuration_Tab_Form::Add_Level_Sensor_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_Level_Sensor_Specials(std::vector<Special>& specials)
 {
     specials.push_back({"Label_CFG_Level_Mode", [this](const CFG_Control& c, QWidget*) {
         level_mode_ = new QLabel(page_);
@@ -284,7 +284,7 @@ void Configuration_Tab_Form::Add_Level_Sensor_Specials(std::vector<Special>& spe
 
 // Level sensor: the five thresholds with their volts, the lamp mimic and
 // the sensor picture.
-void Configuration_Tab_Form::Add_Level_Lamp_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_Level_Lamp_Specials(std::vector<Special>& specials)
 {
     for (int k = 0; k < 5; ++k) {
         specials.push_back({"TrackBar_CFG_Level" + QByteArray::number(k + 1),
@@ -335,7 +335,7 @@ void Configuration_Tab_Form::Add_Level_Lamp_Specials(std::vector<Special>& speci
 
 // Pressure sensor: absolute or relative copies the type's offset into
 // C2; C1 and C2 show their effect on the sensor output at once.
-void Configuration_Tab_Form::Add_Pressure_Sensor_Specials(std::vector<Special>& specials)
+void Configuration_Page::Add_Pressure_Sensor_Specials(std::vector<Special>& specials)
 {
     for (QRadioButton** radio : {&press_absolute_, &press_relative_}) {
         const bool absolute = radio == &press_absolute_;

@@ -43,7 +43,8 @@ CFG_Actions::CFG_Actions(Link_Services& link, Configuration_Class& config, Calib
       config_events_(config_events)
 {
     // Old client files are read in the selected language's code page.
-    Clients.Charset = []() { return Language().Font_Charset; };
+    Must_Own(Clients.Charset.Own([]() { return Language().Font_Charset; }), "client files' code page");
+    Must_Own(Now.Own([]() { return QDateTime::currentDateTime(); }), "history copy time");
     // Another station's save of the current file shows when a rescan finds it.
     connect(&Clients, &Client_Archive::Entries_Changed, this, &CFG_Actions::Archive_Changed);
     Sequencer& seq = link_.Sequence;

@@ -38,7 +38,7 @@ public:
     // "Temp.cfg" before a firmware upload, with the grids and its history copy.
     CFG_Save_Result Write_Temp();
     // The time the history copies are named after.
-    std::function<QDateTime()> Now = []() { return QDateTime::currentDateTime(); };
+    Owner_Slot<QDateTime()> Now;
     // Loads a file (the current one when path is empty) with the scope the
     // settings and the visible tab give; the grids with the configuration.
     // Grid cells held to their range or refused are named in the message

@@ -1,3 +1,5 @@
+// TForm_CFG_Diff: the report of a car file that differs from the ECU.
+
 #include "files/Quorel_CFG_Diff_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"
@@ -46,13 +48,11 @@ TForm_CFG_Diff::TForm_CFG_Diff(QWidget* parent) : QDialog(parent)
     Button_CFG_Diff_Close = Make_Button(this, "Button_CFG_Diff_Close", Report_Width - 178);
     connect(Button_CFG_Diff_Keep, &QPushButton::clicked, this, [this]() {
         hide();
-        if (Keep_ECU_Values)
-            Keep_ECU_Values();
+        Q_EMIT Keep_ECU_Values_Chosen();
     });
     connect(Button_CFG_Diff_Write, &QPushButton::clicked, this, [this]() {
         hide();
-        if (Write_File_Values)
-            Write_File_Values();
+        Q_EMIT Write_File_Values_Chosen();
     });
     connect(Button_CFG_Diff_Close, &QPushButton::clicked, this, &QDialog::hide);
     Apply_Texts();

@@ -1,3 +1,5 @@
+// TForm_CFG_Diff: the report of a car file that differs from the ECU.
+
 #pragma once
 
 #include "files/Quorel_CFG_Diff.h"
@@ -28,8 +30,11 @@ public:
     void Show_Differences(const QString& file_path, const std::vector<CFG_Difference>& differences);
     void Apply_Texts();
 
-    std::function<void()> Keep_ECU_Values;
-    std::function<void()> Write_File_Values;
+Q_SIGNALS:
+    // "Keep": the ECU's values go into the file.
+    void Keep_ECU_Values_Chosen();
+    // "Write": the file's values go to the ECU.
+    void Write_File_Values_Chosen();
 
 private:
     QLabel* Label_CFG_Diff_File;

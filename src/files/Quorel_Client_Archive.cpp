@@ -337,7 +337,7 @@ void Client_Archive::Start_Thread()
 void Client_Archive::Refresh(const QString& folder_given)
 {
     const QString folder = Clean_Folder(folder_given);
-    const int charset = Charset ? Charset() : Ini_File::Western_Charset;
+    const int charset = Charset.Owned() ? Charset() : Ini_File::Western_Charset;
     if (folder != folder_ || charset != charset_ || !thread_) {
         const bool had_entries = !entries_.empty();
         folder_ = folder;

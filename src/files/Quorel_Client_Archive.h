@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
 #include "files/Quorel_Client_Entry.h"
 #include "files/Quorel_Client_Prefix_Index.h"
 #include "settings/Quorel_Ini.h"
@@ -84,7 +85,7 @@ public:
     // The code page of files that are not UTF-8, asked at each Refresh: the
     // selected language's in the program; windows-1252 while unset. When it
     // changes, every file is read again.
-    std::function<int()> Charset;
+    Owner_Slot<int()> Charset;
 
     const QString& Folder() const { return folder_; }
     // Whether folder is the one kept, and whether a scan of it has ended

@@ -1,3 +1,5 @@
+// TForm_DTB: the client database.
+
 #include "files/Quorel_Client_Database_Form.h"
 
 #include "files/Quorel_Client_List.h"
@@ -175,8 +177,7 @@ void TForm_DTB::Load_Selected()
         return;
     // The name comes from the folder listing, never from a file's text.
     const QString name = list_->Cell(current.row(), 0) + QStringLiteral(".cfg");
-    if (Load_Client)
-        Load_Client(name);
+    Q_EMIT Client_Chosen(name);
     close();
 }
 

@@ -1,3 +1,5 @@
+// TForm_DTB: the client database.
+
 #pragma once
 
 #include <QDialog>
@@ -35,10 +37,12 @@ public:
     void Rebuild();
     void Apply_Texts();
 
+Q_SIGNALS:
     // The chosen client's file name (car number + ".cfg"): made current
     // and loaded by the owner.
-    std::function<void(const QString& file_name)> Load_Client;
+    void Client_Chosen(const QString& file_name);
 
+public:
     Client_List& List() { return *list_; }
 
 protected:

@@ -1,6 +1,9 @@
+// TForm_QuorelGAS, TabSheet_Configuration: the client search.
+
 #include "files/Quorel_Client_Search_Form.h"
 
 #include "config/Quorel_Configuration.h"
+#include "core/Quorel_Must_Find.h"
 #include "files/Quorel_CFG_Current.h"
 #include "files/Quorel_CFG_Load.h"
 #include "language/Quorel_Language_State.h"
@@ -32,14 +35,14 @@ Client_Search_Form::Client_Search_Form(QWidget* page, Client_Archive& archive, S
     : QObject(page), search_(archive), settings_(settings), config_(config), show_(std::move(show)),
       show_car_data_(std::move(show_car_data)), page_(page)
 {
-    box_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_User_Find"));
-    car_num_ = page->findChild<QLineEdit*>(QStringLiteral("Edit_CFG_Car_Num"));
-    find_ = page->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Find"));
-    again_ = page->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_Again"));
-    new_ = page->findChild<QPushButton*>(QStringLiteral("Button_CFG_User_New"));
-    Q_ASSERT(box_ && car_num_ && find_ && again_ && new_);
+    // The Configuration page's controls of the client search.
+    box_ = Must_Find<QLineEdit>(page, "Edit_CFG_User_Find");
+    car_num_ = Must_Find<QLineEdit>(page, "Edit_CFG_Car_Num");
+    find_ = Must_Find<QPushButton>(page, "Button_CFG_User_Find");
+    again_ = Must_Find<QPushButton>(page, "Button_CFG_User_Again");
+    new_ = Must_Find<QPushButton>(page, "Button_CFG_User_New");
     for (size_t i = 0; i < labels_.size(); ++i)
-        labels_[i] = page->findChild<QLabel*>(QLatin1String(Marked_Labels[i]));
+        labels_[i] = Must_Find<QLabel>(page, Marked_Labels[i]);
     find_->setCheckable(true);
     box_->setAccessibleName(QString());
     again_->setEnabled(false);

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Configuration: the client search.
+
 #pragma once
 
 #include "files/Quorel_Client_Search.h"

@@ -1,3 +1,5 @@
+// TForm_Loader: the launcher's splash window.
+
 #include "launcher/Quorel_Launcher_Form.h"
 
 #include "core/Quorel_Jpeg.h"
@@ -110,10 +112,11 @@ TForm_Loader::TForm_Loader(Quorel_Clock& clock, const QString& program_folder, c
       executable_folder_(executable_folder.isEmpty() ? program_folder : executable_folder)
 {
     setObjectName(QStringLiteral("Form_Loader"));
-    Start_Program = [](const QString& executable, const QString& folder) {
+    Must_Own(Start_Program.Own([](const QString& executable, const QString& folder) {
         return QProcess::startDetached(executable, {}, folder);
-    };
-    OpenGL_Test = [this]() { return OpenGL_Available(screen()); };
+    }),
+             "program start");
+    Must_Own(OpenGL_Test.Own([this]() { return OpenGL_Available(screen()); }), "OpenGL test");
     Timer_PreStart.Set_Handler([this]() { Timer_PreStartTimer(); });
     FormCreate(argument_1, argument_2);
 }
@@ -271,7 +274,7 @@ void TForm_Loader::FormActivate()
     }
     if (started_ || Panel_No_OpenGL->isVisibleTo(this))
         return;
-    if (selection_.index == OpenGL_Program_Index && !(OpenGL_Test && OpenGL_Test())) {
+    if (selection_.index == OpenGL_Program_Index && !(OpenGL_Test.Owned() && OpenGL_Test())) {
         Show_No_OpenGL();
         return;
     }
@@ -286,7 +289,7 @@ void TForm_Loader::Launch_Program(const QString& name)
     Apply_Updates(program_folder_, selection_.program);
     started_ = true;
     started_program_ = name;
-    if (Start_Program)
+    if (Start_Program.Owned())
         Start_Program(Program_Executable(executable_folder_, name), program_folder_);
     countdown_.Start();
     Timer_PreStart.Set_Enabled(true);

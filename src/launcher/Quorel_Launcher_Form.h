@@ -1,5 +1,8 @@
+// TForm_Loader: the launcher's splash window.
+
 #pragma once
 
+#include "core/Quorel_Owner.h"
 #include "core/Quorel_Timer.h"
 #include "launcher/Quorel_Launcher.h"
 
@@ -28,9 +31,9 @@ public:
     ~TForm_Loader() override;
 
     // Starts the executable detached in the program folder; tests replace it.
-    std::function<bool(const QString& executable, const QString& folder)> Start_Program;
+    Owner_Slot<bool(const QString& executable, const QString& folder)> Start_Program;
     // The OpenGL test on the splash window's screen; tests replace it.
-    std::function<bool()> OpenGL_Test;
+    Owner_Slot<bool()> OpenGL_Test;
 
     // What the window does each time it becomes active.
     void FormActivate();

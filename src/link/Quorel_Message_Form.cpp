@@ -1,3 +1,5 @@
+// TForm_MSG: the message window.
+
 #include "link/Quorel_Message_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"

@@ -1,3 +1,5 @@
+// TForm_MSG: the message window.
+
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,5 @@
+// TForm_Port: the port search window.
+
 #include "link/Quorel_Port_Search_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"

@@ -1,3 +1,5 @@
+// TForm_Port: the port search window.
+
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,5 @@
+// TForm_Loader (class TForm_Boot_Loader): the firmware loader window.
+
 #include "loader/Quorel_Loader_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"

@@ -1,3 +1,5 @@
+// TForm_Loader (class TForm_Boot_Loader): the firmware loader window.
+
 #pragma once
 
 #include <QDialog>

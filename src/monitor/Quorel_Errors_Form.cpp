@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Errors: the Errors tab.
+
 #include "monitor/Quorel_Errors_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"
@@ -33,7 +35,7 @@ QString Text_Or(const char* key, const char* fallback)
 
 } // namespace
 
-Errors_Tab_Form::Errors_Tab_Form(QWidget* page, Live_Monitor& monitor) : QWidget(page), monitor_(monitor)
+Errors_Page::Errors_Page(QWidget* page, Live_Monitor& monitor) : QWidget(page), monitor_(monitor)
 {
     setObjectName(QStringLiteral("Errors_Tab_Form"));
     setGeometry(0, 0, 770, 420);
@@ -70,14 +72,14 @@ Errors_Tab_Form::Errors_Tab_Form(QWidget* page, Live_Monitor& monitor) : QWidget
 
     Apply_Texts();
     Show_CPU_Freq();
-    connect(&monitor_, &Live_Monitor::Errors_Changed, this, &Errors_Tab_Form::Show_Errors);
-    connect(&monitor_, &Live_Monitor::CPU_Freq_Changed, this, &Errors_Tab_Form::Show_CPU_Freq);
+    connect(&monitor_, &Live_Monitor::Errors_Changed, this, &Errors_Page::Show_Errors);
+    connect(&monitor_, &Live_Monitor::CPU_Freq_Changed, this, &Errors_Page::Show_CPU_Freq);
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
 
-Errors_Tab_Form::~Errors_Tab_Form() = default;
+Errors_Page::~Errors_Page() = default;
 
-void Errors_Tab_Form::Apply_Texts()
+void Errors_Page::Apply_Texts()
 {
     Set_Text(Label_ERR_History, Text("Label_ERR_History"));
     Set_Text(Label_ERR_Current, Text("Label_ERR_Current"));
@@ -88,13 +90,13 @@ void Errors_Tab_Form::Apply_Texts()
     Show_Errors();
 }
 
-void Errors_Tab_Form::Show_Errors()
+void Errors_Page::Show_Errors()
 {
     Show_List(Memo_ERR_Current, Label_ERR_Current, monitor_.Status.Error_Lines());
     Show_List(Memo_ERR_History, Label_ERR_History, monitor_.Status.History_Lines());
 }
 
-void Errors_Tab_Form::Show_List(QPlainTextEdit* memo, const QLabel* caption, const QStringList& lines)
+void Errors_Page::Show_List(QPlainTextEdit* memo, const QLabel* caption, const QStringList& lines)
 {
     const QString text = lines.join(QChar('\n'));
     if (memo->toPlainText() != text)
@@ -106,12 +108,12 @@ void Errors_Tab_Form::Show_List(QPlainTextEdit* memo, const QLabel* caption, con
         memo->setAccessibleName(name);
 }
 
-void Errors_Tab_Form::Show_CPU_Freq()
+void Errors_Page::Show_CPU_Freq()
 {
     Set_Text(Label_ERR_CPU_Freq_MHz, QString::number(monitor_.CPU_Freq_MHz()));
 }
 
-bool Errors_Tab_Form::eventFilter(QObject* watched, QEvent* event)
+bool Errors_Page::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == Memo_ERR_Current->viewport() || watched == Memo_ERR_History->viewport())
         && event->type() == QEvent::MouseButtonPress) {

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Errors: the Errors tab.
+
 #pragma once
 
 #include "widgets/Quorel_Page.h"
@@ -16,12 +18,12 @@ class Texts_Listener;
 
 // The Errors tab: the errors seen since start, the ECU's current errors,
 // their clearing and the processor clock the ECU reports.
-class Errors_Tab_Form : public QWidget, public Quorel_Page
+class Errors_Page : public QWidget, public Quorel_Page
 {
     Q_OBJECT
 public:
-    Errors_Tab_Form(QWidget* page, Live_Monitor& monitor);
-    ~Errors_Tab_Form() override;
+    Errors_Page(QWidget* page, Live_Monitor& monitor);
+    ~Errors_Page() override;
 
     void Apply_Texts();
     QStringList ECU_Controls() const override { return {QStringLiteral("Button_ERR_Clear")}; }

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_General: the General tab.
+
 #include "monitor/Quorel_General_Form.h"
 
 #include "core/Quorel_Live_Data.h"
@@ -16,6 +18,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -80,7 +83,7 @@ int Number_Percent(int n)
 
 } // namespace
 
-General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data,
+General_Page::General_Page(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data,
                                    const Link_State& link)
     : QWidget(page), monitor_(monitor), live_data_(live_data), link_(link)
 {
@@ -217,16 +220,16 @@ General_Tab_Form::General_Tab_Form(QWidget* page, Live_Monitor& monitor, const L
     Update_General_Page();
 
     const Dashboard* board = &monitor_.Board;
-    connect(board, &Dashboard::Pump_Changed, this, &General_Tab_Form::Show_Pump);
-    connect(board, &Dashboard::Rows_Changed, this, &General_Tab_Form::Layout_Injector_Rows);
+    connect(board, &Dashboard::Pump_Changed, this, &General_Page::Show_Pump);
+    connect(board, &Dashboard::Rows_Changed, this, &General_Page::Layout_Injector_Rows);
     connect(board, &Dashboard::Charts_Changed, this,
             [this]() { Image_GEN_Lambda->Chart_Changed(Fixed(live_data_.Lambda / 100.0, 2)); });
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
 
-General_Tab_Form::~General_Tab_Form() = default;
+General_Page::~General_Page() = default;
 
-void General_Tab_Form::Page_Shown()
+void General_Page::Page_Shown()
 {
     // The averaging marks follow the Settings tab's boxes as well.
     Show_Averaging_Marks();
@@ -234,7 +237,7 @@ void General_Tab_Form::Page_Shown()
         Update_General_Page();
 }
 
-void General_Tab_Form::Apply_Texts()
+void General_Page::Apply_Texts()
 {
     Set_Caption(Label_GEN_PETROL, Text("Petrol"));
     Set_Caption(Label_GEN_GAS, Text("Gas"));
@@ -259,9 +262,9 @@ void General_Tab_Form::Apply_Texts()
     Show_Pump();
 }
 
-void General_Tab_Form::Set_Value(QLabel* panel, const QString& text) { Set_Caption(panel, text); }
+void General_Page::Set_Value(QLabel* panel, const QString& text) { Set_Caption(panel, text); }
 
-void General_Tab_Form::Update_General_Page()
+void General_Page::Update_General_Page()
 {
     const Live_Data_Record& live = live_data_;
     Set_Value(Panel_GEN_RPM, QString::number(live.RPM));
@@ -288,13 +291,13 @@ void General_Tab_Form::Update_General_Page()
     Show_Averaging_Marks();
 }
 
-void General_Tab_Form::Layout_Injector_Rows()
+void General_Page::Layout_Injector_Rows()
 {
     Layout_Rows(Panel_GEN_Petrol_Injectors, petrol_rows_, false);
     Layout_Rows(Panel_GEN_Gas_Injectors, gas_rows_, true);
 }
 
-void General_Tab_Form::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool gas)
+void General_Page::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool gas)
 {
     const int n = monitor_.Board.Injectors();
     if (int(rows.size()) != n) {
@@ -319,12 +322,12 @@ void General_Tab_Form::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool g
     const int H = panel->height(), W = panel->width();
     int size = Row_Font_Size(n);
     const QWidget* main_window = window();
-    const bool maximised = Window_Maximised ? Window_Maximised()
+    const bool maximised = Window_Maximised.Owned() ? Window_Maximised()
                                             : main_window && (main_window->isMaximized() || main_window->isFullScreen());
     if (main_window && main_window != this && maximised) {
-        const QWidget* client = main_window->findChild<QWidget*>(QStringLiteral("Panel_QuorelGAS"));
-        const int client_height = client && client->parentWidget() ? client->parentWidget()->height()
-                                                                   : main_window->height();
+        const auto* frame = qobject_cast<const QMainWindow*>(main_window);
+        const QWidget* client = frame ? frame->centralWidget() : nullptr;
+        const int client_height = client ? client->height() : main_window->height();
         size = size * 2 * client_height / 853;
     }
     size += Graph_Data_Size;
@@ -342,7 +345,7 @@ void General_Tab_Form::Layout_Rows(QFrame* panel, std::vector<Row>& rows, bool g
     }
 }
 
-void General_Tab_Form::Show_Pump()
+void General_Page::Show_Pump()
 {
     const Dashboard::Pump_Display& pump = monitor_.Board.Pump();
     Set_Colours(Panel_GEN_Pump_Status, pump.Panel_Colour, pump.Panel_Text_Colour);
@@ -364,7 +367,7 @@ void General_Tab_Form::Show_Pump()
     Button_GEN_Pump_Run->setVisible(pump.Run_Visible);
 }
 
-void General_Tab_Form::Show_Averaging_Marks()
+void General_Page::Show_Averaging_Marks()
 {
     const Live_Settings& settings = monitor_.Live.Settings;
     for (QLabel* mark : {Label_GEN_Petrol_A, Label_GEN_Gas_A})
@@ -372,7 +375,7 @@ void General_Tab_Form::Show_Averaging_Marks()
     Set_Colours(Label_GEN_Press_A, QColor(), settings.PRESS_Averaging ? Red : Black);
 }
 
-bool General_Tab_Form::eventFilter(QObject* watched, QEvent* event)
+bool General_Page::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && (watched == Panel_GEN_Petrol_Injectors || watched == Panel_GEN_Gas_Injectors)) {
         Layout_Rows(static_cast<QFrame*>(watched), watched == Panel_GEN_Gas_Injectors ? gas_rows_ : petrol_rows_,

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_General: the General tab.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"
@@ -23,14 +25,14 @@ struct Live_Data_Record;
 
 // The General tab: injector rows, the value panels, the lambda chart and
 // the pump status panel, all showing Live_Data.
-class General_Tab_Form : public QWidget, public Quorel_Page
+class General_Page : public QWidget, public Quorel_Page
 {
     Q_OBJECT
 public:
     static constexpr int Designed_Width = 768, Designed_Height = 420;
 
-    General_Tab_Form(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data, const Link_State& link);
-    ~General_Tab_Form() override;
+    General_Page(QWidget* page, Live_Monitor& monitor, const Live_Data_Record& live_data, const Link_State& link);
+    ~General_Page() override;
 
     void Apply_Texts();
     QStringList ECU_Controls() const override { return {QStringLiteral("Button_GEN_Pump_Run")}; }
@@ -55,8 +57,8 @@ public:
     // injector rows' numbers: 2 petrol, 3 gas); the indicator windows own it.
     Owner_Slot<void(int window)> Open_Indicator;
     // Whether the main window is maximised (also when it fills the screen
-    // itself); unset: the window's own state.
-    std::function<bool()> Window_Maximised;
+    // itself); unowned: the window's own state.
+    Owner_Slot<bool()> Window_Maximised;
     // Font size added to the rows (settings "Graph_Data_Size").
     int Graph_Data_Size = 0;
 

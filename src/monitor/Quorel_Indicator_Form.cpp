@@ -1,3 +1,5 @@
+// TForm_ICO: the indicator windows.
+
 #include "monitor/Quorel_Indicator_Form.h"
 
 #include "core/Quorel_Owner.h"

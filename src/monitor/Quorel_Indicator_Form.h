@@ -1,3 +1,5 @@
+// TForm_ICO: the indicator windows.
+
 #pragma once
 
 #include "monitor/Quorel_Indicators.h"

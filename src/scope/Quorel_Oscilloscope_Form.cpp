@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Oscilloscope: the Oscilloscope tab.
+
 #include "scope/Quorel_Oscilloscope_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"
@@ -613,4 +615,17 @@ bool Oscilloscope_Page::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Oscilloscope_Page::Set_AUX1_Sensor(bool valid)
+{
+    constexpr size_t AUX1_Channel = 3;
+    QCheckBox* box = channel_boxes_[AUX1_Channel];
+    if (!valid && box->isChecked()) {
+        box->setChecked(false);
+        scope_.Set_View(int(AUX1_Channel), false);
+    }
+    box->setEnabled(valid);
+    channel_labels_[AUX1_Channel]->setEnabled(valid);
+    value_edits_[AUX1_Channel]->setEnabled(valid);
 }

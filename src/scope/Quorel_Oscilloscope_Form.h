@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Oscilloscope: the Oscilloscope tab.
+
 #pragma once
 
 #include "core/Quorel_Owner.h"
@@ -39,6 +41,9 @@ public:
     // PressInject, Power, Lambda).
     bool Start_Enabled() const;
     std::array<QString, Osc_Channel_Count> Value_Texts() const;
+    // The AUX-1 channel shows the temperature sensor: without a valid sensor
+    // it is switched off, and its box, caption and value field are disabled.
+    void Set_AUX1_Sensor(bool valid);
 
     bool Page_Key(const Hot_Key& key) override;
     QStringList ECU_Controls() const override;

@@ -1,3 +1,5 @@
+// TForm_QG_Drive: the test drive.
+
 #include "scope/Quorel_Test_Drive_Form.h"
 
 #include "core/Quorel_Live_Data.h"

@@ -1,3 +1,5 @@
+// TForm_QG_Drive: the test drive.
+
 #pragma once
 
 #include "scope/Quorel_Test_Drive.h"

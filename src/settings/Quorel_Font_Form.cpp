@@ -1,3 +1,5 @@
+// TForm_Font: the font settings.
+
 #include "settings/Quorel_Font_Form.h"
 
 #include "language/Quorel_Apply_Texts.h"

@@ -1,3 +1,5 @@
+// TForm_Font: the font settings.
+
 #pragma once
 
 #include <QDialog>

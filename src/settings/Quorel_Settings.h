@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Quorel_Owner.h"
+#include "core/Quorel_Tab_Id.h"
 #include "settings/Quorel_Brand.h"
 #include "settings/Quorel_Font_Settings.h"
 #include "settings/Quorel_Live_Settings.h"
@@ -31,7 +32,7 @@ public:
     static constexpr int Delay_Compensation_Min = 1, Delay_Compensation_Max = 999;
     static constexpr int Delay_Step = 5;
     static constexpr int Hint_Length_Min = 1, Hint_Length_Max = 200;
-    static constexpr int Page_Number_Min = 0, Page_Number_Max = 7;
+    static constexpr int Page_Number_Min = 0, Page_Number_Max = Tab_Count - 1;
     static constexpr int Reply_Delay_Default = 60;
 
     // Core keys

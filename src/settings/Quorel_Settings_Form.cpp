@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Settings: the Settings tab.
+
 #include "settings/Quorel_Settings_Form.h"
 
 #include "settings/Quorel_Settings.h"
@@ -39,7 +41,7 @@ QLabel* Make_Label(QWidget* page, const char* name, const QString& caption, int 
 
 } // namespace
 
-Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
+Settings_Page::Settings_Page(QWidget* page, Settings_Class& settings)
     : QObject(page), page_(page), settings_(settings)
 {
     // Left column: port and link timing, then the option switches.
@@ -161,9 +163,9 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
 
-Settings_Tab_Form::~Settings_Tab_Form() = default;
+Settings_Page::~Settings_Page() = default;
 
-void Settings_Tab_Form::Apply_Texts()
+void Settings_Page::Apply_Texts()
 {
     const auto label = [this](const char* name) { return page_->findChild<QLabel*>(QLatin1String(name)); };
     const auto caption = [](const char* key, const char* english) {
@@ -251,7 +253,7 @@ void Settings_Tab_Form::Apply_Texts()
     hint(Button_INI_Save, "Button_INI_Save_Hint");
 }
 
-void Settings_Tab_Form::Build_Averaging_Group(int x, int y)
+void Settings_Page::Build_Averaging_Group(int x, int y)
 {
     // Injection time averaging with its depth, and the pressure taken from
     // the ECU-averaged sample. The check boxes carry their own captions.
@@ -288,7 +290,7 @@ void Settings_Tab_Form::Build_Averaging_Group(int x, int y)
             [this](bool on) { settings_.PRESS_Averaging = on; });
 }
 
-QCheckBox* Settings_Tab_Form::Make_Check(const char* box_name, const char* label_name, const QString& caption, int x,
+QCheckBox* Settings_Page::Make_Check(const char* box_name, const char* label_name, const QString& caption, int x,
                                          int y, int label_width)
 {
     auto* box = new QCheckBox(page_);
@@ -301,7 +303,7 @@ QCheckBox* Settings_Tab_Form::Make_Check(const char* box_name, const char* label
     return box;
 }
 
-QPushButton* Settings_Tab_Form::Make_Button(const char* name, const QString& caption, int x, int y, int width)
+QPushButton* Settings_Page::Make_Button(const char* name, const QString& caption, int x, int y, int width)
 {
     auto* button = new QPushButton(caption, page_);
     button->setObjectName(QLatin1String(name));
@@ -312,7 +314,7 @@ QPushButton* Settings_Tab_Form::Make_Button(const char* name, const QString& cap
     return button;
 }
 
-QSpinBox* Settings_Tab_Form::Make_Delay_Spin(const char* name, const QString& caption, int low, int high, int x, int y,
+QSpinBox* Settings_Page::Make_Delay_Spin(const char* name, const QString& caption, int low, int high, int x, int y,
                                              bool visible)
 {
     // Label name follows the edit: "Edit_X" is captioned by "Label_X".
@@ -331,7 +333,7 @@ QSpinBox* Settings_Tab_Form::Make_Delay_Spin(const char* name, const QString& ca
     return spin;
 }
 
-bool Settings_Tab_Form::eventFilter(QObject* watched, QEvent* event)
+bool Settings_Page::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* label = qobject_cast<QLabel*>(watched);
@@ -345,7 +347,7 @@ bool Settings_Tab_Form::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void Settings_Tab_Form::Colour_Reply_Delay()
+void Settings_Page::Colour_Reply_Delay()
 {
     // Any reply delay other than the standard one is shown in light red.
     QPalette palette = page_->palette();
@@ -354,12 +356,12 @@ void Settings_Tab_Form::Colour_Reply_Delay()
     Edit_Reply_Delay->setPalette(palette);
 }
 
-void Settings_Tab_Form::Update_Load_Button()
+void Settings_Page::Update_Load_Button()
 {
     Button_INI_Load->setEnabled(settings_.Load_Available);
 }
 
-void Settings_Tab_Form::Settings_Show()
+void Settings_Page::Settings_Show()
 {
     Edit_Port_Name->setText(settings_.Port_Name);
     CheckBox_Search_Port->setChecked(settings_.Search_Port);
@@ -383,7 +385,7 @@ void Settings_Tab_Form::Settings_Show()
     Update_Load_Button();
 }
 
-void Settings_Tab_Form::Set_Language_List(const QStringList& languages)
+void Settings_Page::Set_Language_List(const QStringList& languages)
 {
     const QSignalBlocker blocker(ComboBox_Language);
     ComboBox_Language->clear();
@@ -395,7 +397,7 @@ void Settings_Tab_Form::Set_Language_List(const QStringList& languages)
     ComboBox_Language->setCurrentIndex(ComboBox_Language->findText(settings_.Language));
 }
 
-void Settings_Tab_Form::Defaults()
+void Settings_Page::Defaults()
 {
     settings_.Settings_Defaults();
     Apply_Language_Settings();
@@ -403,7 +405,7 @@ void Settings_Tab_Form::Defaults()
     Q_EMIT Settings_Reloaded();
 }
 
-void Settings_Tab_Form::Load()
+void Settings_Page::Load()
 {
     settings_.Settings_Read();
     Apply_Language_Settings();
@@ -411,7 +413,7 @@ void Settings_Tab_Form::Load()
     Q_EMIT Settings_Reloaded();
 }
 
-void Settings_Tab_Form::Apply_Language_Settings()
+void Settings_Page::Apply_Language_Settings()
 {
     // The language list is built again from the folder; the language the
     // record names is selected (a missing file leaves English); then the
@@ -428,7 +430,7 @@ void Settings_Tab_Form::Apply_Language_Settings()
     Set_Show_Hint(settings_.Show_Hint);
 }
 
-void Settings_Tab_Form::Save()
+void Settings_Page::Save()
 {
     // The window's place and the tab shown go into the record first, as at
     // exit. Write errors are not shown; the file is replaced whole or not at all.
@@ -437,7 +439,7 @@ void Settings_Tab_Form::Save()
     Settings_Show();
 }
 
-bool Settings_Tab_Form::Page_Key(const Hot_Key& key)
+bool Settings_Page::Page_Key(const Hot_Key& key)
 {
     switch (key.Key) {
     case Qt::Key_D: Defaults(); return true;

@@ -1,3 +1,5 @@
+// TForm_QuorelGAS, TabSheet_Settings: the Settings tab.
+
 #pragma once
 
 #include "widgets/Quorel_Page.h"
@@ -22,12 +24,12 @@ class Texts_Listener;
 // The controls of the Settings tab (TabSheet_Settings), placed by absolute
 // geometry on the given page and bound to the settings record: every control
 // writes its field at once; the file is written only on "Save" and at exit.
-class Settings_Tab_Form : public QObject, public Quorel_Page
+class Settings_Page : public QObject, public Quorel_Page
 {
     Q_OBJECT
 public:
-    Settings_Tab_Form(QWidget* page, Settings_Class& settings);
-    ~Settings_Tab_Form() override;
+    Settings_Page(QWidget* page, Settings_Class& settings);
+    ~Settings_Page() override;
 
     // Captions and hints of the tab from the selected language; runs at
     // creation and after each change of language, "English_Menu" or hints.
@@ -50,6 +52,11 @@ public:
     // Before "Save" writes: the window puts its place and shown tab into the
     // record. Unowned, the record's values are written as they are.
     Owner_Slot<void()> Window_State_To_Record;
+
+    // The port's name and "Setup Port", which the port search and the
+    // window's port setup keep up to date.
+    QLineEdit* Port_Name_Edit() const { return Edit_Port_Name; }
+    QPushButton* Setup_Port_Button() const { return Button_Setup_Port; }
 
 Q_SIGNALS:
     void Setup_Port_Clicked();

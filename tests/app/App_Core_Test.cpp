@@ -91,27 +91,27 @@ TEST(Help_Files, Help_Document_Names)
 {
     struct Case
     {
-        int tab;
+        Tab_Id tab;
         const char* language;
         const char* expected;
     };
     // Every tab in both shipped languages: the names the build gives the
     // documents (docs/help/README.md), "-1" on the AutoCalibration tab only.
     const Case cases[] = {
-        {0, "English", "/p/Help/F1_Eng.pdf"},   {0, "Deutsch", "/p/Help/F1_Deu.pdf"},
-        {1, "English", "/p/Help/F2_Eng.pdf"},   {1, "Deutsch", "/p/Help/F2_Deu.pdf"},
-        {2, "English", "/p/Help/F3_Eng.pdf"},   {2, "Deutsch", "/p/Help/F3_Deu.pdf"},
-        {3, "English", "/p/Help/F4_Eng.pdf"},   {3, "Deutsch", "/p/Help/F4_Deu.pdf"},
-        {4, "English", "/p/Help/F5-1_Eng.pdf"}, {4, "Deutsch", "/p/Help/F5-1_Deu.pdf"},
-        {5, "English", "/p/Help/F6_Eng.pdf"},   {5, "Deutsch", "/p/Help/F6_Deu.pdf"},
-        {6, "English", "/p/Help/F7_Eng.pdf"},   {6, "Deutsch", "/p/Help/F7_Deu.pdf"},
-        {7, "English", "/p/Help/F8_Eng.pdf"},   {7, "Deutsch", "/p/Help/F8_Deu.pdf"},
+        {Tab_Id::General, "English", "/p/Help/F1_Eng.pdf"},   {Tab_Id::General, "Deutsch", "/p/Help/F1_Deu.pdf"},
+        {Tab_Id::Configuration, "English", "/p/Help/F2_Eng.pdf"},   {Tab_Id::Configuration, "Deutsch", "/p/Help/F2_Deu.pdf"},
+        {Tab_Id::Calibration, "English", "/p/Help/F3_Eng.pdf"},   {Tab_Id::Calibration, "Deutsch", "/p/Help/F3_Deu.pdf"},
+        {Tab_Id::Oscilloscope, "English", "/p/Help/F4_Eng.pdf"},   {Tab_Id::Oscilloscope, "Deutsch", "/p/Help/F4_Deu.pdf"},
+        {Tab_Id::AutoCalibration, "English", "/p/Help/F5-1_Eng.pdf"}, {Tab_Id::AutoCalibration, "Deutsch", "/p/Help/F5-1_Deu.pdf"},
+        {Tab_Id::Errors, "English", "/p/Help/F6_Eng.pdf"},   {Tab_Id::Errors, "Deutsch", "/p/Help/F6_Deu.pdf"},
+        {Tab_Id::Settings, "English", "/p/Help/F7_Eng.pdf"},   {Tab_Id::Settings, "Deutsch", "/p/Help/F7_Deu.pdf"},
+        {Tab_Id::About, "English", "/p/Help/F8_Eng.pdf"},   {Tab_Id::About, "Deutsch", "/p/Help/F8_Deu.pdf"},
         // Another language: the first three letters of its name, or all of a shorter one.
-        {7, "Ru", "/p/Help/F8_Ru.pdf"},
-        {2, "Polski", "/p/Help/F3_Pol.pdf"},
+        {Tab_Id::About, "Ru", "/p/Help/F8_Ru.pdf"},
+        {Tab_Id::Calibration, "Polski", "/p/Help/F3_Pol.pdf"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Help_Document_Path("/p/Help", c.tab, c.language), QString(c.expected)) << c.tab << c.language;
+        EXPECT_EQ(Help_Document_Path("/p/Help", c.tab, c.language), QString(c.expected)) << c.expected;
 }
 
 // Only a document that is there goes to the open action, and the open
@@ -193,12 +193,12 @@ TEST(Single_Instance, Newer_Instance_Closes_The_Older_And_Takes_Over)
     int first_closed = 0, second_closed = 0;
 
     Single_Instance first(name);
-    first.On_Close_Requested = [&]() { ++first_closed; };
+    QObject::connect(&first, &Single_Instance::Close_Requested, [&]() { ++first_closed; });
     EXPECT_FALSE(first.Start()) << "nobody to ask yet";
     EXPECT_TRUE(first.Listening());
 
     Single_Instance second(name);
-    second.On_Close_Requested = [&]() { ++second_closed; };
+    QObject::connect(&second, &Single_Instance::Close_Requested, [&]() { ++second_closed; });
     EXPECT_TRUE(second.Start()) << "the first instance was asked";
     EXPECT_TRUE(second.Listening());
     EXPECT_EQ(second.Older_Answer(), Single_Instance::Older::Closing);
@@ -219,8 +219,8 @@ TEST(Single_Instance, A_Busy_Older_Instance_Is_Waited_For)
     const QString name = "Busy_Test_" + QString::number(QCoreApplication::applicationPid());
     int first_closed = 0;
     auto first = std::make_unique<Single_Instance>(name);
-    first->On_Close_Requested = [&]() { ++first_closed; };
-    first->Busy = []() { return true; };
+    QObject::connect(first.get(), &Single_Instance::Close_Requested, [&]() { ++first_closed; });
+    ASSERT_TRUE(first->Busy.Own([]() { return true; }));
     first->Start();
 
     Single_Instance second(name);
@@ -255,7 +255,7 @@ TEST(Single_Instance, Other_Program_Names_Are_Left_Alone)
     const QString pid = QString::number(QCoreApplication::applicationPid());
     int closed = 0;
     Single_Instance first("Name_A_" + pid);
-    first.On_Close_Requested = [&]() { ++closed; };
+    QObject::connect(&first, &Single_Instance::Close_Requested, [&]() { ++closed; });
     first.Start();
     Single_Instance other("Name_B_" + pid);
     EXPECT_FALSE(other.Start());

@@ -76,14 +76,14 @@ TEST(Connect_Form_Test, VersionMessageBlocksTheWindowAndItsCloseEndsIt)
     rig.window->show();
     auto* pages = rig.window->findChild<QTabWidget*>("PageControl_QuorelGAS");
     ASSERT_NE(pages, nullptr);
-    pages->setCurrentIndex(3);
+    pages->setCurrentIndex(Tab_Index(Tab_Id::Oscilloscope));
     rig.context->Link.Messages.Show_Message(Message_Window::Kind_Version, "1.25", Message_Window::Colour_Red);
     rig.clock.Advance(Message_Window::Show_Delay_Ms);
     QApplication::processEvents();
     auto* msg = qobject_cast<TForm_MSG*>(rig.window->Dialogs()->Dialog("TForm_MSG"));
     ASSERT_NE(msg, nullptr);
     EXPECT_TRUE(msg->isVisible());
-    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(pages->currentIndex(), Tab_Index(Tab_Id::General));
     EXPECT_FALSE(rig.window->centralWidget()->isEnabled());
     // The message itself stays usable: it is the only way on.
     EXPECT_TRUE(msg->Button_MSG_OK->isEnabled());

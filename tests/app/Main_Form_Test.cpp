@@ -3,10 +3,10 @@
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Logo.h"
 #include "app/Quorel_Main_Form.h"
+#include "Replace_Owner.h"
 #include "scope/Quorel_Oscilloscope_Form.h"
 #include "calibration/Quorel_Calibration_Form.h"
 #include "config/Quorel_CFG_Editor_Form.h"
-#include "widgets/Quorel_Start_Stop_Form.h"
 #include "calibration/Quorel_Calibration_Map.h"
 #include "config/Quorel_Config_Defaults.h"
 #include "link/Quorel_Serial_Virtual.h"
@@ -33,6 +33,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The function key that selects a tab.
+int Tab_Key(Tab_Id tab) { return Qt::Key_F1 + Tab_Index(tab); }
 
 // A value panel or fitting caption draws its text as large as fits: what it
 // shows is measured with that font.
@@ -69,15 +72,16 @@ protected:
         context = std::make_unique<Quorel_Program>(clock, std::move(virtual_port), dir.path(), program_name);
         context->Link.Frames.Port_Present = [](const QString& name) { return name == Virtual_Name; };
         window = std::make_unique<TForm_QuorelGAS>(*context);
-        window->Open_Url = [this](const QUrl& url) {
+        Replace_Owner(window->Open_Url, [this](const QUrl& url) {
             opened.append(url.toLocalFile());
             return false;
-        };
-        window->Open_File_Dialog = [this](QWidget*, const QString&, const QString& folder, const QString& filter) {
-            dialog_folder = folder;
-            dialog_filter = filter;
-            return dialog_answer;
-        };
+        });
+        Replace_Owner(window->Open_File_Dialog,
+                      [this](QWidget*, const QString&, const QString& folder, const QString& filter) {
+                          dialog_folder = folder;
+                          dialog_filter = filter;
+                          return dialog_answer;
+                      });
     }
 
     void Show_Active()
@@ -140,10 +144,10 @@ TEST_F(Main_Form_Test, Eight_Tabs_In_Order_With_Their_Captions)
     EXPECT_NE(Find<QWidget>("Panel_QuorelGAS"), nullptr);
     EXPECT_TRUE(Find<QWidget>("Panel_QuorelGAS")->isAncestorOf(pages));
     // The Settings tab holds its controls, the About tab its buttons.
-    EXPECT_TRUE(pages->widget(6)->isAncestorOf(Find<QWidget>("Button_Setup_Port")));
+    EXPECT_TRUE(pages->widget(Tab_Index(Tab_Id::Settings))->isAncestorOf(Find<QWidget>("Button_Setup_Port")));
     for (const char* name : {"Button_About_Diagram", "Button_HEX_Loader", "Button_About_Help", "GroupBox_About_HotKey",
                              "GroupBox_About_Select_CLB_Point", "GroupBox_About_Program", "Label_About_F10"})
-        EXPECT_TRUE(pages->widget(7)->isAncestorOf(Find<QWidget>(name))) << name;
+        EXPECT_TRUE(pages->widget(Tab_Index(Tab_Id::About))->isAncestorOf(Find<QWidget>(name))) << name;
     EXPECT_EQ(Find<QPushButton>("Button_About_Diagram")->text(), "\"I\" diagram");
     EXPECT_TRUE(Find<QWidget>("GroupBox_About_Work")->isHidden());
 }
@@ -251,7 +255,7 @@ TEST_F(Main_Form_Test, Caption_And_Start_Tab_From_The_Settings)
     Preset("Position_Left", "40");
     Preset("Position_Top", "30");
     Make();
-    EXPECT_EQ(Pages()->currentIndex(), 5);
+    EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::Errors));
     EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(window->pos(), QPoint(40, 30));
     Show_Active();
@@ -262,18 +266,18 @@ TEST_F(Main_Form_Test, Function_Keys_Select_Tabs_And_Remember_Them)
 {
     Make();
     Show_Active();
-    for (int i = 7; i >= 0; --i) {
+    for (int i = Tab_Count - 1; i >= 0; --i) {
         Press(Qt::Key_F1 + i);
         EXPECT_EQ(Pages()->currentIndex(), i);
         EXPECT_EQ(context->App_Settings.Page_Number, i);
     }
     // Modifiers make it someone else's key.
     Press(Qt::Key_F3, QString(), Qt::ControlModifier);
-    EXPECT_EQ(Pages()->currentIndex(), 0);
+    EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::General));
     // A disabled page control takes no keys.
     Pages()->setEnabled(false);
     Press(Qt::Key_F4);
-    EXPECT_EQ(Pages()->currentIndex(), 0);
+    EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::General));
 }
 
 TEST_F(Main_Form_Test, Successive_Keys_Built_At_One_Address_Each_Act)
@@ -299,13 +303,13 @@ TEST_F(Main_Form_Test, F10_Closes_And_Writes_The_Settings)
 {
     Make();
     Show_Active();
-    Press(Qt::Key_F3);
+    Press(Tab_Key(Tab_Id::Calibration));
     ASSERT_FALSE(QFile::exists(Ini_Path()));
     Press(Qt::Key_F10);
     EXPECT_FALSE(window->isVisible());
     Ini_File ini;
     ASSERT_TRUE(ini.Ini_Load(Ini_Path()));
-    EXPECT_EQ(ini.Ini_Read_Int("Page_Number"), 2);
+    EXPECT_EQ(ini.Ini_Read_Int("Page_Number"), Tab_Index(Tab_Id::Calibration));
     EXPECT_EQ(ini.Ini_Read_Bool("Full_Screen"), true);
 }
 
@@ -438,9 +442,9 @@ TEST_F(Main_Form_Test, H_Opens_The_Help_Document_Of_The_Tab)
     Make();
     Show_Active();
     context->App_Settings.Language = "Deutsch";
-    Press(Qt::Key_F5);
+    Press(Tab_Key(Tab_Id::AutoCalibration));
     Press(Qt::Key_H, "h");
-    Press(Qt::Key_F2);
+    Press(Tab_Key(Tab_Id::Configuration));
     Press(Qt::Key_H, "h");
     EXPECT_EQ(opened, QStringList({dir.filePath("Help/F5-1_Deu.pdf"), dir.filePath("Help/F2_Deu.pdf")}));
     Press(Qt::Key_H, "h", Qt::AltModifier);
@@ -451,8 +455,8 @@ TEST_F(Main_Form_Test, Keys_Are_Ignored_While_A_Client_Text_Is_Edited)
 {
     Make();
     Show_Active();
-    Press(Qt::Key_F7);
-    auto* edit = new QLineEdit(Pages()->widget(6));
+    Press(Tab_Key(Tab_Id::Settings));
+    auto* edit = new QLineEdit(Pages()->widget(Tab_Index(Tab_Id::Settings)));
     edit->setObjectName("Edit_CFG_Car_Num");
     edit->setGeometry(500, 300, 100, 24);
     edit->show();
@@ -461,9 +465,9 @@ TEST_F(Main_Form_Test, Keys_Are_Ignored_While_A_Client_Text_Is_Edited)
     ASSERT_EQ(QApplication::focusWidget(), edit);
 
     Press(Qt::Key_S, "s");
-    Press(Qt::Key_F2);
+    Press(Tab_Key(Tab_Id::Configuration));
     EXPECT_FALSE(QFile::exists(Ini_Path())) << "S saved the settings";
-    EXPECT_EQ(Pages()->currentIndex(), 6);
+    EXPECT_EQ(Pages()->currentIndex(), Tab_Index(Tab_Id::Settings));
     EXPECT_EQ(edit->text(), "s");
 
     // Away from the edit, S on the Settings tab saves.
@@ -479,7 +483,7 @@ TEST_F(Main_Form_Test, Letter_Keys_Reach_The_Module_Entry_Points)
     Make();
     Show_Active();
     QStringList calls;
-    Configuration_Commands& configuration = window->Page<Configuration_Tab_Form>()->Commands;
+    Configuration_Commands& configuration = window->Page<Configuration_Page>()->Commands;
     Replace_Owner(configuration.Save, [&]() { calls << "CFG_Save"; });
     Replace_Owner(configuration.Receive, [&]() { calls << "CFG_Receive"; });
     Replace_Owner(window->Page<Calibration_Page>()->Commands.Transmit, [&]() { calls << "CLB_Transmit"; });
@@ -495,17 +499,17 @@ TEST_F(Main_Form_Test, Letter_Keys_Reach_The_Module_Entry_Points)
     });
     Replace_Owner(window->Actions.Gas_Fors, [&](int i) { calls << QString("Gas %1").arg(i); });
 
-    Press(Qt::Key_F2);
+    Press(Tab_Key(Tab_Id::Configuration));
     Press(Qt::Key_S, "s");
     Press(Qt::Key_R, "r");
-    Press(Qt::Key_F3);
+    Press(Tab_Key(Tab_Id::Calibration));
     Press(Qt::Key_T, "t");
     Press(Qt::Key_Left);
     Press(Qt::Key_Up);
     Press(Qt::Key_7, "7");
-    Press(Qt::Key_F4);
+    Press(Tab_Key(Tab_Id::Oscilloscope));
     Press(Qt::Key_S, "s");
-    Press(Qt::Key_F1);
+    Press(Tab_Key(Tab_Id::General));
     Press(Qt::Key_R, "r");   // nothing on the General tab
     // Injector buttons are off while no ECU is connected; with eight
     // injectors all eight can be forced.
@@ -547,11 +551,11 @@ TEST_F(Main_Form_Test, Averaging_Is_One_Setting_For_Both_Tabs_And_The_Decoding)
     QApplication::sendEvent(mark, &press);
     EXPECT_FALSE(context->App_Settings.GEN_Averaging);
     EXPECT_FALSE(context->Monitor.Live.Settings.GEN_Averaging) << "the decoding reads the settings record";
-    Press(Qt::Key_F7);
+    Press(Tab_Key(Tab_Id::Settings));
     EXPECT_FALSE(box->isChecked()) << "the Settings tab shows the General tab's change";
     box->click();
     EXPECT_TRUE(context->App_Settings.GEN_Averaging);
-    Press(Qt::Key_F1);
+    Press(Tab_Key(Tab_Id::General));
     EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << "the mark shows averaging on";
 }
 
@@ -561,7 +565,7 @@ TEST_F(Main_Form_Test, Enable_ECU_Controls_Covers_Buttons_That_Exist)
     // A control of another tab, by its name.
     auto* receive = Find<QPushButton>("Button_CFG_Receiv");
     ASSERT_NE(receive, nullptr);
-    ASSERT_TRUE(Pages()->widget(1)->isAncestorOf(receive));
+    ASSERT_TRUE(Pages()->widget(Tab_Index(Tab_Id::Configuration))->isAncestorOf(receive));
     window->Enable_ECU_Controls(true);
     EXPECT_TRUE(receive->isEnabled());
     EXPECT_TRUE(Find<QWidget>("Button_WorkMode")->isEnabled());
@@ -620,10 +624,10 @@ TEST_F(Main_Form_Test, First_Serial_Action_Leaves_An_Absent_Port_Closed)
 TEST_F(Main_Form_Test, Setup_Port_Reopens_The_Chosen_Port)
 {
     Make();
-    window->Port_Setup = [](QWidget*, const QString& current) -> std::optional<QString> {
+    Replace_Owner(window->Port_Setup, [](QWidget*, const QString& current) -> std::optional<QString> {
         EXPECT_EQ(current, "COM1");
         return Virtual_Name;
-    };
+    });
     port->Set_Port_Error();
     Find<QPushButton>("Button_Setup_Port")->click();
     EXPECT_EQ(context->App_Settings.Port_Name, Virtual_Name);
@@ -741,19 +745,20 @@ TEST_F(Main_Form_Test, Read_And_Write_Keys_Post_Their_Requests_While_Connected)
 {
     struct Case
     {
-        int tab;
+        Tab_Id tab;
         int key;
         bool save_load;
         int expected;
     };
     const Case cases[] = {
-        {1, Qt::Key_R, true, 3}, {1, Qt::Key_T, true, 2}, {2, Qt::Key_R, true, 3},
-        {2, Qt::Key_R, false, 5}, {2, Qt::Key_T, false, 4},
+        {Tab_Id::Configuration, Qt::Key_R, true, 3}, {Tab_Id::Configuration, Qt::Key_T, true, 2},
+        {Tab_Id::Calibration, Qt::Key_R, true, 3},   {Tab_Id::Calibration, Qt::Key_R, false, 5},
+        {Tab_Id::Calibration, Qt::Key_T, false, 4},
     };
     Make();
     Show_Active();
     for (const Case& c : cases) {
-        Pages()->setCurrentIndex(c.tab);
+        Pages()->setCurrentIndex(Tab_Index(c.tab));
         context->App_Settings.Save_Load_Data = c.save_load;
         context->Link.ECU_Connected = false;
         context->Link.Clear_Requests();
@@ -761,7 +766,7 @@ TEST_F(Main_Form_Test, Read_And_Write_Keys_Post_Their_Requests_While_Connected)
         EXPECT_EQ(context->Link.Pending_Request(), 0) << "nothing is posted without an ECU";
         context->Link.ECU_Connected = true;
         Press(c.key, QKeySequence(c.key).toString().toLower());
-        EXPECT_EQ(context->Link.Pending_Request(), c.expected) << "tab " << c.tab << " key " << c.key;
+        EXPECT_EQ(context->Link.Pending_Request(), c.expected) << "tab " << Tab_Name(c.tab) << " key " << c.key;
     }
 }
 
@@ -771,7 +776,7 @@ TEST_F(Main_Form_Test, D_Restores_The_Configuration_And_Map_Defaults)
     Show_Active();
     const Calibration_Map fresh;
     context->Calibration.Factor[3] = 1;
-    Pages()->setCurrentIndex(2);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Calibration));
     Press(Qt::Key_D, "d");
     EXPECT_EQ(context->Calibration.Factor, fresh.Factor);
 
@@ -779,7 +784,7 @@ TEST_F(Main_Form_Test, D_Restores_The_Configuration_And_Map_Defaults)
     Set_Config_Defaults(defaults, false, context->App_Settings.Name_Block_PIC);
     context->Config_Data.RPM_Filter = defaults.RPM_Filter + 7;
     context->Config_Data.RPM_Sensitiv = defaults.RPM_Sensitiv + 10;
-    Pages()->setCurrentIndex(1);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_D, "d");
     EXPECT_EQ(context->Config_Data.RPM_Filter, defaults.RPM_Filter);
     EXPECT_EQ(context->Config_Data.RPM_Sensitiv, defaults.RPM_Sensitiv);
@@ -796,7 +801,7 @@ TEST_F(Main_Form_Test, S_On_The_Configuration_Tab_Saves_The_Current_File)
     context->App_Settings.CFG_File_Path = dir.filePath("Config");
     context->App_Settings.CFG_File_Name = "AB123.cfg";
     QDir().mkpath(dir.filePath("Config"));
-    Pages()->setCurrentIndex(1);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_S, "s");
     Ini_File saved;
     ASSERT_TRUE(saved.Ini_Load(dir.filePath("Config/AB123.cfg")));
@@ -818,7 +823,7 @@ TEST_F(Main_Form_Test, S_Without_A_Car_Number_Asks_For_The_File_Name)
         ++asked;
         return answer;
     };
-    Pages()->setCurrentIndex(1);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_S, "s");
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "cancelled: nothing saved";
@@ -849,7 +854,7 @@ TEST_F(Main_Form_Test, L_On_The_Configuration_Tab_Loads_The_Chosen_File)
         proposed_folder = in;
         return std::optional<QString>(in + "/XY9.cfg");
     };
-    Pages()->setCurrentIndex(1);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_L, "l");
     EXPECT_EQ(proposed_folder, folder);
     EXPECT_EQ(context->Config_Data.PG_Delay, 42);

@@ -157,7 +157,7 @@ TEST_F(Apply_Texts_Test, Selecting_A_Language_Changes_Tabs_And_Settings_Captions
 
         Choose(c.file);
         EXPECT_EQ(Pages()->tabText(0), c.general);
-        EXPECT_EQ(Pages()->widget(0)->accessibleName(), c.general);
+        EXPECT_EQ(Pages()->widget(Tab_Index(Tab_Id::General))->accessibleName(), c.general);
         EXPECT_EQ(Pages()->tabText(7), c.about);
         EXPECT_EQ(Pages()->tabText(1), "F2 Config");   // not in the file: English
         EXPECT_EQ(Label("Label_Show_Hint"), c.show_hint);
@@ -207,7 +207,7 @@ TEST_F(Apply_Texts_Test, Channel_Row_And_Tabs_Fit_In_Both_Languages)
     Write_Language("Deutsch.lng", shipped.readAll());
     Make();
     window->showNormal();
-    Pages()->setCurrentIndex(3);
+    Pages()->setCurrentIndex(Tab_Index(Tab_Id::Oscilloscope));
     for (const char* language : {"English", "Deutsch"}) {
         SCOPED_TRACE(language);
         Choose(language);

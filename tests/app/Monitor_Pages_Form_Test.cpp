@@ -16,6 +16,7 @@
 #include "monitor/Quorel_Value_Box_Widget.h"
 #include "sim/Quorel_Sim_Ecu.h"
 #include "sim/Quorel_Sim_Virtual.h"
+#include "Replace_Owner.h"
 
 #include <QDate>
 #include <QApplication>
@@ -83,7 +84,7 @@ protected:
     {
         return window->findChild<T*>(QLatin1String(name));
     }
-    QWidget* Page(int index) const { return Find<QTabWidget>("PageControl_QuorelGAS")->widget(index); }
+    QWidget* Page(Tab_Id tab) const { return Find<QTabWidget>("PageControl_QuorelGAS")->widget(Tab_Index(tab)); }
     bool Advance_Until(const std::function<bool()>& done, qint64 limit_ms)
     {
         for (qint64 t = 0; t < limit_ms; t += 20) {
@@ -161,7 +162,7 @@ TEST_F(Monitor_Pages, Read_On_Connection_Is_Noted_Then_Enables_The_ECU_Controls)
 TEST_F(Monitor_Pages, Configuration_Page_Shows_The_Switch_Panel_Lamps_And_The_Level)
 {
     ASSERT_TRUE(Connect());
-    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(1);
+    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Find<QPushButton>("Button_WorkMode")->click();   // Automat -> Gas
     auto* mode = Find<QLabel>("Panel_WorkMode");
     ASSERT_TRUE(Advance_Until([&]() { return mode->text() == "Gas"; }, 5000));
@@ -200,9 +201,9 @@ TEST_F(Monitor_Pages, Designed_Size_Captions_Fit_And_Nothing_Overlaps)
     QApplication::processEvents();
     ASSERT_EQ(window->Scale_Factor(), TForm_QuorelGAS::Scale_One);
     ASSERT_EQ(Find<QWidget>("PageControl_QuorelGAS")->size(), QSize(776, 452));
-    for (int page : {0, 5}) {
-        SCOPED_TRACE(page);
-        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(page);
+    for (const Tab_Id page : {Tab_Id::General, Tab_Id::Errors}) {
+        SCOPED_TRACE(Tab_Name(page));
+        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(page));
         QApplication::processEvents();
         QWidget* form = Placed_Children(Page(page)).front();
         EXPECT_LE(form->width(), Page(page)->width());
@@ -250,7 +251,7 @@ TEST_F(Monitor_Pages, Designed_Size_Captions_Fit_And_Nothing_Overlaps)
 TEST_F(Monitor_Pages, Clock_Value_Frame_Is_Whole_And_Clear_Of_Its_Unit)
 {
     window->showNormal();
-    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(5);
+    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Errors));
     QApplication::processEvents();
     auto* mhz = Find<QLabel>("Label_ERR_CPU_Freq_MHz");
     auto* unit = Find<QLabel>("Label_ERR_CPU_Freq_Dim");
@@ -266,7 +267,7 @@ TEST_F(Monitor_Pages, Clock_Value_Frame_Is_Whole_And_Clear_Of_Its_Unit)
 
 TEST_F(Monitor_Pages, Injector_Rows_Fit_For_Every_Injector_Count)
 {
-    General_Tab_Form* general = window->Page<General_Tab_Form>();
+    General_Page* general = window->Page<General_Page>();
     for (int n : {2, 3, 4, 5, 6, 8}) {
         context->Config_Data.Inject_Num = n;
         context->Config_Changed();
@@ -290,7 +291,7 @@ TEST_F(Monitor_Pages, Live_Values_Reach_The_General_And_Errors_Pages)
     auto* rpm = Find<QLabel>("Panel_GEN_RPM");
     EXPECT_EQ(rpm->text(), QString::number(context->Live_Data.RPM));
     EXPECT_EQ(rpm->accessibleName(), rpm->text());
-    General_Tab_Form* general = window->Page<General_Tab_Form>();
+    General_Page* general = window->Page<General_Page>();
     ASSERT_EQ(general->Row_Count(), 4);
     EXPECT_NE(general->Petrol_Number(0)->Text(), "0.00");
     EXPECT_EQ(general->Petrol_Bar(0)->Value(), context->Live_Data.Petrol_Time[0]);
@@ -346,7 +347,7 @@ TEST_F(Monitor_Pages, An_ECU_Error_Is_Listed_And_Cleared_By_The_Service_Command)
 TEST_F(Monitor_Pages, A_Click_Into_The_Error_List_Focuses_The_Page)
 {
     window->show();
-    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(5);
+    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Errors));
     QApplication::processEvents();
     auto* memo = Find<QPlainTextEdit>("Memo_ERR_Current");
     const QPointF at(10, 10);
@@ -363,9 +364,9 @@ TEST_F(Monitor_Pages, Petrol_Bars_Scale_To_The_Calibration_Map)
     for (size_t k = 0; k < context->Calibration.Petrol_Time.size(); ++k)
         context->Calibration.Petrol_Time[k] = int(1500 * (k + 1));   // largest 13500
 
-    window->Page<General_Tab_Form>()->Update_General_Page();
-    EXPECT_EQ(window->Page<General_Tab_Form>()->Petrol_Bar(0)->Maximum(), 13500);
-    EXPECT_EQ(window->Page<General_Tab_Form>()->Gas_Bar(0)->Maximum(), 32000);
+    window->Page<General_Page>()->Update_General_Page();
+    EXPECT_EQ(window->Page<General_Page>()->Petrol_Bar(0)->Maximum(), 13500);
+    EXPECT_EQ(window->Page<General_Page>()->Gas_Bar(0)->Maximum(), 32000);
 }
 
 TEST_F(Monitor_Pages, Clock_Change_Shows_Progress_Then_The_New_Clock)
@@ -456,15 +457,15 @@ TEST_F(Monitor_Pages, Every_Shown_Control_Names_What_It_Shows)
             EXPECT_EQ(widget->accessibleName(), shown) << where << ": " << widget->objectName().toStdString();
         }
     };
-    pages->setCurrentIndex(0);
+    pages->setCurrentIndex(Tab_Index(Tab_Id::General));
     clock.Advance(500);
     check("General");
-    pages->setCurrentIndex(5);
+    pages->setCurrentIndex(Tab_Index(Tab_Id::Errors));
     clock.Advance(500);
     check("Errors");
-    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     for (int row = 0; row < options->count(); ++row) {
-                window->findChild<Configuration_Tab_Form*>()->Select_Option(row);
+                window->findChild<Configuration_Page*>()->Select_Option(row);
         clock.Advance(300);
         check("Configuration row " + std::to_string(row + 1));
     }
@@ -554,7 +555,7 @@ TEST_F(Monitor_Pages, Lambda_Chart_Follows_The_Decoded_Lambda)
     context->Config_Data.Lambda_ON = true;
     context->Config_Changed();
     ASSERT_TRUE(Connect());
-    Strip_Chart_Widget* chart = window->Page<General_Tab_Form>()->Chart();
+    Strip_Chart_Widget* chart = window->Page<General_Page>()->Chart();
     const QString name = chart->accessibleName();
     EXPECT_EQ(name, Find<QLabel>("Panel_GEN_Lambda")->text());
     EXPECT_GT(context->Monitor.Board.Chart(0).Index(), 0);
@@ -562,8 +563,12 @@ TEST_F(Monitor_Pages, Lambda_Chart_Follows_The_Decoded_Lambda)
 
 TEST_F(Monitor_Pages, Mimic_Lamps_Repaint_Only_When_Their_Colour_Changes)
 {
-    // The Configuration page places the mimic; here it goes onto the page by hand.
-    const std::array<Led_Widget*, 7> leds = Build_Led_Mimic(Page(1), QPoint(10, 10), 20);
+    // The mimic the Configuration page places.
+    std::array<Led_Widget*, 7> leds{};
+    for (size_t i = 0; i < leds.size(); ++i) {
+        leds[i] = Page(Tab_Id::Configuration)->findChild<Led_Widget*>(QLatin1String(Led_Names[i]));
+        ASSERT_NE(leds[i], nullptr) << Led_Names[i];
+    }
     Dashboard& board = context->Monitor.Board;
     context->Live_Data.Work_Mode = 4;
     board.Show_Work_Mode(4);
@@ -586,7 +591,7 @@ TEST_F(Monitor_Pages, Injector_Rows_Follow_A_Rescaled_Panel)
 {
     window->showNormal();
     QApplication::processEvents();
-    General_Tab_Form* general = window->Page<General_Tab_Form>();
+    General_Page* general = window->Page<General_Page>();
     auto* panel = Find<QWidget>("Panel_GEN_Petrol_Injectors");
     ASSERT_FALSE(window->isMaximized());
     EXPECT_EQ(general->Petrol_Number(0)->Pixel_Size(), 28);   // four injectors
@@ -598,12 +603,11 @@ TEST_F(Monitor_Pages, Injector_Rows_Follow_A_Rescaled_Panel)
 
     // Without a window manager the window fills the screen itself and is
     // maximised for the rows too, though its window state is normal.
-    ASSERT_TRUE(general->Window_Maximised) << "the main window tells the rows";
-    const auto own = general->Window_Maximised;
-    general->Window_Maximised = []() { return true; };
+    ASSERT_TRUE(general->Window_Maximised.Owned()) << "the main window tells the rows";
+    Replace_Owner(general->Window_Maximised, []() { return true; });
     panel->resize(panel->width() + 1, panel->height());
     EXPECT_EQ(general->Petrol_Number(0)->Pixel_Size(), 28 * 2 * window->centralWidget()->height() / 853);
-    general->Window_Maximised = own;
+    Replace_Owner(general->Window_Maximised, [w = window.get()]() { return w->Is_Maximised(); });
 
     // Maximised, the size follows the client height: 28 x 2 x height div 853.
     window->showMaximized();

@@ -43,9 +43,9 @@ struct Tab_Rig : Window_Rig
     Factor_Grids& Grids() { return context->Grids; }
     QUndoStack& Undo() { return context->History.Stack(); }
 
-    void Show_Tab(int index)
+    void Show_Tab(Tab_Id tab)
     {
-        Pages()->setCurrentIndex(index);
+        Pages()->setCurrentIndex(Tab_Index(tab));
         Settle();
     }
 
@@ -129,8 +129,8 @@ struct Tab_Rig : Window_Rig
     // The Configuration tab with the option row of a grid chosen.
     void Show_Grid(Grid_Kind kind)
     {
-        Show_Tab(1);
-        window->Page<Configuration_Tab_Form>()->Select_Option(10 + int(kind));
+        Show_Tab(Tab_Id::Configuration);
+        window->Page<Configuration_Page>()->Select_Option(10 + int(kind));
         Settle();
     }
 
@@ -150,8 +150,8 @@ struct Tab_Rig : Window_Rig
     bool Hot_Keys_Act()
     {
         const int shown = Pages()->currentIndex();
-        Key(Qt::Key_F3);
-        const bool acted = Pages()->currentIndex() == 2;
+        Key(Qt::Key_F1 + Tab_Index(Tab_Id::Calibration));
+        const bool acted = Pages()->currentIndex() == Tab_Index(Tab_Id::Calibration);
         Pages()->setCurrentIndex(shown);
         return acted;
     }
@@ -165,7 +165,7 @@ QString Dot(QString text) { return text.replace(QLatin1Char(','), QLatin1Char('.
 TEST(Calibration_Tab, The_Graph_Shows_Points_Grid_And_Live_Point)
 {
     Tab_Rig rig;
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     auto* graph = qobject_cast<Calibration_Graph_Widget*>(rig.Graph());
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->size(), QSize(542, 360));
@@ -202,7 +202,7 @@ TEST(Calibration_Tab, The_Graph_Shows_Points_Grid_And_Live_Point)
 TEST(Calibration_Tab, The_Graph_Title_Follows_A_Change_Of_Language)
 {
     Tab_Rig rig;
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     auto* graph = qobject_cast<Calibration_Graph_Widget*>(rig.Graph());
     ASSERT_NE(graph, nullptr);
     const QImage english = graph->Frame_Picture();
@@ -227,7 +227,7 @@ TEST(Calibration_Tab, A_Drag_Is_One_Undo_Step_At_Any_Window_Size)
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         Tab_Rig rig;
-        rig.Show_Tab(2);
+        rig.Show_Tab(Tab_Id::Calibration);
         rig.Graph()->resize(int(542 * scale), int(360 * scale));   // the maximised window's stretch
         rig.Settle();
         rig.Drag(4, 11000);
@@ -250,7 +250,7 @@ TEST(Calibration_Tab, Keys_Move_A_Point_And_Transmit_Now_Sends_When_The_Move_End
     Tab_Rig rig("Transmit_Now True\r\n");
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(4000);
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     rig.Key(Qt::Key_5, "5");
     const size_t from = rig.port->Writes().size();
     // Up, held: the first press and two repeats, then the release.
@@ -282,7 +282,7 @@ TEST(Calibration_Tab, A_Mouse_Drag_Sends_Once_On_Release)
     Tab_Rig rig("Transmit_Now True\r\n");
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(4000);
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     const size_t from = rig.port->Writes().size();
     QWidget* graph = rig.Graph();
     const QPoint start = rig.On_Graph(12000, 10000);
@@ -306,7 +306,7 @@ TEST(Calibration_Tab, Default_Is_An_Undo_Step_And_A_Received_Map_Starts_A_New_Ba
     Tab_Rig rig;
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(4000);
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     rig.Drag(3, 12000);
     rig.Key(Qt::Key_D, "d");
     EXPECT_EQ(rig.Map().Factor[3], 10000);
@@ -327,7 +327,7 @@ TEST(Calibration_Tab, Default_Is_An_Undo_Step_And_A_Received_Map_Starts_A_New_Ba
 TEST(Calibration_Tab, Ctrl_Combinations_Never_Act_As_Hot_Keys)
 {
     Tab_Rig rig;
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     rig.Drag(2, 11000);
     // Ctrl+D is not D (the map's defaults), Ctrl+2 is not the point key.
     rig.Key_Down(Qt::Key_D, Qt::ControlModifier);
@@ -464,7 +464,7 @@ TEST(Calibration_Tab, Ten_Read_Write_Cycles_Leave_The_Ecu_Unchanged)
 
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(5000);
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     for (int cycle = 0; cycle < 10; ++cycle) {
         SCOPED_TRACE(cycle);
         // The grids are marked changed so that every write-all sends them.
@@ -495,7 +495,7 @@ TEST(Calibration_Tab, A_Write_That_Loses_The_Line_Keeps_The_Edits)
     Tab_Rig rig;
     ASSERT_TRUE(rig.Connect());
     rig.clock.Advance(4000);
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     rig.Drag(6, 13000);
     rig.Grids().Commit_Value(GO, 2, 2, "1.50");
     rig.Key(Qt::Key_T, "t");
@@ -510,7 +510,7 @@ TEST(Calibration_Tab, A_Write_That_Loses_The_Line_Keeps_The_Edits)
 TEST(Factor_Grid_Views, The_Configuration_Default_Resets_Grids_And_Map_In_One_Step)
 {
     Tab_Rig rig;
-    rig.Show_Tab(2);
+    rig.Show_Tab(Tab_Id::Calibration);
     rig.Drag(7, 9000);
     rig.Show_Grid(GO);
     rig.Find<QPushButton>("Button_CFG_Factor_Clear")->click();

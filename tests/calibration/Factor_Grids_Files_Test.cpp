@@ -1,3 +1,4 @@
+#include "core/Quorel_Tab_Id.h"
 #include "link/Connect_Rig.h"
 
 #include "calibration/Quorel_Factor_Grids.h"
@@ -121,15 +122,15 @@ TEST(Factor_Grids_Files, Program_Files_Save_And_Load_The_Grids)
     grids.Set_All_Default_Factors();
     grids.Factors_Changed = false;
     program.App_Settings.Save_Load_Data = false;
-    int tab = 2;   // Calibration
+    Tab_Id tab = Tab_Id::Calibration;
     ASSERT_TRUE(program.CFG_Files.Visible_Tab.Own(
-        [&tab]() { return tab == 1 ? CFG_Load_Tab::Configuration : CFG_Load_Tab::Calibration; }));
+        [&tab]() { return tab == Tab_Id::Configuration ? CFG_Load_Tab::Configuration : CFG_Load_Tab::Calibration; }));
     ASSERT_TRUE(program.CFG_Files.Load(path));
     EXPECT_EQ(grids.Cell(PF, 2, 1), "1,25") << "the Calibration tab reads no grids";
     EXPECT_FALSE(grids.Factors_Changed);
     EXPECT_EQ(rig.Shown_Message(), "");
 
-    tab = 1;
+    tab = Tab_Id::Configuration;
     ASSERT_TRUE(program.CFG_Files.Load(path));
     EXPECT_EQ(grids.Cell(PF, 1, 1), "1.99");
     EXPECT_EQ(grids.Cell(PF, 2, 1), "0.8");

@@ -154,7 +154,7 @@ TEST_F(CFG_Editor_Link_Test, TypedNumberCountsWhenTIsPressedInItsBox)
     clock.Advance(8000);
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->findChild<QTabWidget*>("PageControl_QuorelGAS")->setCurrentIndex(1);
+    window->findChild<QTabWidget*>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     auto* rpm = window->findChild<QSpinBox*>("UpDown_CFG_PG_RPM");
     ASSERT_NE(rpm, nullptr);
     rpm->setFocus();
@@ -181,7 +181,7 @@ TEST_F(CFG_Editor_Link_Test, FocusReturnsToTheBoxAfterItsValueWasSent)
     clock.Advance(8000);
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->findChild<QTabWidget*>("PageControl_QuorelGAS")->setCurrentIndex(1);
+    window->findChild<QTabWidget*>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     window->findChild<QListWidget*>("ListBox_CFG_Options")->setCurrentRow(1);   // petrol to gas
     auto* rpm = window->findChild<QSpinBox*>("UpDown_CFG_PG_RPM");
     ASSERT_NE(rpm, nullptr);

@@ -36,7 +36,7 @@ protected:
         context = std::make_unique<Quorel_Program>(clock, std::make_unique<Virtual_Serial_Port>(clock), dir.path(),
                                                    QStringLiteral("QuorelGAS"));
         window = std::make_unique<TForm_QuorelGAS>(*context);
-        form = window->findChild<Configuration_Tab_Form*>();
+        form = window->findChild<Configuration_Page*>();
     }
 
     template <class T = QWidget> T* Find(const char* name) const
@@ -66,7 +66,7 @@ protected:
     Virtual_Clock clock;
     std::unique_ptr<Quorel_Program> context;
     std::unique_ptr<TForm_QuorelGAS> window;
-    Configuration_Tab_Form* form = nullptr;
+    Configuration_Page* form = nullptr;
 };
 
 TEST_F(CFG_Editor_Form_Test, LivesOnTheConfigurationPage)
@@ -344,7 +344,7 @@ TEST_F(CFG_Editor_Form_Test, CarNumberBoxNamesTheFile)
 {
     window->show();
     QApplication::setActiveWindow(window.get());
-    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(1);
+    Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     form->Select_Option(13);
     auto* box = Find<QLineEdit>("Edit_CFG_Car_Num");
     box->setFocus();
@@ -540,7 +540,7 @@ protected:
     {
         window->show();
         QApplication::setActiveWindow(window.get());
-        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(1);
+        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
         form->Select_Option(option_row);
         QApplication::processEvents();
     }
@@ -569,7 +569,7 @@ TEST_F(CFG_Editor_Keys_Test, UpAndDownScrollTheOptionList)
 TEST_F(CFG_Editor_Keys_Test, KeysTypedIntoTheCarNumberAreNoHotKeys)
 {
     int saved = 0;
-    Replace_Owner(window->Page<Configuration_Tab_Form>()->Commands.Save, [&saved]() { ++saved; });
+    Replace_Owner(window->Page<Configuration_Page>()->Commands.Save, [&saved]() { ++saved; });
     Show_Tab(13);
     auto* box = Find<QLineEdit>("Edit_CFG_Car_Num");
     box->clear();

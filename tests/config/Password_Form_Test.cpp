@@ -88,7 +88,7 @@ TEST(Password_Form, Locked_Tabs_Open_Only_With_The_Right_Password)
     EXPECT_TRUE(rig.Dialog()->isVisible());
     EXPECT_TRUE(rig.Find("Panel_PSW_Check")->isVisible());
     EXPECT_FALSE(rig.Pages()->isEnabled());
-    EXPECT_EQ(rig.Pages()->currentIndex(), 0);
+    EXPECT_EQ(rig.Pages()->currentIndex(), Tab_Index(Tab_Id::General));
     EXPECT_FALSE(rig.Find("Button_Step_by_Step")->isEnabled());
     EXPECT_TRUE(rig.window->windowTitle().endsWith("By setting - Garage Ann"));
 

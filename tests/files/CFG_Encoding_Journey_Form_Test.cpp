@@ -35,7 +35,7 @@ QStringList History_Copies(const QString& config_folder)
 
 QLineEdit* Owner_Box(Journey_Rig& rig)
 {
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(14);
     return rig.Find<QLineEdit>("Edit_CFG_Owner_Name");
 }

@@ -154,7 +154,7 @@ TEST_F(CFG_Encoding, TheClientArchiveReadsUtf8AndOldFiles)
     int charset = 204;
     const auto run = [&clock, &charset]() {
         auto archive = std::make_unique<Client_Archive>(clock);
-        archive->Charset = [&charset]() { return charset; };
+        EXPECT_TRUE(archive->Charset.Own([&charset]() { return charset; }));
         return archive;
     };
     auto archive = run();

@@ -1,6 +1,7 @@
 #include "link/Connect_Rig.h"
 
 #include "File_Test_Support.h"
+#include "Replace_Owner.h"
 
 #include "files/Quorel_CFG_Actions.h"
 #include "files/Quorel_CFG_Diff_Report.h"
@@ -27,7 +28,7 @@ struct History_Rig : Connect_Rig
         ecu->Set_Store(store);
         context->App_Settings.CFG_File_Path = Folder();
         QDir().mkpath(Folder());
-        context->CFG_Files.Now = [this]() { return now; };
+        Replace_Owner(context->CFG_Files.Now, [this]() { return now; });
     }
     QString Folder() const { return dir.path() + "/Config"; }
     QStringList Copies() const

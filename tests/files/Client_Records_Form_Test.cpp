@@ -49,7 +49,7 @@ struct Records_Rig : Window_Rig
     }
     QString Folder() const { return dir.path() + "/Config"; }
     void Add(const QString& name, const QByteArray& text) { Write_File(Folder() + "/" + name, text); }
-    Configuration_Tab_Form* Tab() const { return window->findChild<Configuration_Tab_Form*>(); }
+    Configuration_Page* Tab() const { return window->findChild<Configuration_Page*>(); }
     void Show_Client_Rows()
     {
         Pages()->setCurrentWidget(Find("TabSheet_Configuration"));

@@ -5,6 +5,7 @@
 #include "link/Connect_Rig.h"
 
 #include "File_Test_Support.h"
+#include "Replace_Owner.h"
 
 #include "files/Quorel_CFG_Actions.h"
 #include "settings/Quorel_Ini.h"
@@ -46,7 +47,7 @@ TEST(Shared_Folder_Station, Serves_Its_Commands)
     Quorel_Program& program = *rig.context;
     program.App_Settings.CFG_File_Path = folder;
     QDateTime minute = QDateTime::currentDateTime();
-    program.CFG_Files.Now = [&minute]() { return minute; };
+    Replace_Owner(program.CFG_Files.Now, [&minute]() { return minute; });
     QStringList messages;
     QObject::connect(&program.Link.Events, &Link_Events::Show_Message,
                      [&messages](int, const QString& text, int) { messages << text; });

@@ -23,11 +23,6 @@ const QString Help_Folder = QStringLiteral(QUOREL_BINARY_DIR "/Help");
 const QString Pictures_Folder = QStringLiteral(QUOREL_BINARY_DIR "/help_pictures");
 const QString Data_Folder = QStringLiteral(QUOREL_SOURCE_DIR "/data");
 
-// The tabs' caption keys, in tab order.
-const char* const Tab_Keys[] = {"TabSheet_General",         "TabSheet_Configuration", "TabSheet_Calibration",
-                                "TabSheet_Oscilloscope",    "TabSheet_AutoCalibration", "TabSheet_Errors",
-                                "TabSheet_Settings",        "TabSheet_About"};
-
 const QString Languages[] = {QStringLiteral("English"), QStringLiteral("Deutsch")};
 
 struct Run_Result
@@ -59,9 +54,9 @@ Run_Result Poppler(const QString& tool, const QStringList& arguments)
     ASSERT_EQ((run).exit_code, 0) << tool
 
 // The caption a tab shows in a language, from the program's language table.
-QString Caption(const QString& language, int tab)
+QString Caption(const QString& language, Tab_Id tab)
 {
-    const QString key = QString::fromLatin1(Tab_Keys[tab]);
+    const QString key = QString::fromLatin1(Tab_Name(tab));
     if (language == QLatin1String("English"))
         return English_Text(key);
     Language_State state;
@@ -72,14 +67,14 @@ QString Caption(const QString& language, int tab)
     return state.Text(key);
 }
 
-QString Document(const QString& language, int tab) { return Help_Document_Path(Help_Folder, tab, language); }
+QString Document(const QString& language, Tab_Id tab) { return Help_Document_Path(Help_Folder, tab, language); }
 
 } // namespace
 
 TEST(Help_Documents, Every_Tab_In_Every_Language_Has_A_Valid_PDF_Under_The_Name_H_Opens)
 {
     for (const QString& language : Languages) {
-        for (int tab = 0; tab < 8; ++tab) {
+        for (const Tab_Id tab : All_Tabs()) {
             const QString path = Document(language, tab);
             SCOPED_TRACE(path.toStdString());
             QFile file(path);
@@ -102,7 +97,7 @@ TEST(Help_Documents, Every_Tab_In_Every_Language_Has_A_Valid_PDF_Under_The_Name_
     // No other documents: each one belongs to a tab.
     QStringList expected;
     for (const QString& language : Languages)
-        for (int tab = 0; tab < 8; ++tab)
+        for (const Tab_Id tab : All_Tabs())
             expected.append(QFileInfo(Document(language, tab)).fileName());
     expected.sort();
     EXPECT_EQ(QDir(Help_Folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name), expected);
@@ -114,7 +109,7 @@ TEST(Help_Documents, Every_Tab_In_Every_Language_Has_A_Valid_PDF_Under_The_Name_
 TEST(Help_Documents, Each_Document_Opens_With_Its_Tab_Caption_And_Its_Picture)
 {
     for (const QString& language : Languages) {
-        for (int tab = 0; tab < 8; ++tab) {
+        for (const Tab_Id tab : All_Tabs()) {
             const QString path = Document(language, tab);
             SCOPED_TRACE(path.toStdString());
             const QString caption = Caption(language, tab);
@@ -150,7 +145,7 @@ TEST(Help_Documents, Each_Document_Opens_With_Its_Tab_Caption_And_Its_Picture)
 // each language's own (the captions differ).
 TEST(Help_Documents, The_Tab_Pictures_Are_Made_Per_Language_At_The_Designed_Size)
 {
-    for (int tab = 0; tab < 8; ++tab) {
+    for (const Tab_Id tab : All_Tabs()) {
         QList<QImage> pictures;
         for (const QString& language : Languages) {
             const QString name = QFileInfo(Document(language, tab)).completeBaseName() + QStringLiteral(".png");
@@ -159,6 +154,6 @@ TEST(Help_Documents, The_Tab_Pictures_Are_Made_Per_Language_At_The_Designed_Size
             EXPECT_EQ(picture.size(), QSize(780, 520)) << name.toStdString();
             pictures.append(picture);
         }
-        EXPECT_NE(pictures[0], pictures[1]) << "tab " << tab;
+        EXPECT_NE(pictures[0], pictures[1]) << "tab " << Tab_Name(tab);
     }
 }

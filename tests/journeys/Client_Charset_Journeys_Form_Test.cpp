@@ -90,7 +90,7 @@ QString Text_Of(Journey_Rig& rig, const char* name)
 // Find pressed on the car's rows, the archive kept, and the letters typed.
 void Search(Journey_Rig& rig, const QString& letters)
 {
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(13);
     rig.Click("Button_CFG_User_Find");
     ASSERT_TRUE(Archive_Kept(rig));
@@ -107,11 +107,7 @@ void Search(Journey_Rig& rig, const QString& letters)
 // the installer does; its code page comes from the settings file.
 void Choose_Language_In_Settings(Journey_Rig& rig)
 {
-    auto* pages = rig.Find<QTabWidget>("PageControl_QuorelGAS");
-    ASSERT_NE(pages, nullptr);
-    const int settings_tab = pages->indexOf(rig.Find("TabSheet_Settings"));
-    ASSERT_GE(settings_tab, 0);
-    rig.Tab(settings_tab);
+    rig.Tab(Tab_Id::Settings);
     auto* list = rig.Find<QComboBox>("ComboBox_Language");
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());

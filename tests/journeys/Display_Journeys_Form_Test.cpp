@@ -36,13 +36,13 @@ TEST(Display_Journeys, An_Injector_Number_Typed_On_The_Configuration_Tab_Reaches
     Journey_Rig rig("Transmit_Now True\r\n", Firmware("6.19"));   // up to six injectors
     ASSERT_TRUE(rig.Connected_And_Polling());
     ASSERT_EQ(Rows_Shown(rig, "Panel_GEN_Petrol_Injectors"), 4);
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(Gas_Injectors_Row);
     ASSERT_NO_FATAL_FAILURE(rig.Into("UpDown_CFG_Inject_Num"));
     rig.Type("6");
     rig.Key(Qt::Key_Return);
     EXPECT_EQ(rig.context->Config_Data.Inject_Num, 6);
-    rig.Tab(0);
+    rig.Tab(Tab_Id::General);
     EXPECT_EQ(Rows_Shown(rig, "Panel_GEN_Petrol_Injectors"), 6);
     EXPECT_EQ(Rows_Shown(rig, "Panel_GEN_Gas_Injectors"), 6);
     ASSERT_TRUE(rig.Idle());
@@ -66,7 +66,7 @@ TEST(Display_Journeys, A_Changed_Pressure_Sensor_Offset_Changes_The_Live_Pressur
     ASSERT_NE(general, nullptr);
     const QString before = general->text();
     const int c2_before = rig.context->Config_Data.MAP_Sensor_C2;
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(Pressure_Sensor_Row);
     const bool absolute = rig.context->Config_Data.MAP_Sensor_C2_Absolute;
     rig.Click(absolute ? "RadioButton_CFG_Press_Relative" : "RadioButton_CFG_Press_Absolute");
@@ -76,7 +76,7 @@ TEST(Display_Journeys, A_Changed_Pressure_Sensor_Offset_Changes_The_Live_Pressur
     rig.Run(600);
     EXPECT_NEAR(rig.context->Live_Data.PressInject, Pressure_From_Volt(rig.context->Live_Data.Press_Volt, c1, c2), 10)
         << "decoded with the offset just chosen (it moves the pressure by a whole bar)";
-    rig.Tab(0);
+    rig.Tab(Tab_Id::General);
     rig.Run(600);
     EXPECT_NE(general->text(), before);
     EXPECT_EQ(general->text(), QLocale().toString(rig.context->Live_Data.PressInject / 100.0, 'f', 2));
@@ -96,11 +96,11 @@ TEST(Display_Journeys, A_Lambda_Sensor_Switched_On_Is_Shown_On_The_General_Tab)
     ASSERT_NE(lambda, nullptr);
     rig.Run(1000);
     const QString off = lambda->text();
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(Lambda_Sensor_Row);
     rig.Click("CheckBox_CFG_Lambda_ON");
     ASSERT_TRUE(rig.context->Config_Data.Lambda_ON);
-    rig.Tab(0);
+    rig.Tab(Tab_Id::General);
     rig.Run(1000);
     EXPECT_NE(lambda->text(), off);
     EXPECT_EQ(lambda->text(), QLocale().toString(rig.context->Live_Data.Lambda / 100.0, 'f', 2));
@@ -112,11 +112,11 @@ TEST(Display_Journeys, Digits_Typed_Into_A_Box_Stay_In_The_Box)
 {
     Journey_Rig rig({}, Firmware("6.19"));
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(Gas_Injectors_Row);
     ASSERT_NO_FATAL_FAILURE(rig.Into("UpDown_CFG_Inject_Num"));
     rig.Type("6");
-    EXPECT_EQ(rig.Shown_Tab(), 1);
+    EXPECT_EQ(rig.Shown_Tab(), Tab_Id::Configuration);
     auto* box = rig.Find<QSpinBox>("UpDown_CFG_Inject_Num");
     EXPECT_EQ(QApplication::focusWidget(), box);
     EXPECT_EQ(box->text(), "6");
@@ -124,11 +124,11 @@ TEST(Display_Journeys, Digits_Typed_Into_A_Box_Stay_In_The_Box)
     rig.Key(Qt::Key_Return);
     EXPECT_EQ(rig.context->Config_Data.Inject_Num, 6);
     // Without a box in focus the digits are the Calibration tab's again.
-    rig.Tab(2);
+    rig.Tab(Tab_Id::Calibration);
     rig.window->setFocus();
     rig.Key(Qt::Key_6, "6");
     EXPECT_EQ(rig.context->CLB_Editor.Selected(), 6);
-    rig.Tab(0);
+    rig.Tab(Tab_Id::General);
     rig.Key(Qt::Key_3, "3");
     EXPECT_EQ(rig.context->CLB_Editor.Selected(), 6) << "not while another tab is shown";
 }
@@ -165,7 +165,7 @@ TEST(Display_Journeys, The_Diagram_Of_The_Connected_Model_Opens_By_Key_And_Butto
     ASSERT_TRUE(rig.Connected_And_Polling());
     rig.window->setFocus();
     rig.Key(Qt::Key_I, "i");
-    rig.Tab(7);
+    rig.Tab(Tab_Id::About);
     rig.Click("Button_About_Diagram");
     EXPECT_EQ(rig.opened, QStringList({path, path}));
     EXPECT_EQ(rig.file_dialogs, 0);
@@ -175,7 +175,7 @@ TEST(Display_Journeys, The_Diagram_Of_The_Connected_Model_Opens_By_Key_And_Butto
 TEST(Display_Journeys, The_About_Groups_Follow_The_Identification)
 {
     Journey_Rig rig;
-    rig.Tab(7);
+    rig.Tab(Tab_Id::About);
     auto* program = rig.Find<QGroupBox>("GroupBox_About_Program");
     auto* work = rig.Find<QGroupBox>("GroupBox_About_Work");
     ASSERT_TRUE(program && work);
@@ -196,7 +196,7 @@ TEST(Display_Journeys, The_Threshold_Box_Writes_Only_Numbers_And_Shows_The_Confi
 {
     Journey_Rig rig;
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(0);
     rig.Click("Button_CFG_RPM_set");
     auto* box = rig.Find<QSpinBox>("UpDown_RPM_Sensitiv");

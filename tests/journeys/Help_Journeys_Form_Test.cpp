@@ -39,7 +39,7 @@ TEST_F(Help_Journeys, H_Without_The_Document_Names_The_Missing_File)
     ASSERT_TRUE(rig.Connected_And_Polling());
     ASSERT_FALSE(QFileInfo::exists(rig.dir.filePath("Help")));
     ASSERT_FALSE(rig.context->Link.Messages.Shown());
-    rig.Tab(2);
+    rig.Tab(Tab_Id::Calibration);
     rig.window->setFocus();
     rig.Key(Qt::Key_H, "h");
     const QString expected =
@@ -62,10 +62,10 @@ TEST_F(Help_Journeys, Present_Documents_Go_To_The_Open_Action)
     Write_File(about, "%PDF-1.4");
     Write_File(rig.dir.filePath("Help/F5_Eng.pdf"), "%PDF-1.4");   // no tab opens this one
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(4);
+    rig.Tab(Tab_Id::AutoCalibration);
     rig.window->setFocus();
     rig.Key(Qt::Key_H, "h");
-    rig.Tab(7);
+    rig.Tab(Tab_Id::About);
     rig.Click("Button_About_Help");
     EXPECT_EQ(rig.opened, QStringList({autocal, about}));
     rig.Run(500);
@@ -81,12 +81,12 @@ TEST_F(Help_Journeys, A_Failed_Open_Action_Is_Told_With_The_File)
     const QString path = rig.dir.filePath("Help/F8_Eng.pdf");
     Write_File(path, "%PDF-1.4");
     QStringList asked;
-    rig.window->Open_Url = [&asked](const QUrl& url) {
+    Replace_Owner(rig.window->Open_Url, [&asked](const QUrl& url) {
         asked.append(url.toLocalFile());
         return false;
-    };
+    });
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(7);
+    rig.Tab(Tab_Id::About);
     rig.Click("Button_About_Help");
     EXPECT_EQ(asked, QStringList({path}));
     EXPECT_EQ(Shown_Window_Text(rig), "No program could open the help document " + QDir::toNativeSeparators(path)
@@ -101,12 +101,12 @@ TEST_F(Help_Journeys, In_German_The_Message_Is_German_And_Names_The_German_Docum
     ASSERT_TRUE(QDir(rig.dir.path()).mkpath("Language"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUOREL_SOURCE_DIR "/data/Deutsch.lng"),
                             rig.dir.filePath("Language/Deutsch.lng")));
-    rig.Tab(6);
+    rig.Tab(Tab_Id::Settings);
     rig.window->setFocus();
     rig.Key(Qt::Key_L, "l");   // the settings again, now with the language file there
     ASSERT_EQ(Language().Language_Name, "Deutsch");
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(0);
+    rig.Tab(Tab_Id::General);
     rig.window->setFocus();
     rig.Key(Qt::Key_H, "h");
     EXPECT_EQ(Shown_Window_Text(rig), "Das Hilfedokument "

@@ -12,6 +12,7 @@
 
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
+#include "Replace_Owner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,14 +48,14 @@ struct Journey_Rig : Connect_Rig
         if (before_start)
             before_start(dir.path());
         window = std::make_unique<TForm_QuorelGAS>(*context);
-        window->Open_Url = [this](const QUrl& url) {
+        Replace_Owner(window->Open_Url, [this](const QUrl& url) {
             opened.append(url.toLocalFile());
             return true;
-        };
-        window->Open_File_Dialog = [this](QWidget*, const QString&, const QString&, const QString&) {
+        });
+        Replace_Owner(window->Open_File_Dialog, [this](QWidget*, const QString&, const QString&, const QString&) {
             ++file_dialogs;
             return QString();
-        };
+        });
         window->Report_Dialogs.Save_File = [this](QWidget*, const QString&, const QString& proposal, const QString&) {
             save_proposals.append(proposal);
             return save_answer;
@@ -145,8 +146,8 @@ struct Journey_Rig : Connect_Rig
         }
     }
     // F1 .. F8: the tabs.
-    void Tab(int index) { Key(Qt::Key_F1 + index); Settle(); }
-    int Shown_Tab() const { return Find<QTabWidget>("PageControl_QuorelGAS")->currentIndex(); }
+    void Tab(Tab_Id tab) { Key(Qt::Key_F1 + Tab_Index(tab)); Settle(); }
+    Tab_Id Shown_Tab() const { return Tab_At(Find<QTabWidget>("PageControl_QuorelGAS")->currentIndex()); }
 
     // A click into a box, and all its text selected, as a double click does.
     void Into(const char* name)

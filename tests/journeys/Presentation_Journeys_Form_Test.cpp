@@ -42,7 +42,7 @@ TEST_F(Presentation, Load_Applies_The_Language_And_Branding_The_File_Holds)
 {
     Journey_Rig rig;
     Add_German(rig);
-    rig.Tab(6);
+    rig.Tab(Tab_Id::Settings);
     ASSERT_TRUE(rig.Find<QTabWidget>("PageControl_QuorelGAS")->tabText(0).contains("General"));
     const QString ini = rig.dir.filePath("QuorelGAS.ini");
     ASSERT_TRUE(Ini_Set_One(ini, "Language", "Deutsch", ""));
@@ -65,13 +65,13 @@ TEST_F(Presentation, Save_After_Default_Writes_The_Windows_Place_And_Tab)
     Journey_Rig rig;
     rig.window->move(140, 90);
     rig.Settle();
-    rig.Tab(6);
+    rig.Tab(Tab_Id::Settings);
     rig.window->setFocus();
     rig.Key(Qt::Key_D, "d");
     rig.Key(Qt::Key_S, "s");
     Ini_File ini;
     ASSERT_TRUE(ini.Ini_Load(rig.dir.filePath("QuorelGAS.ini")));
-    EXPECT_EQ(ini.Ini_Read_Int("Page_Number"), 6);
+    EXPECT_EQ(ini.Ini_Read_Int("Page_Number"), Tab_Index(Tab_Id::Settings));
     EXPECT_EQ(ini.Ini_Read_Int("Position_Left"), rig.window->pos().x());
     EXPECT_EQ(ini.Ini_Read_Int("Position_Top"), rig.window->pos().y());
 }
@@ -83,12 +83,12 @@ TEST_F(Presentation, The_Configuration_Hints_Keep_The_Language_And_Labels_Show_T
 {
     Journey_Rig rig("Language Deutsch\r\nEnglish_Menu True\r\n");
     Add_German(rig);
-    rig.Tab(6);
+    rig.Tab(Tab_Id::Settings);
     rig.window->setFocus();
     rig.Key(Qt::Key_L, "l");
     ASSERT_EQ(Language().Language_Name, "Deutsch");
     ASSERT_TRUE(Language().English_Menu);
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(1);
     auto* rpm = rig.Find("UpDown_CFG_PG_RPM");
     ASSERT_NE(rpm, nullptr);
@@ -100,7 +100,7 @@ TEST_F(Presentation, The_Configuration_Hints_Keep_The_Language_And_Labels_Show_T
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->cursor().shape(), Qt::WhatsThisCursor);
     EXPECT_EQ(rig.Find("Label_Port_Name")->cursor().shape(), Qt::WhatsThisCursor);
-    rig.Tab(6);
+    rig.Tab(Tab_Id::Settings);
     rig.Click("CheckBox_Show_Hint");
     EXPECT_FALSE(Language().Show_Hint);
     EXPECT_EQ(label->cursor().shape(), Qt::ArrowCursor);
@@ -136,7 +136,7 @@ TEST_F(Presentation, The_Value_Displays_Have_Their_Designed_Sizes)
 TEST_F(Presentation, The_About_Tab_Has_Its_Designed_Boxes)
 {
     Journey_Rig rig;
-    rig.Tab(7);
+    rig.Tab(Tab_Id::About);
     EXPECT_EQ(rig.Find("GroupBox_About_QuorelAddress")->height(), 85);
     EXPECT_EQ(rig.Find<QPushButton>("Button_About_Diagram")->text(), "\"I\" diagram");
 }
@@ -147,7 +147,7 @@ TEST_F(Presentation, Two_State_Buttons_Act_Through_Their_Accessible_Actions)
 {
     Journey_Rig rig;
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(3);
+    rig.Tab(Tab_Id::Oscilloscope);
     auto* start = rig.Find<QPushButton>("Button_OSC_StartStop");
     ASSERT_NE(start, nullptr);
     QAccessibleInterface* button = QAccessible::queryAccessibleInterface(start);
@@ -163,7 +163,7 @@ TEST_F(Presentation, Two_State_Buttons_Act_Through_Their_Accessible_Actions)
     rig.Settle();
     EXPECT_FALSE(rig.context->Scope.Running());
 
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(9);
     auto* lambda = rig.Find<QCheckBox>("CheckBox_CFG_Lambda_ON");
     ASSERT_NE(lambda, nullptr);
@@ -179,7 +179,7 @@ TEST_F(Presentation, The_Threshold_And_Filter_Show_Their_Shortest_Form)
 {
     Journey_Rig rig;
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(0);
     const int threshold = rig.context->Config_Data.RPM_Sensitiv;
     const int filter = rig.context->Config_Data.RPM_Filter;

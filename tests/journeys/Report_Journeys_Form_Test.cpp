@@ -49,7 +49,7 @@ TEST_F(Report_Journey, The_Installer_Saves_The_Report_Of_The_Car_As_The_Tab_Show
 {
     Journey_Rig rig({}, Car_AB123());
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     auto* button = rig.Find<QPushButton>("Button_CFG_Report");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->accessibleName(), "Report");
@@ -80,7 +80,7 @@ TEST_F(Report_Journey, The_Installer_Prints_The_Report_And_A_Cancel_Leaves_Nothi
 {
     Journey_Rig rig({}, Car_AB123());
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
 
     // Cancelled dialogs write nothing.
     ASSERT_NO_FATAL_FAILURE(Choose_From_Report_Menu(rig, 0));
@@ -106,7 +106,7 @@ TEST_F(Report_Journey, The_Button_Speaks_German_With_Its_Language)
         ASSERT_TRUE(QDir(folder).mkpath("Language"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUOREL_SOURCE_DIR "/data/Deutsch.lng"), folder + "/Language/Deutsch.lng"));
     });
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     auto* button = rig.Find<QPushButton>("Button_CFG_Report");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Bericht");

@@ -24,7 +24,7 @@ void Open_Wizard(Journey_Rig& rig)
 {
     ASSERT_TRUE(rig.Connected_And_Polling());
     rig.Run(2000);
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(0);
     rig.Click("Button_Step_by_Step");
     auto* next = rig.Find<QPushButton>("Button_SBS_Next");
@@ -111,7 +111,7 @@ TEST(Wizard_Journeys, The_Threshold_Follows_The_Virtual_RPM_Rule_In_The_Wizard)
     Journey_Rig rig;
     ASSERT_TRUE(rig.Connected_And_Polling());
     rig.Run(2000);
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(0);
     for (const bool virtual_rpm : {true, false}) {
         SCOPED_TRACE(virtual_rpm);

@@ -30,7 +30,7 @@ int Frames_Of_Lists(const Journey_Rig& rig, size_t from)
 // the step that once dropped a request posted meanwhile.
 void First_Whole_Write(Journey_Rig& rig)
 {
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Key(Qt::Key_T, "t");
     ASSERT_TRUE(rig.Idle());
     ASSERT_TRUE(QFile::exists(rig.dir.filePath("Config/AB123.cfg")));
@@ -59,7 +59,7 @@ TEST(Write_Journeys, A_Map_Edit_Made_At_Any_Step_Of_A_Map_Write_Reaches_The_ECU)
     Journey_Rig rig(Car_File_Ini, Car_AB123());
     ASSERT_TRUE(rig.Connected_And_Polling());
     ASSERT_NO_FATAL_FAILURE(First_Whole_Write(rig));
-    rig.Tab(2);
+    rig.Tab(Tab_Id::Calibration);
     // A map write alone: how many frames its list has.
     size_t from = rig.port->Writes().size();
     Move_Point(rig, 2, Qt::Key_Up);
@@ -113,7 +113,7 @@ TEST(Write_Journeys, A_Map_Edit_Made_During_A_Parameter_Write_Reaches_The_ECU)
     const size_t from = rig.port->Writes().size();
     // The parameter's write begins; meanwhile a point is moved.
     ASSERT_TRUE(rig.Run_Until([&] { return rig.Count(0x23, from) == 1; }, 5000));
-    rig.Tab(2);
+    rig.Tab(Tab_Id::Calibration);
     Move_Point(rig, 3, Qt::Key_Up);
     ASSERT_TRUE(rig.Idle());
     rig.Run(3000);
@@ -130,7 +130,7 @@ TEST(Write_Journeys, Clearing_The_Gas_Emergency_Counter_Clears_It_In_The_ECU)
     config.Gas_Accident_Count = 7;
     Journey_Rig rig({}, config);
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     rig.Option(1);
     auto* count = rig.Find<QLineEdit>("Edit_CFG_PG_GAS_Accident_Cnt");
     ASSERT_NE(count, nullptr);
@@ -224,7 +224,7 @@ TEST(Write_Journeys, Default_Grids_Go_Out_By_The_Rounding_Up_Rule_And_Read_Cells
     store.Factors[0] = char(139);   // shows "1.09", as 140 would
     rig.ecu->Set_Store(store);
     ASSERT_TRUE(rig.Connected_And_Polling());
-    rig.Tab(1);
+    rig.Tab(Tab_Id::Configuration);
     // Another grid cleared: the tables go out with the next T.
     rig.Option(11);
     rig.Click("Button_CFG_Factor_Clear");
@@ -264,7 +264,7 @@ TEST(Write_Journeys, An_Auto_Calibration_Cut_By_A_Lost_Link_Ends_With_Its_Stop_P
     ASSERT_TRUE(rig.Connected_And_Polling());
     rig.Run(3000);   // the averaging fills
     const QByteArray start_map = rig.ecu->Store().Map;
-    rig.Tab(4);
+    rig.Tab(Tab_Id::AutoCalibration);
     const size_t from = rig.port->Writes().size();
     rig.Click("Button_ACB_StartStop");
     Auto_Calibration& acb = rig.context->ACB;
@@ -323,7 +323,7 @@ TEST(Write_Journeys, An_Auto_Calibration_That_Cannot_Shift_Sends_The_Map_Unchang
     rig.ecu->Set_Store(store);
     ASSERT_TRUE(rig.Connected_And_Polling());
     rig.Run(3000);
-    rig.Tab(4);
+    rig.Tab(Tab_Id::AutoCalibration);
     const size_t from = rig.port->Writes().size();
     std::vector<int> shifts;
     QObject::connect(&rig.context->ACB, &Auto_Calibration::Map_Shifted, [&](int d) { shifts.push_back(d); });

@@ -1,6 +1,7 @@
 #include "launcher/Quorel_Launcher_Form.h"
 
 #include "File_Test_Support.h"
+#include "Replace_Owner.h"
 
 #include <QDir>
 #include <QLabel>
@@ -24,12 +25,12 @@ protected:
     std::unique_ptr<TForm_Loader> Make(const QString& argument_1, const QString& argument_2 = {})
     {
         auto window = std::make_unique<TForm_Loader>(clock_, dir_.path(), argument_1, argument_2);
-        window->Start_Program = [this](const QString& executable, const QString& folder) {
+        Replace_Owner(window->Start_Program, [this](const QString& executable, const QString& folder) {
             starts_.append(executable);
             EXPECT_EQ(folder, dir_.path());
             return true;
-        };
-        window->OpenGL_Test = [this]() { return opengl_; };
+        });
+        Replace_Owner(window->OpenGL_Test, [this]() { return opengl_; });
         return window;
     }
     template <class T> static T* Find(QWidget* window, const char* name)

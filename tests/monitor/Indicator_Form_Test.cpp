@@ -313,9 +313,9 @@ struct Program_Rig
         return host ? host->Window(n) : nullptr;
     }
     template <class T = QWidget> T* Find(const QString& name) const { return window->findChild<T*>(name); }
-    void Show_Tab(int index)
+    void Show_Tab(Tab_Id tab)
     {
-        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(index);
+        Find<QTabWidget>("PageControl_QuorelGAS")->setCurrentIndex(Tab_Index(tab));
         Settle();
     }
 };
@@ -377,27 +377,27 @@ TEST_F(Indicators_On_The_Pages, Each_Value_Opens_Its_Window)
 {
     struct Case
     {
-        int tab;
+        Tab_Id tab;
         const char* control;
         int window;
     };
     // General: a press; Calibration: a double click.
     const Case cases[] = {
-        {0, "Label_GEN_RPM", 1},          {0, "Panel_GEN_RPM", 1},         {0, "Label_GEN_PETROL", 2},
-        {0, "Label_GEN_GAS", 3},          {0, "Label_GEN_TempAUX1", 4},    {0, "Panel_GEN_TempAUX1", 4},
-        {0, "Label_GEN_PressInject", 6},  {0, "Panel_GEN_PressInject", 6}, {0, "Label_GEN_Power", 7},
-        {0, "Panel_GEN_Power", 7},        {0, "Label_GEN_Lambda", 8},      {0, "Panel_GEN_Lambda", 8},
-        {2, "Label_CLB_RPM", 1},          {2, "Panel_CLB_RPM", 1},         {2, "Label_CLB_Petrol", 2},
-        {2, "Panel_CLB_Petrol", 2},       {2, "Label_CLB_Gas", 3},         {2, "Panel_CLB_Gas", 3},
-        {2, "Label_CLB_Pressure", 6},     {2, "Panel_CLB_Pressure", 6},    {2, "Label_CLB_Power", 7},
-        {2, "Panel_CLB_Power", 7},        {2, "Label_CLB_Lambda", 8},      {2, "Image_CLB_Lambda", 8},
-        {2, "Panel_CLB_Lambda", 8},       {2, "Label_CLB_Factor", 9},      {2, "Panel_CLB_Factor", 9},
+        {Tab_Id::General, "Label_GEN_RPM", 1},          {Tab_Id::General, "Panel_GEN_RPM", 1},         {Tab_Id::General, "Label_GEN_PETROL", 2},
+        {Tab_Id::General, "Label_GEN_GAS", 3},          {Tab_Id::General, "Label_GEN_TempAUX1", 4},    {Tab_Id::General, "Panel_GEN_TempAUX1", 4},
+        {Tab_Id::General, "Label_GEN_PressInject", 6},  {Tab_Id::General, "Panel_GEN_PressInject", 6}, {Tab_Id::General, "Label_GEN_Power", 7},
+        {Tab_Id::General, "Panel_GEN_Power", 7},        {Tab_Id::General, "Label_GEN_Lambda", 8},      {Tab_Id::General, "Panel_GEN_Lambda", 8},
+        {Tab_Id::Calibration, "Label_CLB_RPM", 1},          {Tab_Id::Calibration, "Panel_CLB_RPM", 1},         {Tab_Id::Calibration, "Label_CLB_Petrol", 2},
+        {Tab_Id::Calibration, "Panel_CLB_Petrol", 2},       {Tab_Id::Calibration, "Label_CLB_Gas", 3},         {Tab_Id::Calibration, "Panel_CLB_Gas", 3},
+        {Tab_Id::Calibration, "Label_CLB_Pressure", 6},     {Tab_Id::Calibration, "Panel_CLB_Pressure", 6},    {Tab_Id::Calibration, "Label_CLB_Power", 7},
+        {Tab_Id::Calibration, "Panel_CLB_Power", 7},        {Tab_Id::Calibration, "Label_CLB_Lambda", 8},      {Tab_Id::Calibration, "Image_CLB_Lambda", 8},
+        {Tab_Id::Calibration, "Panel_CLB_Lambda", 8},       {Tab_Id::Calibration, "Label_CLB_Factor", 9},      {Tab_Id::Calibration, "Panel_CLB_Factor", 9},
     };
     for (const Case& c : cases) {
         rig->Show_Tab(c.tab);
         QWidget* control = rig->Find(QLatin1String(c.control));
         ASSERT_NE(control, nullptr) << c.control;
-        if (c.tab == 0)
+        if (c.tab == Tab_Id::General)
             Mouse(control, QEvent::MouseButtonPress, {2, 2});
         else
             Double_Click(control, {2, 2});
@@ -407,8 +407,8 @@ TEST_F(Indicators_On_The_Pages, Each_Value_Opens_Its_Window)
     }
 
     // The numbers of the injector rows: petrol 2, gas 3.
-    rig->Show_Tab(0);
-    auto* general = rig->window->Page<General_Tab_Form>();
+    rig->Show_Tab(Tab_Id::General);
+    auto* general = rig->window->Page<General_Page>();
     ASSERT_GT(general->Row_Count(), 0);
     for (const auto& [box, n] : {std::pair{general->Petrol_Number(0), 2}, std::pair{general->Gas_Number(0), 3}}) {
         Mouse(box, QEvent::MouseButtonPress, {2, 2});
@@ -417,8 +417,8 @@ TEST_F(Indicators_On_The_Pages, Each_Value_Opens_Its_Window)
     }
 
     // The grids: a double click on a cell opens the window of its live cell.
-    auto* page = rig->window->Page<Configuration_Tab_Form>();
-    rig->Show_Tab(1);
+    auto* page = rig->window->Page<Configuration_Page>();
+    rig->Show_Tab(Tab_Id::Configuration);
     const char* grids[] = {"StringGrid_CFG_Cor_Fac", "StringGrid_CFG_OffSet_Gas", "StringGrid_CFG_OffSet_Petrol"};
     for (int k = 0; k < 3; ++k) {
         page->Select_Option(10 + k);

@@ -223,7 +223,7 @@ TEST(Oscilloscope_Tab, RecordingShowsItsIndicatorOnEveryTab)
     EXPECT_EQ(mark_colour(), QColor(255, 0, 0));
     EXPECT_TRUE(mark->isVisible());
     rig.clock.Advance(65000);
-    rig.Pages()->setCurrentIndex(0);
+    rig.Pages()->setCurrentIndex(Tab_Index(Tab_Id::General));
     rig.Settle();
     EXPECT_TRUE(indicator->isVisible());
     const qint64 seconds = (rig.clock.Now_Ms() - started) / 1000;

@@ -32,14 +32,14 @@ protected:
     QTemporaryDir dir;
     Settings_Class settings{dir.path(), "QuorelGAS"};
     QWidget page;
-    std::unique_ptr<Settings_Tab_Form> form;
+    std::unique_ptr<Settings_Page> form;
 
     void SetUp() override
     {
         page.setObjectName("TabSheet_Settings");
         page.resize(780, 430);
         settings.Settings_Create();
-        form = std::make_unique<Settings_Tab_Form>(&page, settings);
+        form = std::make_unique<Settings_Page>(&page, settings);
     }
     void TearDown() override { form.reset(); }
 
@@ -155,15 +155,15 @@ TEST_F(Settings_Tab, SwitchHooksReachTheMainWindow)
 {
     QList<bool> on_top;
     QList<bool> hints;
-    QObject::connect(form.get(), &Settings_Tab_Form::Form_Style_Changed, [&](bool on) { on_top << on; });
-    QObject::connect(form.get(), &Settings_Tab_Form::Show_Hint_Changed, [&](bool on) { hints << on; });
+    QObject::connect(form.get(), &Settings_Page::Form_Style_Changed, [&](bool on) { on_top << on; });
+    QObject::connect(form.get(), &Settings_Page::Show_Hint_Changed, [&](bool on) { hints << on; });
     Click_Label(Control<QLabel>("Label_Form_Style"));
     Control<QCheckBox>("CheckBox_Show_Hint")->click();
     EXPECT_EQ(on_top, QList<bool>{true});
     EXPECT_EQ(hints, QList<bool>{false});
 
     int setup_calls = 0;
-    QObject::connect(form.get(), &Settings_Tab_Form::Setup_Port_Clicked, [&]() { ++setup_calls; });
+    QObject::connect(form.get(), &Settings_Page::Setup_Port_Clicked, [&]() { ++setup_calls; });
     Control<QPushButton>("Button_Setup_Port")->click();
     EXPECT_EQ(setup_calls, 1);
 }
@@ -179,7 +179,7 @@ TEST_F(Settings_Tab, ReplyDelaySpinWritesAndColoursItself)
     EXPECT_NE(spin->palette().color(QPalette::Base), Light_Red);
 
     QList<int> told;
-    QObject::connect(form.get(), &Settings_Tab_Form::Reply_Delay_Changed, [&](int value) { told << value; });
+    QObject::connect(form.get(), &Settings_Page::Reply_Delay_Changed, [&](int value) { told << value; });
     spin->stepUp();
     EXPECT_EQ(settings.Reply_Delay, 65);
     EXPECT_EQ(told, QList<int>{65});
@@ -209,7 +209,7 @@ TEST_F(Settings_Tab, ChoosingALanguageWritesItAndTellsTheWindow)
     EXPECT_GE(combo->findText("Deutsch"), 0);
 
     QStringList told;
-    QObject::connect(form.get(), &Settings_Tab_Form::Language_Changed, [&](const QString& language) { told << language; });
+    QObject::connect(form.get(), &Settings_Page::Language_Changed, [&](const QString& language) { told << language; });
     combo->setCurrentIndex(combo->findText("Italiano"));
     EXPECT_EQ(settings.Language, "Italiano");
     EXPECT_EQ(told, QStringList{"Italiano"});
@@ -245,7 +245,7 @@ TEST_F(Settings_Tab, DefaultLoadAndSaveButtonsShowTheRecord)
 
     Write_File("Reply_Delay 120\r\nPort_Name ttyS0\r\nForm_Style True\r\n");
     QList<bool> on_top;
-    QObject::connect(form.get(), &Settings_Tab_Form::Form_Style_Changed, [&](bool on) { on_top << on; });
+    QObject::connect(form.get(), &Settings_Page::Form_Style_Changed, [&](bool on) { on_top << on; });
     form->Load();
     EXPECT_EQ(spin->value(), 120);
     EXPECT_EQ(Control<QLineEdit>("Edit_Port_Name")->text(), "ttyS0");

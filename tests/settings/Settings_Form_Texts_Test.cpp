@@ -25,7 +25,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<Settings_Class> settings;
     QWidget page;
-    std::unique_ptr<Settings_Tab_Form> form;
+    std::unique_ptr<Settings_Page> form;
 
     void SetUp() override
     {
@@ -49,7 +49,7 @@ protected:
         List_Languages();
         settings = std::make_unique<Settings_Class>(dir.path(), "QuorelGAS");
         settings->Settings_Create();
-        form = std::make_unique<Settings_Tab_Form>(&page, *settings);
+        form = std::make_unique<Settings_Page>(&page, *settings);
         form->Set_Language_List(Language().Languages);
     }
     void TearDown() override

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Clamp_Case{"Hint_Length 5000", &Settings_Class::Hint_Length, 200},
                       Clamp_Case{"Hint_Length -3", &Settings_Class::Hint_Length, 1},
                       Clamp_Case{"Hint_Length 5", &Settings_Class::Hint_Length, 5},
-                      Clamp_Case{"Page_Number 5000", &Settings_Class::Page_Number, 7},
+                      Clamp_Case{"Page_Number 5000", &Settings_Class::Page_Number, Tab_Count - 1},
                       Clamp_Case{"Page_Number -3", &Settings_Class::Page_Number, 0},
                       Clamp_Case{"Page_Number 7", &Settings_Class::Page_Number, 7},
                       Clamp_Case{"Logo_Width -3", &Settings_Class::Logo_Width, 0},
