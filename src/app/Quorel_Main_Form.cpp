@@ -20,6 +20,7 @@
 #include "settings/Quorel_Font_Form.h"
 #include "settings/Quorel_Font_Keys.h"
 #include "settings/Quorel_Ini.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 #include "widgets/Quorel_Page.h"
 
 #include <QAbstractSpinBox>
@@ -64,25 +65,6 @@ QLabel* Make_Panel(QWidget* parent, const char* name, const QRect& geometry)
     panel->setAlignment(Qt::AlignCenter);
     panel->setAutoFillBackground(true);
     return panel;
-}
-
-QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(Shown_Text(caption));
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-QLabel* Make_Label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAccessibleName(caption);
-    label->setGeometry(geometry);
-    return label;
 }
 
 void Paint_Panel(QLabel* panel, const Panel_State& state)

@@ -69,7 +69,6 @@ private:
     void Apply_Language_Settings();
     QCheckBox* Make_Check(const char* box_name, const char* label_name, const QString& caption, int x, int y,
                           int label_width);
-    QPushButton* Make_Button(const char* name, const QString& caption, int x, int y, int width);
     QSpinBox* Make_Delay_Spin(const char* name, const QString& caption, int low, int high, int x, int y,
                               bool visible);
     void Build_Averaging_Group(int x, int y);
