@@ -68,6 +68,9 @@ protected:
 
 private:
     void Build();
+    void Build_Run_View();
+    void Build_Script_Set();
+    void Build_Script_Editor();
     void Apply_Texts();
     void Show_State();
     void Editor_Shown(bool shown);
