@@ -41,6 +41,8 @@ const char* const View_Hints[Osc_Channel_Count] = {"OSC_View_RPM_Hint",         
                                                    "OSC_View_PressInject_Hint", "OSC_View_Power_Hint",
                                                    "OSC_View_Lambda_Hint"};
 const QColor Active_Slot_Colour(0, 255, 0);
+// The rows under the plot: channels, time base and buttons, file slots.
+constexpr int Row1 = 309, Row3 = 357, Row4 = 389;
 
 // The channel row: per channel its check box, caption and value, each
 // caption as wide as its text in the language shown; the full scales
@@ -294,8 +296,14 @@ void Oscilloscope_Page::Build()
             scope_.Set_Degree_Volt_Position(v);
     });
 
-    // Channels: check box, caption, value.
-    constexpr int Row1 = 309, Row3 = 357, Row4 = 389;
+    Build_Channel_Row();
+    Build_Time_Base();
+    Build_File_Slots();
+}
+
+// Channels: check box, caption, value; the full scales under them.
+void Oscilloscope_Page::Build_Channel_Row()
+{
     auto* channel_row = new QWidget(this);
     channel_row->setObjectName(QStringLiteral("Panel_OSC_Channels"));
     channel_row->setGeometry(4, Row1, Channel_Row_Layout::Designed_Width, Channel_Row_Layout::Designed_Height);
@@ -353,8 +361,11 @@ void Oscilloscope_Page::Build()
         });
         scale_boxes_[size_t(i)] = box;
     }
+}
 
-    // Time base and grid.
+// Time base and grid, the recording's buttons.
+void Oscilloscope_Page::Build_Time_Base()
+{
     TrackBar_OSC_Step_Grid = new QSlider(Qt::Horizontal, this);
     TrackBar_OSC_Step_Grid->setObjectName(QStringLiteral("TrackBar_OSC_Step_Grid"));
     TrackBar_OSC_Step_Grid->setRange(Osc_Time_Base::Position_Min, Osc_Time_Base::Position_Max);
@@ -394,8 +405,11 @@ void Oscilloscope_Page::Build()
     connect(Button_OSC_Export_CSV, &QPushButton::clicked, this, [this]() { scope_.Export_CSV(); });
     Button_OSC_Clear = Make_Button(this, "Button_OSC_Clear", QRect(664, Row3, 100, 26));
     connect(Button_OSC_Clear, &QPushButton::clicked, this, [this]() { scope_.Clear_All(); });
+}
 
-    // The two file slots.
+// The two file slots: name, position slider, sample steps; both together.
+void Oscilloscope_Page::Build_File_Slots()
+{
     for (int i = 0; i < 2; ++i) {
         const int x = 4 + i * 300;
         const QString n = QString::number(i + 1);
