@@ -250,7 +250,8 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, const Sim_Set
         std::fprintf(stderr, "QuorelSim: cannot create a pseudo-terminal: %s\n", qPrintable(server.Error_Text()));
         return 1;
     }
-    server.On_Slave_Path_Changed = [](const QString& path) { Print_Line(path); };
+    QObject::connect(&server, &Sim_Pty_Server::Slave_Path_Changed, &server,
+                     [](const QString& path) { Print_Line(path); });
 
     const Signal_Quit signal_quit([] { QCoreApplication::quit(); });
     if (!signal_quit.Installed()) {
