@@ -225,9 +225,8 @@ Oscilloscope_Page::Oscilloscope_Page(QWidget* tab, Oscilloscope& scope) : QWidge
     // The settings file has been read by now: scales, time base and the
     // channel flags of both slots come from it.
     scope_.Osc_Init();
-    // The real dialogs, unless someone gave others.
-    if (!scope_.Dialogs.Choose_OSC_File)
-        scope_.Dialogs.Choose_OSC_File = [this](const QString& folder, const QString& name,
+    // The real dialogs, unless someone owns them already.
+    (void)scope_.Dialogs.Choose_OSC_File.Own([this](const QString& folder, const QString& name,
                                                 bool save) -> std::optional<QString> {
             const QString filter = QStringLiteral("oscilloscope files (*.osc)");
             const QString start = QDir(folder).filePath(name);
@@ -244,23 +243,21 @@ Oscilloscope_Page::Oscilloscope_Page(QWidget* tab, Oscilloscope& scope) : QWidge
             if (chosen.isEmpty())
                 return std::nullopt;
             return chosen;
-        };
-    if (!scope_.Dialogs.Ask_Yes_No_Cancel)
-        scope_.Dialogs.Ask_Yes_No_Cancel = [this](const QString& question) {
+        });
+    (void)scope_.Dialogs.Ask_Yes_No_Cancel.Own([this](const QString& question) {
             const auto answer = QMessageBox::question(this, QString(), question,
                                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             return answer == QMessageBox::Yes  ? Osc_Dialogs::Answer::Yes
                    : answer == QMessageBox::No ? Osc_Dialogs::Answer::No
                                                : Osc_Dialogs::Answer::Cancel;
-        };
-    if (!scope_.Dialogs.Choose_CSV_File)
-        scope_.Dialogs.Choose_CSV_File = [this](const QString& proposal) -> std::optional<QString> {
+        });
+    (void)scope_.Dialogs.Choose_CSV_File.Own([this](const QString& proposal) -> std::optional<QString> {
             const QString chosen =
                 QFileDialog::getSaveFileName(this, QString(), proposal, QStringLiteral("CSV files (*.csv)"));
             if (chosen.isEmpty())
                 return std::nullopt;
             return chosen;
-        };
+        });
     Build();
     connect(&scope_, &Oscilloscope::State_Changed, this, &Oscilloscope_Page::Show_State);
     connect(&scope_, &Oscilloscope::Values_Changed, this, &Oscilloscope_Page::Show_Values);
