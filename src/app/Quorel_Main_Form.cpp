@@ -367,8 +367,9 @@ void TForm_QuorelGAS::Create_Dialogs()
     });
     connect(messages, &Message_Window::Program_End_Requested, this, [this]() { close(); });
     if (auto* fonts = qobject_cast<TForm_Font*>(dialogs_->Dialog("TForm_Font"))) {
-        fonts->Font_Name = []() { return Language().Font_Name; };
-        fonts->Set_Font_Name = [](const QString& face) { Language().Font_Name = face; };
+        Must_Own(fonts->Font_Name.Own([]() { return Language().Font_Name; }), "font face");
+        Must_Own(fonts->Set_Font_Name.Own([](const QString& face) { Language().Font_Name = face; }),
+                 "font face choice");
         connect(fonts, &TForm_Font::Fonts_Changed, this, &TForm_QuorelGAS::Apply_Fonts);
         connect(fonts, &TForm_Font::Margin_Changed, this, [this]() { program_.Indicators.Layout_All_Indicators(); });
     }

@@ -52,17 +52,19 @@ TForm_Font::TForm_Font(Settings_Class& settings, QWidget* owner) : QDialog(owner
 {
     setObjectName(QStringLiteral("TForm_Font"));
     setFixedSize(340, 212);
-    Choose_Font = [](QWidget* parent, const QFont& current) -> std::optional<QFont> {
+    Must_Own(Choose_Font.Own([](QWidget* parent, const QFont& current) -> std::optional<QFont> {
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, current, parent);
         return ok ? std::optional<QFont>(chosen) : std::nullopt;
-    };
-    Choose_Colour = [](QWidget* parent, const QColor& current) -> std::optional<QColor> {
-        const QColor chosen = QColorDialog::getColor(current, parent, Caption_Text(QStringLiteral("Form_FONT"),
-                                                                                   QStringLiteral("Font, Size, Style, Color"),
-                                                                                   true));
+    }),
+             "font dialog");
+    Must_Own(Choose_Colour.Own([](QWidget* parent, const QColor& current) -> std::optional<QColor> {
+        const QString caption =
+            Caption_Text(QStringLiteral("Form_FONT"), QStringLiteral("Font, Size, Style, Color"), true);
+        const QColor chosen = QColorDialog::getColor(current, parent, caption);
         return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
-    };
+    }),
+             "font colour dialog");
 
     Button_FONT_Setting = Make_Button(this, "Button_FONT_Setting", QStringLiteral("Font"), QRect(10, 10, 320, 30),
                                       Qt::StrongFocus);
