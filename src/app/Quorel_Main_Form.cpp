@@ -93,7 +93,7 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
     Open_File_Dialog = [](QWidget* owner, const QString& caption, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(owner, caption, folder, filter);
     };
-    Report_Dialogs.Open_PDF = [this](const QString& path) { Open_Document(path); };
+    Must_Own(Report_Dialogs.Open_PDF.Own([this](const QString& path) { Open_Document(path); }), "report PDF viewer");
     Port_Setup = [this](QWidget* owner, const QString& current) -> std::optional<QString> {
         auto* real = dynamic_cast<Qt_Serial_Port*>(program_.ComPort.get());
         if (!real)
