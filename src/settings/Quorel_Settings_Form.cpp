@@ -38,7 +38,30 @@ QRect Button_Line(int x, int y, int width) { return QRect(x, y, width, Button_He
 Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     : QObject(page), page_(page), settings_(settings)
 {
-    // Left column: port and link timing, then the option switches.
+    Build_Link_Column();
+    Build_Language_Column();
+
+    // Bottom row: the file operations.
+    constexpr int left = 16;
+    constexpr int bottom = 380;
+    Button_INI_Default = Make_Button(page_, "Button_INI_Default", QStringLiteral("&Default"),
+                                     Button_Line(left, bottom, 110), Qt::StrongFocus);
+    Button_INI_Load = Make_Button(page_, "Button_INI_Load", QStringLiteral("&Load"),
+                                  Button_Line(left + 124, bottom, 110), Qt::StrongFocus);
+    Button_INI_Save = Make_Button(page_, "Button_INI_Save", QStringLiteral("&Save"),
+                                  Button_Line(left + 248, bottom, 110), Qt::StrongFocus);
+    connect(Button_INI_Default, &QPushButton::clicked, this, [this]() { Defaults(); });
+    connect(Button_INI_Load, &QPushButton::clicked, this, [this]() { Load(); });
+    connect(Button_INI_Save, &QPushButton::clicked, this, [this]() { Save(); });
+
+    Settings_Show();
+    Apply_Texts();
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
+}
+
+// Left column: port and link timing, then the option switches.
+void Settings_Tab_Form::Build_Link_Column()
+{
     constexpr int left = 16;
     constexpr int field = 150;
 
@@ -102,8 +125,11 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     CheckBox_checkPassword =
         Make_Check("CheckBox_checkPassword", "Label_checkPassword", QStringLiteral("Check password"), left, y, 330);
     connect(CheckBox_checkPassword, &QCheckBox::toggled, this, [this](bool on) { settings_.CheckPassword = on; });
+}
 
-    // Right column: language and font.
+// Right column: language and font, the averaging under them.
+void Settings_Tab_Form::Build_Language_Column()
+{
     constexpr int right = 420;
     Make_Label(page_, "Label_Language", QStringLiteral("Language"), Line(right, 16, 100));
     ComboBox_Language = new QComboBox(page_);
@@ -144,22 +170,6 @@ Settings_Tab_Form::Settings_Tab_Form(QWidget* page, Settings_Class& settings)
     });
 
     Build_Averaging_Group(right, 16 + 4 * Row);
-
-    // Bottom row: the file operations.
-    constexpr int bottom = 380;
-    Button_INI_Default = Make_Button(page_, "Button_INI_Default", QStringLiteral("&Default"),
-                                     Button_Line(left, bottom, 110), Qt::StrongFocus);
-    Button_INI_Load = Make_Button(page_, "Button_INI_Load", QStringLiteral("&Load"),
-                                  Button_Line(left + 124, bottom, 110), Qt::StrongFocus);
-    Button_INI_Save = Make_Button(page_, "Button_INI_Save", QStringLiteral("&Save"),
-                                  Button_Line(left + 248, bottom, 110), Qt::StrongFocus);
-    connect(Button_INI_Default, &QPushButton::clicked, this, [this]() { Defaults(); });
-    connect(Button_INI_Load, &QPushButton::clicked, this, [this]() { Load(); });
-    connect(Button_INI_Save, &QPushButton::clicked, this, [this]() { Save(); });
-
-    Settings_Show();
-    Apply_Texts();
-    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
 
 Settings_Tab_Form::~Settings_Tab_Form() = default;

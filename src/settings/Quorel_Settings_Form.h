@@ -71,6 +71,8 @@ private:
                           int label_width);
     QSpinBox* Make_Delay_Spin(const char* name, const QString& caption, int low, int high, int x, int y,
                               bool visible);
+    void Build_Link_Column();
+    void Build_Language_Column();
     void Build_Averaging_Group(int x, int y);
     void Colour_Reply_Delay();
     void Update_Load_Button();
