@@ -119,7 +119,9 @@ int main(int argc, char** argv)
     bool within = Report("recording while polling, share of a core", recording_share * 100,
                          Recording_Bound_Share * 100, "%");
 
-    scope.Dialogs.Choose_OSC_File = [&](const QString&, const QString&, bool) -> std::optional<QString> { return hour; };
+    scope.Dialogs.Choose_OSC_File.Release();   // the bench answers in place of the page
+    const auto answer = [&](const QString&, const QString&, bool) { return std::optional(hour); };
+    Must_Own(scope.Dialogs.Choose_OSC_File.Own(answer), "recording file");
     const QSize sizes[] = {{747, 303}, {1240, 503}};
     for (const QSize& size : sizes) {
         std::printf(" image %dx%d\n", size.width(), size.height());

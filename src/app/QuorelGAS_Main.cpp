@@ -146,9 +146,8 @@ int main(int argc, char** argv)
                              });
             program.App_Settings.Port_Name = demo_server->Slave_Path();
             program.App_Settings.Search_Port = false;
-            demo_server->On_Slave_Path_Changed = [&program](const QString& path) {
-                program.App_Settings.Port_Name = path;
-            };
+            QObject::connect(demo_server.get(), &Sim_Pty_Server::Slave_Path_Changed, demo_server.get(),
+                             [&program](const QString& path) { program.App_Settings.Port_Name = path; });
         } else {
             std::fprintf(stderr, "QuorelGAS: cannot start the demo ECU: %s\n",
                          qPrintable(demo_server->Error_Text()));

@@ -9,6 +9,7 @@
 #include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
 #include "settings/Quorel_Brand.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 
 #include <QGroupBox>
 #include <QLocale>
@@ -83,24 +84,6 @@ QString Caption_Of(const char* key, const QString& fallback)
 }
 
 QString Action_Text(const About_Line& line) { return Text(QLatin1String(line.name) + QStringLiteral("_Action")); }
-
-QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(QString(caption).remove(QChar('&')));
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "settings/Quorel_Font_Keys.h"
 #include "settings/Quorel_Ini.h"
 #include "settings/Quorel_Settings_Form.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 #include "widgets/Quorel_Page.h"
 
 #include <QAbstractSpinBox>
@@ -71,25 +72,6 @@ QLabel* Make_Panel(QWidget* parent, const char* name, const QRect& geometry)
     return panel;
 }
 
-QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(Shown_Text(caption));
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-QLabel* Make_Label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAccessibleName(caption);
-    label->setGeometry(geometry);
-    return label;
-}
-
 void Paint_Panel(QLabel* panel, const Panel_State& state)
 {
     panel->setText(state.caption);
@@ -118,7 +100,7 @@ TForm_QuorelGAS::TForm_QuorelGAS(Quorel_Program& program, QWidget* parent)
         return QFileDialog::getOpenFileName(owner, caption, folder, filter);
     }),
              "open-file dialog");
-    Report_Dialogs.Open_PDF = [this](const QString& path) { Open_Document(path); };
+    Must_Own(Report_Dialogs.Open_PDF.Own([this](const QString& path) { Open_Document(path); }), "report PDF viewer");
     Must_Own(Port_Setup.Own([this](QWidget* owner, const QString& current) -> std::optional<QString> {
         auto* real = dynamic_cast<Qt_Serial_Port*>(program_.ComPort.get());
         if (!real)
@@ -410,8 +392,9 @@ void TForm_QuorelGAS::Create_Dialogs()
     });
     connect(messages, &Message_Window::Program_End_Requested, this, [this]() { close(); });
     if (auto* fonts = qobject_cast<TForm_Font*>(dialogs_->Dialog("TForm_Font"))) {
-        fonts->Font_Name = []() { return Language().Font_Name; };
-        fonts->Set_Font_Name = [](const QString& face) { Language().Font_Name = face; };
+        Must_Own(fonts->Font_Name.Own([]() { return Language().Font_Name; }), "font face");
+        Must_Own(fonts->Set_Font_Name.Own([](const QString& face) { Language().Font_Name = face; }),
+                 "font face choice");
         connect(fonts, &TForm_Font::Fonts_Changed, this, &TForm_QuorelGAS::Apply_Fonts);
         connect(fonts, &TForm_Font::Margin_Changed, this, [this]() { program_.Indicators.Layout_All_Indicators(); });
     }

@@ -343,10 +343,12 @@ Quorel_Page* AutoCalibration_Tab(Quorel_Program& program, TForm_QuorelGAS& windo
                                                window.CFG_Dialogs);
               },
               "auto-calibration overwrite question");
-    page->Lambda_On = [&program]() { return program.Config_Data.Lambda_ON; };
-    page->Mono_Inject = [&program]() { return program.Config_Data.MonoInject; };
-    page->Inject_Num = [&program]() { return program.ACB_Scripts.Injector_Count; };
-    page->Link_Up = [&program]() { return program.Link.ECU_Connected; };
+    Must_Own(page->Lambda_On.Own([&program]() { return program.Config_Data.Lambda_ON; }), "auto-calibration lambda");
+    Must_Own(page->Mono_Inject.Own([&program]() { return program.Config_Data.MonoInject; }),
+             "auto-calibration mono injection");
+    Must_Own(page->Inject_Num.Own([&program]() { return program.ACB_Scripts.Injector_Count; }),
+             "auto-calibration injector count");
+    Must_Own(page->Link_Up.Own([&program]() { return program.Link.ECU_Connected; }), "auto-calibration link");
     Must_Own(page->Open_Indicator.Own([&program](int n) { program.Indicators.Open_Indicator(n); }),
              "auto-calibration indicator windows");
     auto* chart = new Strip_Chart_Widget(program.Monitor.Board.Chart(2), page);

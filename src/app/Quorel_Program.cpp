@@ -37,6 +37,39 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
       Priming(Editor, Config_Data, Live_Data),
       Loader(Link, Supervisor)
 {
+    Wire_Firmware_Upload();
+
+    // Their timers are found by name under the program.
+    Monitor.setParent(this);
+    Editor.setParent(this);
+    CLB_Editor.setParent(this);
+    Indicators.setParent(this);
+
+    // A missing table is not fatal: temperatures then read 0 and the
+    // table says why.
+    Temperatures.Load_Or_Builtin(Temperature_Table::File_Path(program_folder, program_name));
+
+    Install_Calibration_Owners(Link, Calibration);
+    Install_Codec_Owners(Link, Config_Data, Temperatures, Config_News);
+    Install_Factor_Grid_Owners(Link, Grids);
+
+    // An edit on the Configuration tab reaches the live displays at once.
+    connect(&Editor, &CFG_Editor::Value_Edited, &Monitor, &Live_Monitor::Config_To_Decoder);
+
+    // The live cell of the grids follows every live-data decode.
+    connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Grids, [this]() { Grids.Track_Live_Cells(Live_Data); });
+    // The indicator windows show those cells: wired after them.
+    Install_Indicator_Owners(Link, Monitor.Live, App_Settings, Indicators);
+
+    Wire_Oscilloscope();
+    Wire_Assistants();
+    Wire_Auto_Calibration();
+    Wire_Edit_History();
+    Wire_Password_And_Identity();
+}
+
+void Quorel_Program::Wire_Firmware_Upload()
+{
     // Before an upload the configuration goes to "Temp.cfg"; the version
     // rule compares the file with the ECU last identified.
     Loader.setParent(this);
@@ -68,29 +101,10 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
             App_Settings.CFG_File_Name = car_file_name_;
     });
     Loader.ECU_Version = [this]() { return Config_Data.Version_Number; };
+}
 
-    // Their timers are found by name under the program.
-    Monitor.setParent(this);
-    Editor.setParent(this);
-    CLB_Editor.setParent(this);
-    Indicators.setParent(this);
-
-    // A missing table is not fatal: temperatures then read 0 and the
-    // table says why.
-    Temperatures.Load_Or_Builtin(Temperature_Table::File_Path(program_folder, program_name));
-
-    Install_Calibration_Owners(Link, Calibration);
-    Install_Codec_Owners(Link, Config_Data, Temperatures, Config_News);
-    Install_Factor_Grid_Owners(Link, Grids);
-
-    // An edit on the Configuration tab reaches the live displays at once.
-    connect(&Editor, &CFG_Editor::Value_Edited, &Monitor, &Live_Monitor::Config_To_Decoder);
-
-    // The live cell of the grids follows every live-data decode.
-    connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Grids, [this]() { Grids.Track_Live_Cells(Live_Data); });
-    // The indicator windows show those cells: wired after them.
-    Install_Indicator_Owners(Link, Monitor.Live, App_Settings, Indicators);
-
+void Quorel_Program::Wire_Oscilloscope()
+{
     // The oscilloscope: a point per receive event while it runs, a recorded
     // sample per decode; a lost link writes what the recording holds.
     Scope.setParent(this);
@@ -100,7 +114,10 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     connect(&Link.Events, &Link_Events::ECU_Controls_Enabled, &Scope, &Oscilloscope::Set_Link_Up);
     connect(&Link.Events, &Link_Events::Port_Lost, &Scope, &Oscilloscope::Link_Lost);
     connect(&Link.Events, &Link_Events::Disconnected, &Scope, &Oscilloscope::Link_Lost);
+}
 
+void Quorel_Program::Wire_Assistants()
+{
     // The wizard follows the link and the engine; a pump test closes it.
     Wizard.setParent(this);
     connect(&Link.Events, &Link_Events::Connected, &Wizard, &Step_Wizard::Wizard_Link_Changed);
@@ -118,7 +135,10 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
         Link.Frames.After_Receive.Set_Active(Receive_Hook::Injection_Detection, Inject_Detect.Detecting_Flag());
     });
     connect(&Monitor.Live, &Live_Decoder::Live_Sample_Decoded, &Inject_Detect, &Inject_Detection::Live_Sample);
+}
 
+void Quorel_Program::Wire_Auto_Calibration()
+{
     // The auto-calibration: a tick per receive event while it runs, a sample
     // per decode; its keys live in the settings file.
     ACB.setParent(this);
@@ -157,7 +177,10 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
 
     Must_Own(CLB_Actions.Clear_Selection.Own([this]() { CLB_Editor.Clear_Selection(); }), "map selection");
     Must_Own(CLB_Actions.Redraw_Graph.Own([this]() { Q_EMIT Map_Changed(); }), "map drawing");
+}
 
+void Quorel_Program::Wire_Edit_History()
+{
     // Undo and redo: each edit of the map or the grids is one step; a map
     // or grids received from the ECU, or a loaded file, start a new
     // baseline.
@@ -173,7 +196,10 @@ Quorel_Program::Quorel_Program(Quorel_Clock& clock, std::unique_ptr<Serial_Port>
     connect(&Grids, &Factor_Grids::Grids_Built, &History, &Edit_History::Clear);
     connect(&CLB_Editor, &Calibration_Editor::Map_Received, &History, &Edit_History::Clear);
     connect(&Config_News, &Config_Events::File_Loaded, &History, &Edit_History::Clear);
+}
 
+void Quorel_Program::Wire_Password_And_Identity()
+{
     // The password: its block at each connection and its write. A factory
     // reset puts the configuration's and the map's defaults in place first.
     Password.Install();

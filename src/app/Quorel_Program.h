@@ -131,6 +131,14 @@ public:
     QString Language_Folder() const;
 
 private:
+    // The constructor's wiring, part by part, in this order.
+    void Wire_Firmware_Upload();
+    void Wire_Oscilloscope();
+    void Wire_Assistants();
+    void Wire_Auto_Calibration();
+    void Wire_Edit_History();
+    void Wire_Password_And_Identity();
+
     bool restore_temp_ = false;
     bool restoring_ = false;
     QString car_file_name_;   // the current file when "Temp.cfg" was written

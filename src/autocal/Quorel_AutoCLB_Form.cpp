@@ -78,8 +78,17 @@ AutoCLB_Page::~AutoCLB_Page() = default;
 
 void AutoCLB_Page::Build()
 {
-    Label_ACB_Prompt = Make_Label(this, "Label_ACB_Prompt", QRect(8, 6, 752, 28));
-    Label_ACB_Prompt->setAlignment(Qt::AlignCenter);
+    Build_Run_View();
+    Build_Script_Set();
+    Build_Script_Editor();
+    Panel_ACB = Make_Value_Panel(this, "Panel_ACB", QRect(0, 0, Designed_Width, Designed_Height));
+    Panel_ACB->hide();
+}
+
+// The prompt, the gauge, the three means with speed and lambda, Start/Stop.
+void AutoCLB_Page::Build_Run_View()
+{
+    Label_ACB_Prompt = Make_Label(this, "Label_ACB_Prompt", QRect(8, 6, 752, 28), Qt::AlignCenter);
     Label_ACB_Prompt->setAutoFillBackground(true);
     Set_Font(Label_ACB_Prompt, 13, true);
 
@@ -90,8 +99,7 @@ void AutoCLB_Page::Build()
     Gauge_ACB_Process->setObjectName(QStringLiteral("Gauge_ACB_Process"));
     Gauge_ACB_Process->setGeometry(8, 4, 300, 24);
     Gauge_ACB_Process->setTextVisible(false);
-    Label_ACB_Process = Make_Label(Panel_ACB_Penel, "Label_ACB_Process", QRect(312, 4, 72, 24));
-    Label_ACB_Process->setAlignment(Qt::AlignCenter);
+    Label_ACB_Process = Make_Label(Panel_ACB_Penel, "Label_ACB_Process", QRect(312, 4, 72, 24), Qt::AlignCenter);
     Set_Font(Label_ACB_Process, 16, true);
     Set_Text_Colour(Label_ACB_Process, QColor(255, 0, 0));
 
@@ -121,26 +129,42 @@ void AutoCLB_Page::Build()
         *means[i].label_out = label;
         *means[i].panel_out = panel;
     }
-    Label_ACB_RPM = Make_Fitting_Label(Panel_ACB_Penel, "Label_ACB_RPM", QRect(8, 250, 90, 26));
-    Set_Text_Colour(Label_ACB_RPM, Blue);
-    Panel_ACB_RPM = Make_Value_Panel(Panel_ACB_Penel, "Panel_ACB_RPM", QRect(100, 250, 90, 26));
-    Set_Text_Colour(Panel_ACB_RPM, Blue);
-    Set_Font(Label_ACB_RPM, 10, true);
-    Set_Font(Panel_ACB_RPM, 40, true);
-    Label_ACB_Lambda = Make_Fitting_Label(Panel_ACB_Penel, "Label_ACB_Lambda", QRect(196, 250, 100, 26));
-    Set_Text_Colour(Label_ACB_Lambda, Purple);
-    Panel_ACB_Lambda = Make_Value_Panel(Panel_ACB_Penel, "Panel_ACB_Lambda", QRect(298, 250, 86, 26));
-    Set_Text_Colour(Panel_ACB_Lambda, Purple);
-    Set_Font(Label_ACB_Lambda, 10, true);
-    Set_Font(Panel_ACB_Lambda, 30, true);
+
+    // Speed and lambda: caption and value side by side.
+    const struct
+    {
+        const char* label;
+        const char* panel;
+        int label_x, label_width, panel_x, panel_width;
+        QColor colour;
+        int value_size;
+        QLabel** label_out;
+        QLabel** panel_out;
+    } values[] = {
+        {"Label_ACB_RPM", "Panel_ACB_RPM", 8, 90, 100, 90, Blue, 40, &Label_ACB_RPM, &Panel_ACB_RPM},
+        {"Label_ACB_Lambda", "Panel_ACB_Lambda", 196, 100, 298, 86, Purple, 30, &Label_ACB_Lambda, &Panel_ACB_Lambda},
+    };
+    for (const auto& v : values) {
+        QLabel* label = Make_Fitting_Label(Panel_ACB_Penel, v.label, QRect(v.label_x, 250, v.label_width, 26));
+        Set_Text_Colour(label, v.colour);
+        QLabel* panel = Make_Value_Panel(Panel_ACB_Penel, v.panel, QRect(v.panel_x, 250, v.panel_width, 26));
+        Set_Text_Colour(panel, v.colour);
+        Set_Font(label, 10, true);
+        Set_Font(panel, v.value_size, true);
+        *v.label_out = label;
+        *v.panel_out = panel;
+    }
 
     Button_ACB_StartStop = Make_Button(this, "Button_ACB_StartStop", QRect(8, 330, 180, 40));
     Button_ACB_StartStop->setCheckable(true);
     Set_Font(Button_ACB_StartStop, 12, true);
     connect(Button_ACB_StartStop, &QPushButton::clicked, this,
             [this](bool down) { run_.Button_ACB_StartStopClick(down); });
+}
 
-    // Run switches and the script set.
+// The run switches, the script set with its file buttons, and what the set holds.
+void AutoCLB_Page::Build_Script_Set()
+{
     CheckBox_ACB_Animate = Make_Check_Box(this, "CheckBox_ACB_Animate", QRect(396, 42, 20, 22));
     connect(CheckBox_ACB_Animate, &QCheckBox::clicked, this, [this](bool on) { scripts_.Animate = on; });
     Label_ACB_Animate = Make_Label(this, "Label_ACB_Animate", QRect(418, 42, 150, 22));
@@ -179,18 +203,30 @@ void AutoCLB_Page::Build()
         Select_Script_Set(ComboBox_ACB_Script->currentIndex());
     });
 
-    Label_ACB_SCR_Type_Name = Make_Label(this, "Label_ACB_SCR_Type_Name", QRect(396, 96, 156, 24));
-    Set_Text_Colour(Label_ACB_SCR_Type_Name, Green);
-    Label_ACB_SCR_Type = Make_Label(this, "Label_ACB_SCR_Type", QRect(556, 96, 204, 24));
-    Set_Text_Colour(Label_ACB_SCR_Type, Blue);
-    Label_ACB_SCR_Order_Name = Make_Label(this, "Label_ACB_SCR_Order_Name", QRect(396, 122, 156, 24));
-    Set_Text_Colour(Label_ACB_SCR_Order_Name, Green);
-    Label_ACB_SCR_Order = Make_Label(this, "Label_ACB_SCR_Order", QRect(556, 122, 204, 24));
-    Set_Text_Colour(Label_ACB_SCR_Order, Blue);
-    for (QLabel* l : {Label_ACB_SCR_Type_Name, Label_ACB_SCR_Type, Label_ACB_SCR_Order_Name, Label_ACB_SCR_Order})
-        Set_Font(l, 14, true);
+    // Names in green, what the set holds in blue.
+    const struct
+    {
+        const char* name;
+        QRect rect;
+        QColor colour;
+        QLabel** out;
+    } shown[] = {
+        {"Label_ACB_SCR_Type_Name", {396, 96, 156, 24}, Green, &Label_ACB_SCR_Type_Name},
+        {"Label_ACB_SCR_Type", {556, 96, 204, 24}, Blue, &Label_ACB_SCR_Type},
+        {"Label_ACB_SCR_Order_Name", {396, 122, 156, 24}, Green, &Label_ACB_SCR_Order_Name},
+        {"Label_ACB_SCR_Order", {556, 122, 204, 24}, Blue, &Label_ACB_SCR_Order},
+    };
+    for (const auto& l : shown) {
+        *l.out = Make_Label(this, l.name, l.rect);
+        Set_Text_Colour(*l.out, l.colour);
+    }
+    for (const auto& l : shown)
+        Set_Font(*l.out, 14, true);
+}
 
-    // The script editor, over the run view while open.
+// The script editor, over the run view while open.
+void AutoCLB_Page::Build_Script_Editor()
+{
     Panel_ACB_Script = new QWidget(this);
     Panel_ACB_Script->setObjectName(QStringLiteral("Panel_ACB_Script"));
     Panel_ACB_Script->setGeometry(0, 38, 392, 382);
@@ -235,26 +271,34 @@ void AutoCLB_Page::Build()
         connect(b, &QPushButton::clicked, this, [this, k](bool down) { Select_Step(k + 1, down); });
         Step_Buttons[size_t(k)] = b;
     }
-    UpDown_ACB_Pause = Make_Spin(Panel_ACB_Script, "UpDown_ACB_Pause", "Edit_ACB_Pause", QRect(8, 286, 110, 26));
-    UpDown_ACB_Pause->setRange(ACB_Script_Settings::Seconds_Min, ACB_Script_Settings::Seconds_Max);
-    UpDown_ACB_Pause->setValue(5);
-    UpDown_ACB_Stabil_Time =
-        Make_Spin(Panel_ACB_Script, "UpDown_ACB_Stabil_Time", "Edit_ACB_Stabil_Time", QRect(124, 286, 110, 26));
-    UpDown_ACB_Stabil_Time->setRange(ACB_Script_Settings::Seconds_Min, ACB_Script_Settings::Seconds_Max);
-    UpDown_ACB_Stabil_Time->setValue(5);
-    UpDown_ACB_Compar_Range =
-        Make_Spin(Panel_ACB_Script, "UpDown_ACB_Compar_Range", "Edit_ACB_Compar_Range", QRect(240, 286, 110, 26));
-    UpDown_ACB_Compar_Range->setRange(ACB_Script_Settings::Compare_Min, ACB_Script_Settings::Compare_Max);
-    UpDown_ACB_Compar_Range->setSingleStep(ACB_Script_Settings::Compare_Step);
-    UpDown_ACB_Compar_Range->setValue(50);
+
+    // A step's pause, stabilisation time and compare range.
+    const struct
+    {
+        const char* name;
+        const char* edit;
+        int x, min, max, step, value;
+        QSpinBox** out;
+    } spins[] = {
+        {"UpDown_ACB_Pause", "Edit_ACB_Pause", 8, ACB_Script_Settings::Seconds_Min, ACB_Script_Settings::Seconds_Max, 1,
+         5, &UpDown_ACB_Pause},
+        {"UpDown_ACB_Stabil_Time", "Edit_ACB_Stabil_Time", 124, ACB_Script_Settings::Seconds_Min,
+         ACB_Script_Settings::Seconds_Max, 1, 5, &UpDown_ACB_Stabil_Time},
+        {"UpDown_ACB_Compar_Range", "Edit_ACB_Compar_Range", 240, ACB_Script_Settings::Compare_Min,
+         ACB_Script_Settings::Compare_Max, ACB_Script_Settings::Compare_Step, 50, &UpDown_ACB_Compar_Range},
+    };
+    for (const auto& s : spins) {
+        QSpinBox* box = Make_Spin(Panel_ACB_Script, s.name, s.edit, QRect(s.x, 286, 110, 26));
+        box->setRange(s.min, s.max);
+        box->setSingleStep(s.step);
+        box->setValue(s.value);
+        *s.out = box;
+    }
     for (QSpinBox* box : {UpDown_ACB_Pause, UpDown_ACB_Stabil_Time, UpDown_ACB_Compar_Range})
         connect(box, &QSpinBox::valueChanged, this, [this]() {
             if (!showing_)
                 Step_Value_Changed();
         });
-
-    Panel_ACB = Make_Value_Panel(this, "Panel_ACB", QRect(0, 0, Designed_Width, Designed_Height));
-    Panel_ACB->hide();
 }
 
 void AutoCLB_Page::Apply_Texts()

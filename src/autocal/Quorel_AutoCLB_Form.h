@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class Auto_Calibration;
@@ -42,11 +41,11 @@ public:
     // Indicator windows 2 and 3 by double click on the means.
     Owner_Slot<void(int)> Open_Indicator;
     // The configuration's lambda switch, mono injection and injector count.
-    std::function<bool()> Lambda_On;
-    std::function<bool()> Mono_Inject;
-    std::function<int()> Inject_Num;
+    Owner_Slot<bool()> Lambda_On;
+    Owner_Slot<bool()> Mono_Inject;
+    Owner_Slot<int()> Inject_Num;
     // Whether the ECU is connected: Start/Stop needs it.
-    std::function<bool()> Link_Up;
+    Owner_Slot<bool()> Link_Up;
 
     bool Page_Key(const Hot_Key& key) override;
     QStringList ECU_Controls() const override { return {QStringLiteral("Button_ACB_StartStop")}; }
@@ -70,6 +69,9 @@ protected:
 
 private:
     void Build();
+    void Build_Run_View();
+    void Build_Script_Set();
+    void Build_Script_Editor();
     void Apply_Texts();
     void Show_State();
     void Editor_Shown(bool shown);

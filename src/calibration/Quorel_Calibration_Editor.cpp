@@ -80,16 +80,17 @@ Calibration_Editor::Calibration_Editor(Calibration_Map& map, Quorel_Clock& clock
       timer_knik_point_(new Quorel_Timer(clock, QStringLiteral("Timer_KnikPoint"), Knik_Quick_Click_Ms, false, this))
 {
     timer_knik_point_->Set_Handler([this]() { timer_knik_point_->Set_Enabled(false); });
-    map_.Clear_Selection = [this]() {
+    Must_Own(map_.Clear_Selection.Own([this]() {
         Clear_Selection();
         Q_EMIT Map_Received();
-    };
+    }),
+             "map decoded");
     seen_petrol_ = map_.Petrol_Time;
     seen_factor_ = map_.Factor;
     saved_factors_ = map_.Factor;
 }
 
-Calibration_Editor::~Calibration_Editor() { map_.Clear_Selection = nullptr; }
+Calibration_Editor::~Calibration_Editor() { map_.Clear_Selection.Release(); }
 
 void Calibration_Editor::Mouse_Down(Qt::MouseButton button)
 {

@@ -119,8 +119,7 @@ void Calibration_Map::Decode_Map(const quint8* frame, int length)
             received.Factor = Factor[size_t(k)];
         }
     }
-    if (Clear_Selection)
-        Clear_Selection();
+    Clear_Selection.Run();
 }
 
 std::vector<Calibration_Map::Map_Key> Calibration_Map::Map_Keys() const

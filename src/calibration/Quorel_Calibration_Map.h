@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -30,7 +32,7 @@ public:
     qint32 Factor_Range = 20000;
 
     // Called by Decode_Map: the graph editor drops its point selection.
-    std::function<void()> Clear_Selection;
+    Owner_Slot<void()> Clear_Selection;
 
     void Set_Default_Map();
 

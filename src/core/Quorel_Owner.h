@@ -1,5 +1,16 @@
 #pragma once
 
+// How one part calls out to another:
+// - An event that any number of parts may follow (something changed, a
+//   step finished) is a Qt signal; its sender knows no listener.
+// - A question or a command that exactly one part answers (a file dialog,
+//   the configuration's injector count, a window to open) is an
+//   Owner_Slot below, or an Owner_Table entry when it goes by code. The
+//   owner takes it with Own() once; a second owner is refused, and wiring
+//   that must not fail says so with Must_Own().
+// - No public std::function members: a function handed in at construction
+//   or as an argument is fine, a member others assign is not.
+
 #include <QtGlobal>
 
 #include <functional>
@@ -27,6 +38,7 @@ public:
     }
     void Release() { fn_ = nullptr; }
     bool Owned() const { return bool(fn_); }
+    explicit operator bool() const { return Owned(); }
     // Only when owned.
     R operator()(A... args) const { return fn_(std::forward<A>(args)...); }
     // An entry point that may have no owner yet: runs it if there is one.

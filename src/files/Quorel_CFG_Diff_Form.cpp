@@ -4,6 +4,7 @@
 
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -15,13 +16,8 @@ namespace {
 constexpr int Report_Width = 560;
 constexpr int Report_Height = 400;
 
-QPushButton* Make_Button(QWidget* parent, const char* name, int x)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(x, Report_Height - 40, 170, 30);
-    return button;
-}
+// A button of the bottom row.
+QRect Button_Place(int x) { return QRect(x, Report_Height - 40, 170, 30); }
 
 }   // namespace
 
@@ -43,9 +39,10 @@ TForm_CFG_Diff::TForm_CFG_Diff(QWidget* parent) : QDialog(parent)
     ListView_CFG_Diff->setColumnWidth(0, 220);
     ListView_CFG_Diff->setColumnWidth(1, 150);
     ListView_CFG_Diff->setGeometry(8, 50, Report_Width - 16, Report_Height - 100);
-    Button_CFG_Diff_Keep = Make_Button(this, "Button_CFG_Diff_Keep", 8);
-    Button_CFG_Diff_Write = Make_Button(this, "Button_CFG_Diff_Write", 190);
-    Button_CFG_Diff_Close = Make_Button(this, "Button_CFG_Diff_Close", Report_Width - 178);
+    Button_CFG_Diff_Keep = Make_Button(this, "Button_CFG_Diff_Keep", Button_Place(8), Qt::StrongFocus);
+    Button_CFG_Diff_Write = Make_Button(this, "Button_CFG_Diff_Write", Button_Place(190), Qt::StrongFocus);
+    Button_CFG_Diff_Close =
+        Make_Button(this, "Button_CFG_Diff_Close", Button_Place(Report_Width - 178), Qt::StrongFocus);
     connect(Button_CFG_Diff_Keep, &QPushButton::clicked, this, [this]() {
         hide();
         Q_EMIT Keep_ECU_Values_Chosen();

@@ -5,6 +5,7 @@
 #include "core/Quorel_Jpeg.h"
 #include "launcher/Quorel_Launcher_Updates.h"
 #include "launcher/Quorel_OpenGL_Test.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -20,12 +21,10 @@
 
 namespace {
 
-QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry, int pixel_height)
+// A bold message over the splash picture.
+QLabel* Make_Splash_Label(QWidget* parent, const char* name, const QRect& geometry, int pixel_height)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignCenter);
+    QLabel* label = Make_Label(parent, name, geometry, Qt::AlignCenter);
     label->setWordWrap(true);
     label->setAttribute(Qt::WA_TranslucentBackground);
     QFont font = label->font();
@@ -65,15 +64,6 @@ QPixmap Program_Icon(const QColor& colour, const QString& letter)
     painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, letter);
     painter.end();
     return QPixmap::fromImage(image);
-}
-
-QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(caption);
-    button->setGeometry(geometry);
-    return button;
 }
 
 } // namespace
@@ -141,9 +131,9 @@ void TForm_Loader::Build()
     Image_Logo->setLineWidth(1);
     Set_Picture(Default_Splash_Picture());
 
-    Label_PreStart = Make_Label(this, "Label_PreStart", QRect(176, 16, 281, 48), 19);
-    Label_Loader_Msg = Make_Label(this, "Label_Loader_Msg", QRect(28, 178, 409, 48), 19);
-    Label_Loader_Close = Make_Label(this, "Label_Loader_Close", QRect(72, 246, 321, 16), 13);
+    Label_PreStart = Make_Splash_Label(this, "Label_PreStart", QRect(176, 16, 281, 48), 19);
+    Label_Loader_Msg = Make_Splash_Label(this, "Label_Loader_Msg", QRect(28, 178, 409, 48), 19);
+    Label_Loader_Close = Make_Splash_Label(this, "Label_Loader_Close", QRect(72, 246, 321, 16), 13);
     Set_Colour(Label_Loader_Close, Qt::black);
 
     Panel_No_OpenGL = new QWidget(this);
@@ -174,14 +164,15 @@ void TForm_Loader::Build()
     icon_main->setGeometry(40, 122, 32, 32);
     icon_main->setPixmap(Program_Icon(QColor(0x00, 0x78, 0xD7), QStringLiteral("Q")));
     Button_QuorelGAS = Make_Button(Panel_No_OpenGL, "Button_QuorelGAS", QStringLiteral("QuorelGAS"),
-                                   QRect(80, 122, 120, 32));
+                                   QRect(80, 122, 120, 32), Qt::StrongFocus);
     auto* icon_sibling = new QLabel(Panel_No_OpenGL);
     icon_sibling->setObjectName(QStringLiteral("Image_Nodrafin"));
     icon_sibling->setGeometry(220, 122, 32, 32);
     icon_sibling->setPixmap(Program_Icon(QColor(0xC0, 0x20, 0x20), QStringLiteral("N")));
     Button_Nodrafin = Make_Button(Panel_No_OpenGL, "Button_Nodrafin", QStringLiteral("Nodrafin"),
-                                  QRect(260, 122, 120, 32));
-    Button_Close = Make_Button(Panel_No_OpenGL, "Button_Close", QStringLiteral("Close"), QRect(158, 172, 100, 30));
+                                  QRect(260, 122, 120, 32), Qt::StrongFocus);
+    Button_Close = Make_Button(Panel_No_OpenGL, "Button_Close", QStringLiteral("Close"), QRect(158, 172, 100, 30),
+                               Qt::StrongFocus);
     Panel_No_OpenGL->hide();
 
     const auto alternative = [this](const QString& name) {

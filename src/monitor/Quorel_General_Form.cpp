@@ -89,8 +89,33 @@ General_Page::General_Page(QWidget* page, Live_Monitor& monitor, const Live_Data
 {
     setObjectName(QStringLiteral("General_Tab_Form"));
     setGeometry(0, 0, Designed_Width, Designed_Height);
+    Build_Injector_Rows();
+    Build_Value_Panels();
+    Build_Pump_Status();
 
-    // Injector rows, petrol above gas.
+    // A press on a value or its caption opens the value's indicator window.
+    for (QLabel* control : {Label_GEN_RPM, Panel_GEN_RPM, Label_GEN_PETROL, Label_GEN_GAS, Label_GEN_TempAUX1,
+                            Panel_GEN_TempAUX1, Label_GEN_PressInject, Panel_GEN_PressInject, Label_GEN_Power,
+                            Panel_GEN_Power, Label_GEN_Lambda, Panel_GEN_Lambda})
+        control->installEventFilter(this);
+
+    Apply_Texts();
+    Layout_Injector_Rows();
+    Show_Pump();
+    Show_Averaging_Marks();
+    Update_General_Page();
+
+    const Dashboard* board = &monitor_.Board;
+    connect(board, &Dashboard::Pump_Changed, this, &General_Page::Show_Pump);
+    connect(board, &Dashboard::Rows_Changed, this, &General_Page::Layout_Injector_Rows);
+    connect(board, &Dashboard::Charts_Changed, this,
+            [this]() { Image_GEN_Lambda->Chart_Changed(Fixed(live_data_.Lambda / 100.0, 2)); });
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
+}
+
+// Injector rows, petrol above gas.
+void General_Page::Build_Injector_Rows()
+{
     Label_GEN_PETROL = Make_Label(this, "Label_GEN_PETROL", QRect(8, 2, 200, 24));
     Label_GEN_Petrol_A = Make_Label(this, "Label_GEN_Petrol_A", QRect(360, 2, 16, 24));
     Panel_GEN_Petrol_Injectors = new QFrame(this);
@@ -109,9 +134,13 @@ General_Page::General_Page(QWidget* page, Live_Monitor& monitor, const Live_Data
     Set_Text_Colour(Label_GEN_PETROL, Petrol_Fore);
     Set_Font(Label_GEN_GAS, 14, false);
     Set_Text_Colour(Label_GEN_GAS, Gas_Fore);
+}
 
-    // Value panels: caption on the left, value on the right, each in its
-    // own colour; the speed above the others in larger type.
+// Value panels: caption on the left, value on the right, each in its own
+// colour; the speed above the others in larger type. The lambda chart under
+// them.
+void General_Page::Build_Value_Panels()
+{
     constexpr int Caption_X = 392, Caption_Width = 168, Value_X = 564, Value_Width = 116;
     Label_GEN_RPM = Make_Label(this, "Label_GEN_RPM", QRect(Caption_X, 4, Caption_Width, 36));
     Panel_GEN_RPM = Make_Value_Panel(this, "Panel_GEN_RPM", QRect(Value_X, 4, Value_Width, 36));
@@ -168,8 +197,11 @@ General_Page::General_Page(QWidget* page, Live_Monitor& monitor, const Live_Data
     Image_GEN_Lambda->setGeometry(392, 160, 370, 92);
     monitor_.Board.Set_Chart_Size(0, 370, 92);
     Image_GEN_Lambda->Chart_Changed(Fixed(0, 2));
+}
 
-    // Pump status.
+// The pump status: its panel, the test's result and button, the pressure gauge.
+void General_Page::Build_Pump_Status()
+{
     Label_GEN_Pump_Status = Make_Label(this, "Label_GEN_Pump_Status", QRect(392, 258, 200, 20));
     Panel_GEN_Pump_Status = Make_Value_Panel(this, "Panel_GEN_Pump_Status", QRect(392, 280, 370, 134));
     Label_GEN_Pump_OK = Make_Label(Panel_GEN_Pump_Status, "Label_GEN_Pump_OK", QRect(8, 4, 200, 38));
@@ -206,25 +238,6 @@ General_Page::General_Page(QWidget* page, Live_Monitor& monitor, const Live_Data
     Gauge_GEN_Pump_Status->setGeometry(8, 44, 354, 18);
     Label_GEN_Pump_Press = Make_Label(Panel_GEN_Pump_Status, "Label_GEN_Pump_Press", QRect(8, 68, 354, 58));
     Label_GEN_Pump_Press->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    // A press on a value or its caption opens the value's indicator window.
-    for (QLabel* control : {Label_GEN_RPM, Panel_GEN_RPM, Label_GEN_PETROL, Label_GEN_GAS, Label_GEN_TempAUX1,
-                            Panel_GEN_TempAUX1, Label_GEN_PressInject, Panel_GEN_PressInject, Label_GEN_Power,
-                            Panel_GEN_Power, Label_GEN_Lambda, Panel_GEN_Lambda})
-        control->installEventFilter(this);
-
-    Apply_Texts();
-    Layout_Injector_Rows();
-    Show_Pump();
-    Show_Averaging_Marks();
-    Update_General_Page();
-
-    const Dashboard* board = &monitor_.Board;
-    connect(board, &Dashboard::Pump_Changed, this, &General_Page::Show_Pump);
-    connect(board, &Dashboard::Rows_Changed, this, &General_Page::Layout_Injector_Rows);
-    connect(board, &Dashboard::Charts_Changed, this,
-            [this]() { Image_GEN_Lambda->Chart_Changed(Fixed(live_data_.Lambda / 100.0, 2)); });
-    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
 
 General_Page::~General_Page() = default;

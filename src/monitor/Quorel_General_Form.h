@@ -66,6 +66,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Build_Injector_Rows();
+    void Build_Value_Panels();
+    void Build_Pump_Status();
     struct Row
     {
         Value_Box_Widget* number = nullptr;

@@ -36,17 +36,20 @@ QString Report_Error_Text(const QString& what, const QString& reason)
 Report_Shell Default_Report_Shell()
 {
     Report_Shell shell;
-    shell.Save_File = [](QWidget* parent, const QString& caption, const QString& proposal, const QString& filter) {
+    Must_Own(shell.Save_File.Own([](QWidget* parent, const QString& caption, const QString& proposal,
+                                    const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, proposal, filter);
-    };
-    shell.Choose_Printer = [](QPrinter& printer, QWidget* parent) {
+    }),
+             "report file dialog");
+    Must_Own(shell.Choose_Printer.Own([](QPrinter& printer, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
-    };
-    shell.Open_PDF = [](const QString&) {};
-    shell.Show_Error = [](QWidget* parent, const QString& text) {
+    }),
+             "report print dialog");
+    Must_Own(shell.Show_Error.Own([](QWidget* parent, const QString& text) {
         QMessageBox::warning(parent, Text(QStringLiteral("Error_Message")), text);
-    };
+    }),
+             "report error message");
     return shell;
 }
 

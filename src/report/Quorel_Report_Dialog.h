@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
 #include "report/Quorel_Report.h"
 
 #include <QString>
@@ -18,16 +19,16 @@ class QWidget;
 struct Report_Shell
 {
     // The chosen path, empty when cancelled.
-    std::function<QString(QWidget* parent, const QString& caption, const QString& proposal, const QString& filter)>
+    Owner_Slot<QString(QWidget* parent, const QString& caption, const QString& proposal, const QString& filter)>
         Save_File;
     // True when the printer was chosen and set up (QPrintDialog by default).
-    std::function<bool(QPrinter& printer, QWidget* parent)> Choose_Printer;
+    Owner_Slot<bool(QPrinter& printer, QWidget* parent)> Choose_Printer;
     // The written PDF for the installer to see.
-    std::function<void(const QString& path)> Open_PDF;
+    Owner_Slot<void(const QString& path)> Open_PDF;
     // A report that could not be written or printed.
-    std::function<void(QWidget* parent, const QString& text)> Show_Error;
+    Owner_Slot<void(QWidget* parent, const QString& text)> Show_Error;
 };
-// The real dialogs; Open_PDF does nothing.
+// The real dialogs; Open_PDF has no owner yet.
 Report_Shell Default_Report_Shell();
 
 // The report as it is at the moment of the choice.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
 #include "core/Quorel_Timer.h"
 #include "scope/Quorel_Osc_Geometry.h"
 #include "scope/Quorel_Osc_Recorder.h"
@@ -25,10 +26,10 @@ struct Osc_Dialogs
     enum class Answer { Yes, No, Cancel };
     // The chosen full path, or nothing when cancelled. save: the save
     // dialog with its overwrite question, else the open dialog.
-    std::function<std::optional<QString>(const QString& folder, const QString& name, bool save)> Choose_OSC_File;
-    std::function<Answer(const QString& question)> Ask_Yes_No_Cancel;
+    Owner_Slot<std::optional<QString>(const QString& folder, const QString& name, bool save)> Choose_OSC_File;
+    Owner_Slot<Answer(const QString& question)> Ask_Yes_No_Cancel;
     // Where a CSV export goes, proposed path given; nothing when cancelled.
-    std::function<std::optional<QString>(const QString& proposal)> Choose_CSV_File;
+    Owner_Slot<std::optional<QString>(const QString& proposal)> Choose_CSV_File;
 };
 
 // The oscilloscope without its widgets: live traces, the recording, the

@@ -43,6 +43,8 @@ const char* const View_Hints[Osc_Channel_Count] = {"OSC_View_RPM_Hint",         
                                                    "OSC_View_PressInject_Hint", "OSC_View_Power_Hint",
                                                    "OSC_View_Lambda_Hint"};
 const QColor Active_Slot_Colour(0, 255, 0);
+// The rows under the plot: channels, time base and buttons, file slots.
+constexpr int Row1 = 309, Row3 = 357, Row4 = 389;
 
 // The channel row: per channel its check box, caption and value, each
 // caption as wide as its text in the language shown; the full scales
@@ -225,9 +227,8 @@ Oscilloscope_Page::Oscilloscope_Page(QWidget* tab, Oscilloscope& scope) : QWidge
     // The settings file has been read by now: scales, time base and the
     // channel flags of both slots come from it.
     scope_.Osc_Init();
-    // The real dialogs, unless someone gave others.
-    if (!scope_.Dialogs.Choose_OSC_File)
-        scope_.Dialogs.Choose_OSC_File = [this](const QString& folder, const QString& name,
+    // The real dialogs, unless someone owns them already.
+    (void)scope_.Dialogs.Choose_OSC_File.Own([this](const QString& folder, const QString& name,
                                                 bool save) -> std::optional<QString> {
             const QString filter = QStringLiteral("oscilloscope files (*.osc)");
             const QString start = QDir(folder).filePath(name);
@@ -244,23 +245,21 @@ Oscilloscope_Page::Oscilloscope_Page(QWidget* tab, Oscilloscope& scope) : QWidge
             if (chosen.isEmpty())
                 return std::nullopt;
             return chosen;
-        };
-    if (!scope_.Dialogs.Ask_Yes_No_Cancel)
-        scope_.Dialogs.Ask_Yes_No_Cancel = [this](const QString& question) {
+        });
+    (void)scope_.Dialogs.Ask_Yes_No_Cancel.Own([this](const QString& question) {
             const auto answer = QMessageBox::question(this, QString(), question,
                                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             return answer == QMessageBox::Yes  ? Osc_Dialogs::Answer::Yes
                    : answer == QMessageBox::No ? Osc_Dialogs::Answer::No
                                                : Osc_Dialogs::Answer::Cancel;
-        };
-    if (!scope_.Dialogs.Choose_CSV_File)
-        scope_.Dialogs.Choose_CSV_File = [this](const QString& proposal) -> std::optional<QString> {
+        });
+    (void)scope_.Dialogs.Choose_CSV_File.Own([this](const QString& proposal) -> std::optional<QString> {
             const QString chosen =
                 QFileDialog::getSaveFileName(this, QString(), proposal, QStringLiteral("CSV files (*.csv)"));
             if (chosen.isEmpty())
                 return std::nullopt;
             return chosen;
-        };
+        });
     Build();
     connect(&scope_, &Oscilloscope::State_Changed, this, &Oscilloscope_Page::Show_State);
     connect(&scope_, &Oscilloscope::Values_Changed, this, &Oscilloscope_Page::Show_Values);
@@ -296,8 +295,14 @@ void Oscilloscope_Page::Build()
             scope_.Set_Degree_Volt_Position(v);
     });
 
-    // Channels: check box, caption, value.
-    constexpr int Row1 = 309, Row3 = 357, Row4 = 389;
+    Build_Channel_Row();
+    Build_Time_Base();
+    Build_File_Slots();
+}
+
+// Channels: check box, caption, value; the full scales under them.
+void Oscilloscope_Page::Build_Channel_Row()
+{
     auto* channel_row = new QWidget(this);
     channel_row->setObjectName(QStringLiteral("Panel_OSC_Channels"));
     channel_row->setGeometry(4, Row1, Channel_Row_Layout::Designed_Width, Channel_Row_Layout::Designed_Height);
@@ -355,8 +360,11 @@ void Oscilloscope_Page::Build()
         });
         scale_boxes_[size_t(i)] = box;
     }
+}
 
-    // Time base and grid.
+// Time base and grid, the recording's buttons.
+void Oscilloscope_Page::Build_Time_Base()
+{
     TrackBar_OSC_Step_Grid = new QSlider(Qt::Horizontal, this);
     TrackBar_OSC_Step_Grid->setObjectName(QStringLiteral("TrackBar_OSC_Step_Grid"));
     TrackBar_OSC_Step_Grid->setRange(Osc_Time_Base::Position_Min, Osc_Time_Base::Position_Max);
@@ -396,8 +404,11 @@ void Oscilloscope_Page::Build()
     connect(Button_OSC_Export_CSV, &QPushButton::clicked, this, [this]() { scope_.Export_CSV(); });
     Button_OSC_Clear = Make_Button(this, "Button_OSC_Clear", QRect(664, Row3, 100, 26));
     connect(Button_OSC_Clear, &QPushButton::clicked, this, [this]() { scope_.Clear_All(); });
+}
 
-    // The two file slots.
+// The two file slots: name, position slider, sample steps; both together.
+void Oscilloscope_Page::Build_File_Slots()
+{
     for (int i = 0; i < 2; ++i) {
         const int x = 4 + i * 300;
         const QString n = QString::number(i + 1);

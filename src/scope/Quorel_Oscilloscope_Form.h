@@ -62,6 +62,9 @@ protected:
 
 private:
     void Build();
+    void Build_Channel_Row();
+    void Build_Time_Base();
+    void Build_File_Slots();
     void Show_State();
     void Show_Values();
     void Show_Scales();

@@ -5,6 +5,7 @@
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Text.h"
 #include "settings/Quorel_Settings.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -16,24 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAccessibleName(caption);
-    button->setGeometry(geometry);
-    return button;
-}
-
-QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
-}
 
 // A click on the caption toggles its check box.
 class Toggle_Label : public QLabel
@@ -71,19 +54,22 @@ TForm_Font::TForm_Font(Settings_Class& settings, QWidget* owner) : QDialog(owner
 {
     setObjectName(QStringLiteral("TForm_Font"));
     setFixedSize(340, 212);
-    Choose_Font = [](QWidget* parent, const QFont& current) -> std::optional<QFont> {
+    Must_Own(Choose_Font.Own([](QWidget* parent, const QFont& current) -> std::optional<QFont> {
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, current, parent);
         return ok ? std::optional<QFont>(chosen) : std::nullopt;
-    };
-    Choose_Colour = [](QWidget* parent, const QColor& current) -> std::optional<QColor> {
-        const QColor chosen = QColorDialog::getColor(current, parent, Caption_Text(QStringLiteral("Form_FONT"),
-                                                                                   QStringLiteral("Font, Size, Style, Color"),
-                                                                                   true));
+    }),
+             "font dialog");
+    Must_Own(Choose_Colour.Own([](QWidget* parent, const QColor& current) -> std::optional<QColor> {
+        const QString caption =
+            Caption_Text(QStringLiteral("Form_FONT"), QStringLiteral("Font, Size, Style, Color"), true);
+        const QColor chosen = QColorDialog::getColor(current, parent, caption);
         return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
-    };
+    }),
+             "font colour dialog");
 
-    Button_FONT_Setting = Make_Button(this, "Button_FONT_Setting", QStringLiteral("Font"), QRect(10, 10, 320, 30));
+    Button_FONT_Setting = Make_Button(this, "Button_FONT_Setting", QStringLiteral("Font"), QRect(10, 10, 320, 30),
+                                      Qt::StrongFocus);
     connect(Button_FONT_Setting, &QPushButton::clicked, this, &TForm_Font::Button_FONT_SettingClick);
 
     struct Row
@@ -106,10 +92,10 @@ TForm_Font::TForm_Font(Settings_Class& settings, QWidget* owner) : QDialog(owner
     int y = 48;
     for (const Row& row : rows) {
         Make_Label(this, row.caption, QRect(10, y, 200, 26), Qt::AlignLeft | Qt::AlignVCenter);
-        auto* minus = Make_Button(this, row.minus, QStringLiteral("-"), QRect(214, y, 30, 26));
+        auto* minus = Make_Button(this, row.minus, QStringLiteral("-"), QRect(214, y, 30, 26), Qt::StrongFocus);
         *row.value_label = Make_Label(this, row.value, QRect(246, y, 50, 26), Qt::AlignCenter);
         (*row.value_label)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        auto* plus = Make_Button(this, row.plus, QStringLiteral("+"), QRect(300, y, 30, 26));
+        auto* plus = Make_Button(this, row.plus, QStringLiteral("+"), QRect(300, y, 30, 26), Qt::StrongFocus);
         const auto step = row.step;
         connect(minus, &QPushButton::clicked, this, [this, step]() { (this->*step)(-1); });
         connect(plus, &QPushButton::clicked, this, [this, step]() { (this->*step)(+1); });
@@ -124,7 +110,8 @@ TForm_Font::TForm_Font(Settings_Class& settings, QWidget* owner) : QDialog(owner
     tools_caption->setGeometry(34, y, 296, 28);
     tools_caption->setWordWrap(true);
     y += 34;
-    Button_FONT_Default = Make_Button(this, "Button_FONT_Default", QStringLiteral("Default"), QRect(120, y, 100, 28));
+    Button_FONT_Default = Make_Button(this, "Button_FONT_Default", QStringLiteral("Default"), QRect(120, y, 100, 28),
+                                      Qt::StrongFocus);
     connect(Button_FONT_Default, &QPushButton::clicked, this, &TForm_Font::Button_FONT_DefaultClick);
 
     Apply_Texts();

@@ -2,10 +2,11 @@
 
 #pragma once
 
+#include "core/Quorel_Owner.h"
+
 #include <QDialog>
 #include <QFont>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,13 +29,13 @@ public:
     ~TForm_Font() override;
 
     // The system font dialog; tests replace it.
-    std::function<std::optional<QFont>(QWidget* owner, const QFont& current)> Choose_Font;
+    Owner_Slot<std::optional<QFont>(QWidget* owner, const QFont& current)> Choose_Font;
     // The colour of the common font, asked after the font; tests replace it.
-    std::function<std::optional<QColor>(QWidget* owner, const QColor& current)> Choose_Colour;
+    Owner_Slot<std::optional<QColor>(QWidget* owner, const QColor& current)> Choose_Colour;
 
     // Face and character set of the selected language.
-    std::function<QString()> Font_Name;
-    std::function<void(const QString&)> Set_Font_Name;
+    Owner_Slot<QString()> Font_Name;
+    Owner_Slot<void(const QString&)> Set_Font_Name;
 
     void Apply_Texts();
     void Show_Values();

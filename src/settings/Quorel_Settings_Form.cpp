@@ -7,6 +7,7 @@
 #include "language/Quorel_Apply_Texts.h"
 #include "language/Quorel_Language_State.h"
 #include "language/Quorel_Text.h"
+#include "widgets/Quorel_Make_Controls_Form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,32 +31,51 @@ constexpr int Line_Height = 24;
 constexpr int Button_Height = 28;
 constexpr int Box_Size = 20;
 
-QLabel* Make_Label(QWidget* page, const char* name, const QString& caption, int x, int y, int width)
-{
-    auto* label = new QLabel(caption, page);
-    label->setObjectName(QLatin1String(name));
-    label->setAccessibleName(caption);
-    label->setGeometry(x, y, width, Line_Height);
-    return label;
-}
+// A line of the page: a label's or a button's place.
+QRect Line(int x, int y, int width) { return QRect(x, y, width, Line_Height); }
+QRect Button_Line(int x, int y, int width) { return QRect(x, y, width, Button_Height); }
 
 } // namespace
 
 Settings_Page::Settings_Page(QWidget* page, Settings_Class& settings)
     : QObject(page), page_(page), settings_(settings)
 {
-    // Left column: port and link timing, then the option switches.
+    Build_Link_Column();
+    Build_Language_Column();
+
+    // Bottom row: the file operations.
+    constexpr int left = 16;
+    constexpr int bottom = 380;
+    Button_INI_Default = Make_Button(page_, "Button_INI_Default", QStringLiteral("&Default"),
+                                     Button_Line(left, bottom, 110), Qt::StrongFocus);
+    Button_INI_Load = Make_Button(page_, "Button_INI_Load", QStringLiteral("&Load"),
+                                  Button_Line(left + 124, bottom, 110), Qt::StrongFocus);
+    Button_INI_Save = Make_Button(page_, "Button_INI_Save", QStringLiteral("&Save"),
+                                  Button_Line(left + 248, bottom, 110), Qt::StrongFocus);
+    connect(Button_INI_Default, &QPushButton::clicked, this, [this]() { Defaults(); });
+    connect(Button_INI_Load, &QPushButton::clicked, this, [this]() { Load(); });
+    connect(Button_INI_Save, &QPushButton::clicked, this, [this]() { Save(); });
+
+    Settings_Show();
+    Apply_Texts();
+    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
+}
+
+// Left column: port and link timing, then the option switches.
+void Settings_Page::Build_Link_Column()
+{
     constexpr int left = 16;
     constexpr int field = 150;
 
-    Make_Label(page_, "Label_Port_Name", QStringLiteral("Port"), left, 16, field - left - 8)
+    Make_Label(page_, "Label_Port_Name", QStringLiteral("Port"), Line(left, 16, field - left - 8))
         ->setProperty("help_cursor", true);   // explains a value
     Edit_Port_Name = new QLineEdit(page_);
     Edit_Port_Name->setObjectName(QStringLiteral("Edit_Port_Name"));
     Edit_Port_Name->setAccessibleName(QStringLiteral("Port"));
     Edit_Port_Name->setReadOnly(true);
     Edit_Port_Name->setGeometry(field, 16, 130, Line_Height);
-    Button_Setup_Port = Make_Button("Button_Setup_Port", QStringLiteral("Setup Port"), field + 140, 14, 110);
+    Button_Setup_Port = Make_Button(page_, "Button_Setup_Port", QStringLiteral("Setup Port"),
+                                    Button_Line(field + 140, 14, 110), Qt::StrongFocus);
     connect(Button_Setup_Port, &QPushButton::clicked, this, [this]() {
         Q_EMIT Setup_Port_Clicked();
     });
@@ -107,10 +127,13 @@ Settings_Page::Settings_Page(QWidget* page, Settings_Class& settings)
     CheckBox_checkPassword =
         Make_Check("CheckBox_checkPassword", "Label_checkPassword", QStringLiteral("Check password"), left, y, 330);
     connect(CheckBox_checkPassword, &QCheckBox::toggled, this, [this](bool on) { settings_.CheckPassword = on; });
+}
 
-    // Right column: language and font.
+// Right column: language and font, the averaging under them.
+void Settings_Page::Build_Language_Column()
+{
     constexpr int right = 420;
-    Make_Label(page_, "Label_Language", QStringLiteral("Language"), right, 16, 100);
+    Make_Label(page_, "Label_Language", QStringLiteral("Language"), Line(right, 16, 100));
     ComboBox_Language = new QComboBox(page_);
     ComboBox_Language->setObjectName(QStringLiteral("ComboBox_Language"));
     ComboBox_Language->setAccessibleName(QStringLiteral("Language"));
@@ -142,25 +165,13 @@ Settings_Page::Settings_Page(QWidget* page, Settings_Class& settings)
         settings_.English_Menu = on;
         Set_English_Menu(on);
     });
-    Button_Setup_Font = Make_Button("Button_Setup_Font", QStringLiteral("Setup Font"), right + 110, 16 + 2 * Row + 6, 180);
+    Button_Setup_Font = Make_Button(page_, "Button_Setup_Font", QStringLiteral("Setup Font"),
+                                    Button_Line(right + 110, 16 + 2 * Row + 6, 180), Qt::StrongFocus);
     connect(Button_Setup_Font, &QPushButton::clicked, this, [this]() {
         Q_EMIT Setup_Font_Clicked();
     });
 
     Build_Averaging_Group(right, 16 + 4 * Row);
-
-    // Bottom row: the file operations.
-    constexpr int bottom = 380;
-    Button_INI_Default = Make_Button("Button_INI_Default", QStringLiteral("&Default"), left, bottom, 110);
-    Button_INI_Load = Make_Button("Button_INI_Load", QStringLiteral("&Load"), left + 124, bottom, 110);
-    Button_INI_Save = Make_Button("Button_INI_Save", QStringLiteral("&Save"), left + 248, bottom, 110);
-    connect(Button_INI_Default, &QPushButton::clicked, this, [this]() { Defaults(); });
-    connect(Button_INI_Load, &QPushButton::clicked, this, [this]() { Load(); });
-    connect(Button_INI_Save, &QPushButton::clicked, this, [this]() { Save(); });
-
-    Settings_Show();
-    Apply_Texts();
-    texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
 }
 
 Settings_Page::~Settings_Page() = default;
@@ -275,7 +286,7 @@ void Settings_Page::Build_Averaging_Group(int x, int y)
     connect(CheckBox_GEN_Averaging, &QCheckBox::toggled, this, [this](bool on) { settings_.GEN_Averaging = on; });
 
     QLabel* depth = Make_Label(GroupBox_SET_Averaging, "Label_GEN_Averaging_Num", QStringLiteral("Number"),
-                               inner + Box_Size + 6, 22 + Row, 110);
+                               Line(inner + Box_Size + 6, 22 + Row, 110));
     Edit_GEN_Averaging = new QSpinBox(GroupBox_SET_Averaging);
     Edit_GEN_Averaging->setObjectName(QStringLiteral("Edit_GEN_Averaging"));
     Edit_GEN_Averaging->setAccessibleName(depth->text());
@@ -297,21 +308,10 @@ QCheckBox* Settings_Page::Make_Check(const char* box_name, const char* label_nam
     box->setObjectName(QLatin1String(box_name));
     box->setAccessibleName(caption);
     box->setGeometry(x, y + (Line_Height - Box_Size) / 2, Box_Size, Box_Size);
-    QLabel* label = Make_Label(page_, label_name, caption, x + Box_Size + 6, y, label_width);
+    QLabel* label = Make_Label(page_, label_name, caption, Line(x + Box_Size + 6, y, label_width));
     label->setBuddy(box);
     label->installEventFilter(this);
     return box;
-}
-
-QPushButton* Settings_Page::Make_Button(const char* name, const QString& caption, int x, int y, int width)
-{
-    auto* button = new QPushButton(caption, page_);
-    button->setObjectName(QLatin1String(name));
-    QString accessible = caption;
-    accessible.remove(QLatin1Char('&'));
-    button->setAccessibleName(accessible);
-    button->setGeometry(x, y, width, Button_Height);
-    return button;
 }
 
 QSpinBox* Settings_Page::Make_Delay_Spin(const char* name, const QString& caption, int low, int high, int x, int y,
@@ -319,7 +319,7 @@ QSpinBox* Settings_Page::Make_Delay_Spin(const char* name, const QString& captio
 {
     // Label name follows the edit: "Edit_X" is captioned by "Label_X".
     const QByteArray label_name = "Label_" + QByteArray(name).mid(int(qstrlen("Edit_")));
-    QLabel* label = Make_Label(page_, label_name.constData(), caption, x, y, 150 - x - 8);
+    QLabel* label = Make_Label(page_, label_name.constData(), caption, Line(x, y, 150 - x - 8));
     if (!visible)
         label->hide();
     auto* spin = new QSpinBox(page_);

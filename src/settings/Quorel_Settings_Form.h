@@ -76,9 +76,10 @@ private:
     void Apply_Language_Settings();
     QCheckBox* Make_Check(const char* box_name, const char* label_name, const QString& caption, int x, int y,
                           int label_width);
-    QPushButton* Make_Button(const char* name, const QString& caption, int x, int y, int width);
     QSpinBox* Make_Delay_Spin(const char* name, const QString& caption, int low, int high, int x, int y,
                               bool visible);
+    void Build_Link_Column();
+    void Build_Language_Column();
     void Build_Averaging_Group(int x, int y);
     void Colour_Reply_Delay();
     void Update_Load_Button();

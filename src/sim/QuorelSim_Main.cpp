@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -38,16 +39,11 @@ bool Parse_Int(const QCommandLineParser& parser, const QString& name, int min, i
     value = v;
     return true;
 }
-}
 
-int main(int argc, char** argv)
+// Every option with its help text.
+QList<QCommandLineOption> Sim_Options(const Sim_Ecu_Config& defaults, const QString& profiles)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Simulated gas ECU on a pseudo-terminal. Prints the device path and serves "
-                                     "until interrupted.");
-    const Sim_Ecu_Config defaults;
-    const QString profiles = Sim_Profiles::Names().join(", ");
-    parser.addOptions({
+    return {
         {"version", "Firmware profile: " + profiles + ". Sets model name, parameter count and correction "
                     "table geometry together.", "profile", defaults.Program_Version},
         {"model", "ECU firmware name reported in the identification block (overrides the profile's).", "name"},
@@ -99,20 +95,34 @@ int main(int argc, char** argv)
         {"ignition-off-for", "How long the ignition stays off, in milliseconds.", "ms", "3000"},
         {"make-firmware", "Write a firmware image that this ECU's boot loader takes (its chip, the ECU's "
                           "version) to FILE and end.", "FILE"},
-    });
-    // Its --version chooses the firmware profile.
-    if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
-        return *rc;
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("QuorelSim");
-    QCoreApplication::setApplicationVersion(QLatin1String(Program_Info::Version));
+    };
+}
 
+// What the command line asks of the simulated ECU.
+struct Sim_Setup
+{
+    Sim_Ecu_Config Config;
+    Sim_Faults Faults;
+    Sim_RPM_Config RPM;
+    Sim_Boot_Loader::Settings Boot;
+    Sim_Inject::Settings Inject;
+    int Vanish_After = -1, Vanish_For = 5;
+    int Vary_Seed = -1;
+    std::optional<double> True_Factor;
+};
+
+// The profile and what it reports, the faults' numbers, the RPM signal and
+// the boot loader. An exit code after a message on a bad value.
+std::optional<int> Read_Ecu_Options(const QCommandLineParser& parser, const QString& profiles, Sim_Setup& setup,
+                                    int& id_code)
+{
     const auto profile = Sim_Profiles::Profile(parser.value("version"));
     if (!profile) {
         std::fprintf(stderr, "QuorelSim: --version needs one of %s\n", qPrintable(profiles));
         return 2;
     }
-    Sim_Ecu_Config config = *profile;
+    Sim_Ecu_Config& config = setup.Config;
+    config = *profile;
     if (parser.isSet("model"))
         config.Program_Name = parser.value("model");
     if (parser.isSet("firmware")) {
@@ -134,22 +144,21 @@ int main(int argc, char** argv)
     config.Password_Owner = parser.value("password-owner");
     config.Car_Num = parser.value("car");
     config.Has_W13 = !parser.isSet("no-w13");
-    int id_code = config.Ident_Code;
-    Sim_Faults faults;
-    int vanish_after = -1, vanish_for = 5;
-    Sim_RPM_Config rpm;
+    id_code = config.Ident_Code;
+    Sim_Faults& faults = setup.Faults;
+    Sim_RPM_Config& rpm = setup.RPM;
     if (!Parse_Int(parser, "id-code", 0, 255, id_code) || !Parse_Int(parser, "latency", 0, 10000, config.Latency_Ms)
         || !Parse_Int(parser, "short-answer", 0, 1024, faults.Short_Answer)
         || !Parse_Int(parser, "drop-every", 0, 1024, faults.Drop_Every)
         || !Parse_Int(parser, "answer-every", 1, 1000000, faults.Answer_Every)
-        || !Parse_Int(parser, "vanish-after", 0, 86400, vanish_after)
-        || !Parse_Int(parser, "vanish-for", 0, 86400, vanish_for)
+        || !Parse_Int(parser, "vanish-after", 0, 86400, setup.Vanish_After)
+        || !Parse_Int(parser, "vanish-for", 0, 86400, setup.Vanish_For)
         || !Parse_Int(parser, "rpm-pulses", 1, 6, rpm.Pulses_Per_Event)
         || !Parse_Int(parser, "rpm-amplitude", 0, 2500, rpm.Amplitude)
         || !Parse_Int(parser, "rpm-noise", 0, 2500, rpm.Noise))
         return 2;
     rpm.Confirms = !parser.isSet("rpm-no-confirm");
-    Sim_Boot_Loader::Settings boot;
+    Sim_Boot_Loader::Settings& boot = setup.Boot;
     int boot_version = boot.Version;
     bool chip_ok = false;
     const uint chip = parser.value("chip-id").toUInt(&chip_ok, 16);
@@ -163,55 +172,48 @@ int main(int argc, char** argv)
         || !Parse_Int(parser, "ignition-off-for", 0, 600000, boot.Ignition_Off_Ms))
         return 2;
     boot.Version = quint8(boot_version);
-    if (parser.isSet("make-firmware")) {
-        const QByteArray image = Firmware::Make_Image(boot.Chip_Id, config.Program_Version, 120, 1);
-        QFile file(parser.value("make-firmware"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size()) {
-            std::fprintf(stderr, "QuorelSim: %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
-            return 1;
-        }
-        Print_Line(file.fileName());
-        return 0;
-    }
-    config.Ident_Code = quint8(id_code);
-    if (parser.isSet("too-new"))
-        Sim_Profiles::Make_Too_New(config);
-    faults.Silence = parser.isSet("silence");
-    faults.Bad_Checksum = parser.isSet("bad-checksum");
-    faults.Wrong_Echo = parser.isSet("wrong-echo");
-    faults.Password_Write_Unanswered = parser.isSet("password-unanswered");
+    return std::nullopt;
+}
 
-    Sim_Inject::Settings inject;
+// --make-firmware: the image this ECU's boot loader takes.
+int Write_Firmware(const QString& path, const Sim_Setup& setup)
+{
+    const QByteArray image = Firmware::Make_Image(setup.Boot.Chip_Id, setup.Config.Program_Version, 120, 1);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size()) {
+        std::fprintf(stderr, "QuorelSim: %s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
+        return 1;
+    }
+    Print_Line(file.fileName());
+    return 0;
+}
+
+// The answer faults, the car's injection, the varied store and the true gas
+// factor. An exit code after a message on a bad value.
+std::optional<int> Read_Run_Options(const QCommandLineParser& parser, Sim_Setup& setup)
+{
+    if (parser.isSet("too-new"))
+        Sim_Profiles::Make_Too_New(setup.Config);
+    setup.Faults.Silence = parser.isSet("silence");
+    setup.Faults.Bad_Checksum = parser.isSet("bad-checksum");
+    setup.Faults.Wrong_Echo = parser.isSet("wrong-echo");
+    setup.Faults.Password_Write_Unanswered = parser.isSet("password-unanswered");
+
     if (parser.isSet("injection")) {
         const QString type = parser.value("injection");
         if (type == QLatin1String("none")) {
-            inject.Never_Answers = true;
+            setup.Inject.Never_Answers = true;
         } else if (const auto found = Sim_Inject::Parse(type)) {
-            inject.Car_Injection = *found;
+            setup.Inject.Car_Injection = *found;
         } else {
             std::fputs("QuorelSim: --injection needs sequential, non-sequential, mono or none\n", stderr);
             return 2;
         }
     }
 
-    int vary_seed = -1;
-    if (!Parse_Int(parser, "vary", 0, 2147483647, vary_seed))
+    if (!Parse_Int(parser, "vary", 0, 2147483647, setup.Vary_Seed))
         return 2;
 
-    Real_Clock clock;
-    Ecu_Simulator ecu(clock, config);
-    if (vary_seed >= 0) {
-        Sim_Ecu_Store store = ecu.Store();
-        store.Vary(config, quint32(vary_seed));
-        ecu.Set_Store(store);
-    }
-    ecu.Set_Faults(faults);
-    ecu.Boot_Loader().Config = boot;
-    ecu.Inject().Set_Settings(inject);
-    ecu.RPM_Signal().Config = rpm;
-    ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));
-    if (parser.isSet("warm"))
-        ecu.Engine().Ambient_C = Sim_Engine::Warm_Temperature_C;
     if (parser.isSet("true-factor")) {
         bool ok = false;
         const double factor = parser.value("true-factor").toDouble(&ok);
@@ -219,14 +221,37 @@ int main(int argc, char** argv)
             std::fputs("QuorelSim: --true-factor needs a number from 0.50 to 2.00\n", stderr);
             return 2;
         }
-        ecu.Engine().Set_True_Gas_Factor(factor);
+        setup.True_Factor = factor;
     }
+    return std::nullopt;
+}
+
+// Serves the ECU on a pseudo-terminal until SIGINT or SIGTERM.
+int Serve(QCoreApplication& app, const QCommandLineParser& parser, const Sim_Setup& setup)
+{
+    Real_Clock clock;
+    Ecu_Simulator ecu(clock, setup.Config);
+    if (setup.Vary_Seed >= 0) {
+        Sim_Ecu_Store store = ecu.Store();
+        store.Vary(setup.Config, quint32(setup.Vary_Seed));
+        ecu.Set_Store(store);
+    }
+    ecu.Set_Faults(setup.Faults);
+    ecu.Boot_Loader().Config = setup.Boot;
+    ecu.Inject().Set_Settings(setup.Inject);
+    ecu.RPM_Signal().Config = setup.RPM;
+    ecu.Set_Drive_Cycle(parser.isSet("drive-cycle"));
+    if (parser.isSet("warm"))
+        ecu.Engine().Ambient_C = Sim_Engine::Warm_Temperature_C;
+    if (setup.True_Factor)
+        ecu.Engine().Set_True_Gas_Factor(*setup.True_Factor);
     Sim_Pty_Server server(ecu, clock);
     if (!server.Start()) {
         std::fprintf(stderr, "QuorelSim: cannot create a pseudo-terminal: %s\n", qPrintable(server.Error_Text()));
         return 1;
     }
-    server.On_Slave_Path_Changed = [](const QString& path) { Print_Line(path); };
+    QObject::connect(&server, &Sim_Pty_Server::Slave_Path_Changed, &server,
+                     [](const QString& path) { Print_Line(path); });
 
     const Signal_Quit signal_quit([] { QCoreApplication::quit(); });
     if (!signal_quit.Installed()) {
@@ -234,12 +259,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (vanish_after >= 0) {
-        clock.Call_After(qint64(vanish_after) * 1000, [&]() {
+    if (setup.Vanish_After >= 0) {
+        const int vanish_for = setup.Vanish_For;
+        clock.Call_After(qint64(setup.Vanish_After) * 1000, [&ecu, &clock, vanish_for]() {
             Sim_Faults f = ecu.Faults();
             f.Port_Vanished = true;
             ecu.Set_Faults(f);
-            clock.Call_After(qint64(vanish_for) * 1000, [&]() {
+            clock.Call_After(qint64(vanish_for) * 1000, [&ecu]() {
                 Sim_Faults g = ecu.Faults();
                 g.Port_Vanished = false;
                 ecu.Set_Faults(g);
@@ -251,4 +277,32 @@ int main(int argc, char** argv)
     const int rc = app.exec();
     server.Stop();
     return rc;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Simulated gas ECU on a pseudo-terminal. Prints the device path and serves "
+                                     "until interrupted.");
+    const Sim_Ecu_Config defaults;
+    const QString profiles = Sim_Profiles::Names().join(", ");
+    parser.addOptions(Sim_Options(defaults, profiles));
+    // Its --version chooses the firmware profile.
+    if (const auto rc = Read_Command_Line(parser, Command_Line_Arguments(argc, argv), "QuorelSim", QString(), false))
+        return *rc;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("QuorelSim");
+    QCoreApplication::setApplicationVersion(QLatin1String(Program_Info::Version));
+
+    Sim_Setup setup;
+    int id_code = 0;
+    if (const auto rc = Read_Ecu_Options(parser, profiles, setup, id_code))
+        return *rc;
+    if (parser.isSet("make-firmware"))
+        return Write_Firmware(parser.value("make-firmware"), setup);
+    setup.Config.Ident_Code = quint8(id_code);
+    if (const auto rc = Read_Run_Options(parser, setup))
+        return *rc;
+    return Serve(app, parser, setup);
 }

@@ -65,8 +65,7 @@ void Ecu_Simulator::Set_Faults(const Sim_Faults& faults)
     // a device that vanishes loses what it was doing
     Reset_Frame();
     Cancel_Pending();
-    if (On_Presence_Changed)
-        On_Presence_Changed(Present());
+    Q_EMIT Presence_Changed(Present());
 }
 
 QByteArray Ecu_Simulator::Long_Write_Payload(quint8 command) const

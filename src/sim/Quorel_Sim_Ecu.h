@@ -12,6 +12,7 @@
 #include "sim/Quorel_Sim_Store.h"
 
 #include <QByteArray>
+#include <QObject>
 
 #include <functional>
 #include <map>
@@ -23,8 +24,9 @@
 // complete requests of class 0x1D are answered through the output function
 // after the configured latency, scheduled on the clock. The object owns no
 // port: the virtual line or a pseudo-terminal server carries its bytes.
-class Ecu_Simulator : public Serial_Peer
+class Ecu_Simulator : public QObject, public Serial_Peer
 {
+    Q_OBJECT
 public:
     using Output = std::function<void(const QByteArray&)>;
     // A pause longer than this between two bytes starts a new frame.
@@ -36,8 +38,6 @@ public:
     Ecu_Simulator& operator=(const Ecu_Simulator&) = delete;
 
     void Set_Output(Output output) { output_ = std::move(output); }
-    // Told when the device vanishes (false) or comes back (true).
-    std::function<void(bool)> On_Presence_Changed;
 
     void Byte_From_Host(quint8 byte) override;
     void Host_Opened() override { Reset_Frame(); }
@@ -92,6 +92,10 @@ public:
     int Writes_Refused() const { return writes_refused_; }
     // Parameter codes in value lists that the firmware does not know.
     int Codes_Ignored() const { return codes_ignored_; }
+
+Q_SIGNALS:
+    // The device vanished (false) or came back (true).
+    void Presence_Changed(bool present);
 
 private:
     void Reset_Frame();

@@ -25,14 +25,14 @@ Sim_Pty_Server::Sim_Pty_Server(Ecu_Simulator& ecu, Quorel_Clock& clock, QObject*
     : QObject(parent), ecu_(ecu), clock_(clock)
 {
     ecu_.Set_Output([this](const QByteArray& bytes) { Queue_Output(bytes); });
-    ecu_.On_Presence_Changed = [this](bool present) { Presence_Changed(present); };
+    connect(&ecu_, &Ecu_Simulator::Presence_Changed, this, &Sim_Pty_Server::Presence_Changed);
 }
 
 Sim_Pty_Server::~Sim_Pty_Server()
 {
     Stop();
     ecu_.Set_Output(nullptr);
-    ecu_.On_Presence_Changed = nullptr;
+    disconnect(&ecu_, &Ecu_Simulator::Presence_Changed, this, &Sim_Pty_Server::Presence_Changed);
 }
 
 void Sim_Pty_Server::Fail(const QString& what)
@@ -219,6 +219,6 @@ void Sim_Pty_Server::Presence_Changed(bool present)
         slave_path_.clear();
         return;
     }
-    if (Start() && On_Slave_Path_Changed)
-        On_Slave_Path_Changed(slave_path_);
+    if (Start())
+        Q_EMIT Slave_Path_Changed(slave_path_);
 }

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 
 class Ecu_Simulator;
 class QSocketNotifier;
@@ -28,10 +27,11 @@ public:
     QString Slave_Path() const { return slave_path_; }
     QString Error_Text() const { return error_text_; }
 
-    // A vanished device comes back as a new pseudo-terminal, with a new path.
-    std::function<void(const QString&)> On_Slave_Path_Changed;
-
     static constexpr int Baud_Rate = 9600;
+
+Q_SIGNALS:
+    // A vanished device came back as a new pseudo-terminal, with a new path.
+    void Slave_Path_Changed(const QString& path);
 
 private:
     void Master_Readable();

@@ -7,10 +7,20 @@
 #include <QLabel>
 #include <QPushButton>
 
-QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry)
+QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry, Qt::Alignment alignment)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLabel* Make_Label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAccessibleName(caption);
     label->setGeometry(geometry);
     return label;
 }
@@ -80,12 +90,21 @@ QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const QRect& geomet
     return box;
 }
 
-QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry)
+QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry, Qt::FocusPolicy focus)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
+    button->setFocusPolicy(focus);
+    return button;
+}
+
+QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
+                         Qt::FocusPolicy focus)
+{
+    QPushButton* button = Make_Button(parent, name, geometry, focus);
+    button->setText(caption);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     return button;
 }
 

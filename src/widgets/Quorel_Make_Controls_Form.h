@@ -9,9 +9,13 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// Named controls placed at their designed position on a page.
+// Named controls placed at their designed position on a page or a dialog.
+// Every form makes its labels and push buttons here.
 
-QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry);
+QLabel* Make_Label(QWidget* parent, const char* name, const QRect& geometry,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// A fixed caption, which is also the label's accessible name.
+QLabel* Make_Label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry);
 // A value display: the text centred in a sunken panel with its own colours,
 // drawn at its font's size or, where the value would not fit, as large as fits.
 QLabel* Make_Value_Panel(QWidget* parent, const char* name, const QRect& geometry);
@@ -22,8 +26,13 @@ QLabel* Make_Fitting_Label(QWidget* parent, const char* name, const QRect& geome
 // smaller where the text would not fit. Both labels carry the property
 // "fits_text".
 QFont Fitted_Font(const QFont& designed, const QString& text, const QRect& area);
-// A push button the keyboard reaches only with Tab (the page's keys are hot keys).
-QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry);
+// A push button the keyboard reaches only with Tab (the page's keys are hot
+// keys); a dialog's buttons take Qt::StrongFocus, a click focuses them too.
+QPushButton* Make_Button(QWidget* parent, const char* name, const QRect& geometry,
+                         Qt::FocusPolicy focus = Qt::TabFocus);
+// With its caption; the accessible name is the caption without its '&' mark.
+QPushButton* Make_Button(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
+                         Qt::FocusPolicy focus = Qt::TabFocus);
 // A check box that leaves the keyboard focus with the page (its caption is
 // a label of its own beside it).
 QCheckBox* Make_Check_Box(QWidget* parent, const char* name, const QRect& geometry);

@@ -9,6 +9,7 @@
 #include "settings/Quorel_Ini.h"
 
 #include "File_Test_Support.h"
+#include "Replace_Owner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -152,18 +153,18 @@ TEST_F(Window_Of, The_Chosen_Font_Reaches_Every_Window_And_Survives_A_Restart)
 {
     Make("QuorelGAS");
     window->Button_Setup_FontClick();
-    Fonts()->Choose_Font = [](QWidget*, const QFont& current) -> std::optional<QFont> {
+    Replace_Owner(Fonts()->Choose_Font, [](QWidget*, const QFont& current) -> std::optional<QFont> {
         EXPECT_EQ(current.pointSize(), 10);
         EXPECT_TRUE(current.bold());
         QFont chosen(QStringLiteral("DejaVu Serif"));
         chosen.setPointSize(11);
         chosen.setItalic(true);
         return chosen;
-    };
-    Fonts()->Choose_Colour = [](QWidget*, const QColor& current) -> std::optional<QColor> {
+    });
+    Replace_Owner(Fonts()->Choose_Colour, [](QWidget*, const QColor& current) -> std::optional<QColor> {
         EXPECT_EQ(current, QColor(Qt::black));
         return QColor(0, 0, 128);
-    };
+    });
     Click("Button_FONT_Text_Size_P");
     Click("Button_FONT_Setting");
     EXPECT_EQ(Language().Font_Name, "DejaVu Serif");

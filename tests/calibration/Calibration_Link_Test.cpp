@@ -108,7 +108,7 @@ TEST(Calibration_Owners, Read_Map_Request_Decodes_The_Answer)
     Calibration_Rig rig;
     rig.context->App_Settings.Save_Load_Data = false;
     int cleared = 0;
-    rig.map.Clear_Selection = [&cleared]() { ++cleared; };
+    ASSERT_TRUE(rig.map.Clear_Selection.Own([&cleared]() { ++cleared; }));
     Calibration_Actions actions(rig.context->Link, rig.map);
 
     rig.Start_Polling();

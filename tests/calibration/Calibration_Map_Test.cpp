@@ -300,7 +300,7 @@ TEST(Calibration_Map, Decode_Clears_The_Selection_And_Ignores_Slopes)
         b[size_t(2 + 6 * k)] = quint8(k * 17);
     int cleared = 0;
     Calibration_Map ma, mb;
-    ma.Clear_Selection = [&cleared]() { ++cleared; };
+    ASSERT_TRUE(ma.Clear_Selection.Own([&cleared]() { ++cleared; }));
     ma.Decode_Map(a.data(), 57);
     mb.Decode_Map(b.data(), 57);
     EXPECT_EQ(cleared, 1);

@@ -56,19 +56,21 @@ struct Journey_Rig : Connect_Rig
             ++file_dialogs;
             return QString();
         });
-        window->Report_Dialogs.Save_File = [this](QWidget*, const QString&, const QString& proposal, const QString&) {
-            save_proposals.append(proposal);
-            return save_answer;
-        };
-        window->Report_Dialogs.Choose_Printer = [this](QPrinter& printer, QWidget*) {
+        Replace_Owner(window->Report_Dialogs.Save_File,
+                      [this](QWidget*, const QString&, const QString& proposal, const QString&) {
+                          save_proposals.append(proposal);
+                          return save_answer;
+                      });
+        Replace_Owner(window->Report_Dialogs.Choose_Printer, [this](QPrinter& printer, QWidget*) {
             ++print_dialogs;
             if (print_to.isEmpty())
                 return false;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(print_to);
             return true;
-        };
-        window->Report_Dialogs.Show_Error = [this](QWidget*, const QString& text) { errors_shown.append(text); };
+        });
+        Replace_Owner(window->Report_Dialogs.Show_Error,
+                      [this](QWidget*, const QString& text) { errors_shown.append(text); });
         Start_Offscreen_Window(*window);
         Settle();
     }

@@ -239,12 +239,13 @@ TEST_F(Report_Output, SaveAsPDFProposesTheCarsFolderAndOpensWhatItWrote)
     Report_Shell shell;
     QStringList asked, opened, errors;
     QString answer = dir.filePath("chosen");   // the installer typed no extension
-    shell.Save_File = [&](QWidget*, const QString& caption, const QString& proposal, const QString& filter) {
+    ASSERT_TRUE(shell.Save_File.Own([&](QWidget*, const QString& caption, const QString& proposal,
+                                        const QString& filter) {
         asked << caption << proposal << filter;
         return answer;
-    };
-    shell.Open_PDF = [&](const QString& path) { opened << path; };
-    shell.Show_Error = [&](QWidget*, const QString& text) { errors << text; };
+    }));
+    ASSERT_TRUE(shell.Open_PDF.Own([&](const QString& path) { opened << path; }));
+    ASSERT_TRUE(shell.Show_Error.Own([&](QWidget*, const QString& text) { errors << text; }));
     const Report_Source source = [this]() { return Input(); };
     EXPECT_EQ(Save_Report_PDF(nullptr, shell, source, "/w/Config/AB123.pdf"), dir.filePath("chosen.pdf"));
     EXPECT_EQ(asked, (QStringList{"Save as PDF", "/w/Config/AB123.pdf", "PDF (*.pdf)"}));

@@ -36,13 +36,14 @@ struct Osc_Tab_Rig : Window_Rig
 
     explicit Osc_Tab_Rig(const QByteArray& extra_ini = {}) : Window_Rig(extra_ini)
     {
-        context->Scope.Dialogs.Choose_OSC_File = [this](const QString&, const QString&,
-                                                        bool) -> std::optional<QString> {
-            if (chosen.isEmpty())
-                return std::nullopt;
-            return chosen;
-        };
-        context->Scope.Dialogs.Ask_Yes_No_Cancel = [](const QString&) { return Osc_Dialogs::Answer::Yes; };
+        Replace_Owner(context->Scope.Dialogs.Choose_OSC_File,
+                      [this](const QString&, const QString&, bool) -> std::optional<QString> {
+                          if (chosen.isEmpty())
+                              return std::nullopt;
+                          return chosen;
+                      });
+        Replace_Owner(context->Scope.Dialogs.Ask_Yes_No_Cancel,
+                      [](const QString&) { return Osc_Dialogs::Answer::Yes; });
     }
 
     Oscilloscope_Page* Page() const { return window->Page<Oscilloscope_Page>(); }

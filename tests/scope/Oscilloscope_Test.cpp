@@ -9,6 +9,7 @@
 #include "language/Quorel_Text.h"
 
 #include "File_Test_Support.h"
+#include "Replace_Owner.h"
 #include "scope/Osc_Test_Bytes.h"
 #include "link/Connect_Rig.h"
 
@@ -58,18 +59,18 @@ struct Scope_Rig : Connect_Rig
 
     Scope_Rig()
     {
-        scope.Dialogs.Choose_OSC_File = [this](const QString& folder, const QString& name,
-                                               bool) -> std::optional<QString> {
-            dialog_folder = folder;
-            dialog_name = name;
-            if (chosen.isEmpty())
-                return std::nullopt;
-            return chosen;
-        };
-        scope.Dialogs.Ask_Yes_No_Cancel = [this](const QString& q) {
+        Replace_Owner(scope.Dialogs.Choose_OSC_File,
+                      [this](const QString& folder, const QString& name, bool) -> std::optional<QString> {
+                          dialog_folder = folder;
+                          dialog_name = name;
+                          if (chosen.isEmpty())
+                              return std::nullopt;
+                          return chosen;
+                      });
+        Replace_Owner(scope.Dialogs.Ask_Yes_No_Cancel, [this](const QString& q) {
             questions << q;
             return answer;
-        };
+        });
         QObject::connect(&context->Monitor.Live, &Live_Decoder::Live_Sample_Decoded, [this]() {
             if (keep_decodes)
                 decoded.push_back(context->Live_Data);
@@ -438,10 +439,10 @@ TEST(Oscilloscope_Files, TheCSVOfARecordingHoldsItsWordsInUnits)
     rig.Load(path);
     QString proposed;
     const QString out = rig.File("out.csv");
-    rig.scope.Dialogs.Choose_CSV_File = [&](const QString& p) -> std::optional<QString> {
+    Replace_Owner(rig.scope.Dialogs.Choose_CSV_File, [&](const QString& p) -> std::optional<QString> {
         proposed = p;
         return out;
-    };
+    });
     rig.scope.Export_CSV();
     EXPECT_EQ(QFileInfo(proposed).fileName(), "rec.csv");
     const QStringList lines = QString::fromUtf8(Read_All(out)).split("\r\n", Qt::SkipEmptyParts);
@@ -472,7 +473,7 @@ TEST(Oscilloscope_Files, TheCSVOfTwoComparedRecordingsRunsToTheLongerOne)
     ASSERT_TRUE(rig.scope.Select_Slot(2));
     rig.Load(b);
     const QString out = rig.File("both.csv");
-    rig.scope.Dialogs.Choose_CSV_File = [&](const QString&) -> std::optional<QString> { return out; };
+    Replace_Owner(rig.scope.Dialogs.Choose_CSV_File, [&](const QString&) -> std::optional<QString> { return out; });
     rig.scope.Export_CSV();
     const QStringList lines = QString::fromUtf8(Read_All(out)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 5);
@@ -492,7 +493,8 @@ TEST(Oscilloscope_Files, TheCSVOfTwoComparedRecordingsRunsToTheLongerOne)
     }
     // Cancelled: nothing written.
     QFile::remove(out);
-    rig.scope.Dialogs.Choose_CSV_File = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    Replace_Owner(rig.scope.Dialogs.Choose_CSV_File,
+                  [](const QString&) -> std::optional<QString> { return std::nullopt; });
     rig.scope.Export_CSV();
     EXPECT_FALSE(QFileInfo::exists(out));
 }

@@ -145,11 +145,7 @@ TEST_F(Fault_Line_Test, AnswerPendingWhenThePortVanishesIsLost)
     config.Latency_Ms = 50;
     Join(config);
     int presence_calls = 0;
-    auto forward = ecu->On_Presence_Changed;
-    ecu->On_Presence_Changed = [&](bool present) {
-        ++presence_calls;
-        forward(present);
-    };
+    QObject::connect(&*ecu, &Ecu_Simulator::Presence_Changed, [&](bool) { ++presence_calls; });
     Write(Read_Request(0x21));
     clock.Advance(20);   // request is in, answer not yet out
     EXPECT_EQ(ecu->Frames_Accepted(), 1);

@@ -134,7 +134,7 @@ TEST_F(Pty_Fixture, LongWriteLongerThanOneTerminalReadIsTakenWhole)
 TEST_F(Pty_Fixture, VanishedDeviceComesBackAndItsPathIsAnnounced)
 {
     QString announced;
-    server.On_Slave_Path_Changed = [&](const QString& path) { announced = path; };
+    QObject::connect(&server, &Sim_Pty_Server::Slave_Path_Changed, [&](const QString& path) { announced = path; });
     Sim_Faults f;
     f.Port_Vanished = true;
     ecu.Set_Faults(f);
