@@ -128,8 +128,7 @@ void Write_Font(const Settings_Class& s, Ini_File& ini)
 
 void Write_Language_Fonts(const Settings_Class& s, Ini_File& ini)
 {
-    if (s.Write_Language_Font_Keys)
-        s.Write_Language_Font_Keys(ini);
+    s.Write_Language_Font_Keys.Run(ini);
 }
 
 void Write_Indicators(const Settings_Class& s, Ini_File& ini) { s.Write_Indicator_Keys.Run(ini); }
@@ -254,7 +253,7 @@ void Write_Row(const Settings_Class& s, const Key_Row& row, Ini_File& ini)
     QString remark;
     if (row.remark == Remark::Own)
         remark = s.Remark(key);
-    else if (row.remark == Remark::Always && s.Remark_Text)
+    else if (row.remark == Remark::Always && s.Remark_Text.Owned())
         remark = s.Remark_Text(key + QStringLiteral("_Rem"));
     With_Field(s, row, [&](const auto& field) { ini.Ini_Set(key, field, remark); });
 }
@@ -340,7 +339,7 @@ QString Settings_Class::Remark(const QString& key) const
 {
     // While the menus are English the remarks are English too, and English
     // has none.
-    if (English_Menu || !Remark_Text)
+    if (English_Menu || !Remark_Text.Owned())
         return QString();
     return Remark_Text(key + QStringLiteral("_Rem"));
 }

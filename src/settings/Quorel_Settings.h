@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class Ini_File;
 
@@ -87,7 +86,7 @@ public:
     int ICO_Disp_OffSet{};
     // The font keys of the selected language (name + "_N", name + "_C"),
     // written after the keys of the live data and with the font keys.
-    std::function<void(Ini_File&)> Write_Language_Font_Keys;
+    Owner_Slot<void(Ini_File&)> Write_Language_Font_Keys;
     // Font_Settings_Write: the font keys and the language's font keys, at
     // once, into the file. False when the file could not be written.
     bool Font_Settings_Write();
@@ -138,7 +137,7 @@ public:
 
     // Text of a remark key (key + "_Rem") in the selected language. Not
     // asked while "English_Menu" is on: English has no remark texts.
-    std::function<QString(const QString&)> Remark_Text;
+    Owner_Slot<QString(const QString&)> Remark_Text;
     // The indicator windows' keys, set at exit and on "Save" after the keys
     // above and before the font keys.
     Owner_Slot<void(Ini_File&)> Write_Indicator_Keys;

@@ -30,10 +30,10 @@ QString Remark_Of(const QString& key) { return QStringLiteral("R:") + key; }
 // The keys that other modules write into the settings file, at their places.
 void Own_Module_Keys(Settings_Class& settings)
 {
-    settings.Write_Language_Font_Keys = [](Ini_File& ini) {
+    ASSERT_TRUE(settings.Write_Language_Font_Keys.Own([](Ini_File& ini) {
         ini.Ini_Set(QStringLiteral("Deutsch_N"), QStringLiteral("Tahoma"), QString());
         ini.Ini_Set(QStringLiteral("Deutsch_C"), 238, QString());
-    };
+    }));
     ASSERT_TRUE(settings.Write_Indicator_Keys.Own(
         [](Ini_File& ini) { ini.Ini_Set(QStringLiteral("IND_Marker"), 1, QStringLiteral("indicators")); }));
     ASSERT_TRUE(settings.Write_Auto_Calibration_Keys.Own(
@@ -127,7 +127,7 @@ TEST_P(Settings_Golden, WrittenFileIsByteForByteTheKeptOne)
     ASSERT_NO_FATAL_FAILURE(Own_Module_Keys(settings));
     settings.Settings_Create();
     if (c.remarks)
-        settings.Remark_Text = Remark_Of;
+        ASSERT_TRUE(settings.Remark_Text.Own(Remark_Of));
     if (c.changed)
         Change_Every_Key(settings, dir.path());
     settings.English_Menu = c.english_menu;
@@ -161,7 +161,7 @@ TEST(Settings_Golden_Read, EveryWrittenKeyIsReadBack)
         file.write(golden);
     }
     ASSERT_NO_FATAL_FAILURE(Own_Module_Keys(settings));
-    settings.Remark_Text = Remark_Of;
+    ASSERT_TRUE(settings.Remark_Text.Own(Remark_Of));
     settings.Settings_Create();
     ASSERT_TRUE(QFile::remove(settings.File_Path()));
     ASSERT_TRUE(settings.Settings_Save());
@@ -181,7 +181,7 @@ TEST(Settings_Golden_Read, GroupWritesKeepTheOtherKeys)
         file.write("Port_Name COM5 {port}\r\nFont_Size 8 {old}\r\nMy_Own_Key x\r\n");
     }
     ASSERT_NO_FATAL_FAILURE(Own_Module_Keys(settings));
-    settings.Remark_Text = Remark_Of;
+    ASSERT_TRUE(settings.Remark_Text.Own(Remark_Of));
     settings.Settings_Create();
     Change_Every_Key(settings, dir.path());
     ASSERT_TRUE(settings.Save_OSC_File());
