@@ -65,7 +65,9 @@ int main(int argc, char** argv)
     Sim_Attach_Virtual(ecu, *port);
     Quorel_Program program(clock, std::move(line), dir.path(), "QuorelGAS");
     program.App_Settings.Settings_Create();
-    program.Link.Frames.Port_Present = [port](const QString& name) { return name == "ttyVIRT0" && port->Present(); };
+    program.Link.Frames.Port_Present.Release();
+    Must_Own(program.Link.Frames.Port_Present.Own([port](const QString& name) { return name == "ttyVIRT0" && port->Present(); }),
+             "port list");
 
     // Whole records until the image has the size.
     QByteArray image = Firmware::Make_Image(0x56, "4.21", 0, 11, size);
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
     }
     Loader_Session& loader = program.Loader;
     loader.Window_Shown();
-    if (!clock.Advance_Until([&]() { return loader.Loader_Connected; }, 5000) || !loader.Browse(path)) {
+    if (!clock.Advance_Until([&]() { return loader.Loader_Connected(); }, 5000) || !loader.Browse(path)) {
         std::fputs("QuorelLoaderBench: the boot loader did not take the image\n", stderr);
         return 1;
     }
@@ -94,7 +96,7 @@ int main(int argc, char** argv)
         return 1;
     // From the end of the running query's exchange to the last record's answer.
     const qint64 start = clock.Now_Ms();
-    if (!clock.Advance_Until([&]() { return loader.Gauge_Complete; }, 24LL * 3600 * 1000)) {
+    if (!clock.Advance_Until([&]() { return loader.Gauge_Complete(); }, 24LL * 3600 * 1000)) {
         std::fputs("QuorelLoaderBench: the upload did not finish\n", stderr);
         return 1;
     }

@@ -43,7 +43,8 @@ struct Rig
         port.Set_Port(QStringLiteral("ttyVIRT0"));
         settings.Port_Name = QStringLiteral("ttyVIRT0");
         state.Link_Open = true;
-        frames.Port_Present = [this](const QString&) { return present; };
+        frames.Port_Present.Release();
+        Must_Own(frames.Port_Present.Own([this](const QString&) { return present; }), "port list");
         timer_sending.Set_Handler([this]() { frames.Timer_SendingTimer(); });
         port.On_Rx_Char = [this](int n) { frames.ComPortRxChar(n); };
         // What the sequencer and the boot-loader handling rely on: an

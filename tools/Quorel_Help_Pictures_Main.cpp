@@ -83,9 +83,10 @@ struct Picture_Rig
         Sim_Attach_Virtual(*ecu, *port);
         program = std::make_unique<Quorel_Program>(clock, std::move(line), folder, QStringLiteral("QuorelGAS"));
         program->App_Settings.Settings_Create();
-        program->Link.Frames.Port_Present = [this](const QString& name) {
+        program->Link.Frames.Port_Present.Release();
+        Must_Own(program->Link.Frames.Port_Present.Own([this](const QString& name) {
             return name == Line_Name && port->Present();
-        };
+        }), "port list");
         window = std::make_unique<TForm_QuorelGAS>(*program);
         // Nothing is opened on the desktop, and no file dialog waits.
         window->Open_Url.Release(), Must_Own(window->Open_Url.Own([](const QUrl&) { return true; }), "open action");

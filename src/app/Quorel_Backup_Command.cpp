@@ -92,7 +92,7 @@ public:
           context_(clock_, std::make_unique<Qt_Serial_Port>(clock_), QDir::currentPath(), program_name)
     {
         Settings_Class& settings = context_.App_Settings;
-        settings.Remark_Text = [](const QString& key) { return Text(key); };
+        Must_Own(settings.Remark_Text.Own([](const QString& key) { return Text(key); }), "remark texts");
         settings.Settings_Create();
         context_.Start_Up_Records();
         // map and tables travel with the configuration
@@ -144,7 +144,7 @@ public:
             const QString port = settings.Port_Name;
             if (port.isEmpty())
                 return Fail(QStringLiteral("no serial port set (give one with --port)"));
-            if (!(link.Frames.Port_Present && link.Frames.Port_Present(port)))
+            if (!(link.Frames.Port_Present.Owned() && link.Frames.Port_Present(port)))
                 return Fail(QStringLiteral("no serial port %1 on this computer").arg(port));
             Progress(QStringLiteral("connecting on %1").arg(port));
             context_.ComPort->Set_Port(port);

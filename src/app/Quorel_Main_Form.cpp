@@ -121,6 +121,8 @@ TForm_QuorelGAS::~TForm_QuorelGAS()
     Exit_Sequence();
     texts_listener_.reset();
     Language().Load_Font_Keys = nullptr;
+    program_.App_Settings.Remark_Text.Release();
+    program_.App_Settings.Write_Language_Font_Keys.Release();
     qApp->removeEventFilter(this);
     Timer_Resize.Set_Enabled(false);
     Timer_Resize.Set_Handler(nullptr);
@@ -145,7 +147,7 @@ void TForm_QuorelGAS::FormCreate()
     link.Work_Mode = 2;
 
     Set_Program_Folder(settings.Program_Folder());
-    settings.Remark_Text = [](const QString& key) { return Text(key); };
+    Must_Own(settings.Remark_Text.Own([](const QString& key) { return Text(key); }), "remark texts");
     settings.Settings_Create();
     Language().Show_Hint = settings.Show_Hint;
     Language().Hint_Length = settings.Hint_Length;
@@ -161,7 +163,8 @@ void TForm_QuorelGAS::FormCreate()
     // read in its code page.
     program_.Start_Up_Records();
 
-    settings.Write_Language_Font_Keys = [](Ini_File& ini) { Write_Font_Keys(Language(), ini); };
+    Must_Own(settings.Write_Language_Font_Keys.Own([](Ini_File& ini) { Write_Font_Keys(Language(), ini); }),
+             "language font keys");
 
     Build_Content();
     Apply_Texts();
@@ -532,7 +535,7 @@ void TForm_QuorelGAS::Serial_First_Action()
     Settings_Class& settings = program_.App_Settings;
     if (settings.Search_Port) {
         program_.Supervisor.Start_Port_Search();
-    } else if (program_.Link.Frames.Port_Present && program_.Link.Frames.Port_Present(settings.Port_Name)) {
+    } else if (program_.Link.Frames.Port_Present.Owned() && program_.Link.Frames.Port_Present(settings.Port_Name)) {
         program_.ComPort->Set_Port(settings.Port_Name);
         program_.ComPort->Port_Open();
     } else {
@@ -670,7 +673,7 @@ void TForm_QuorelGAS::Button_Setup_PortClick()
     edit->setText(*chosen);
     edit->setAccessibleName(*chosen);
     const auto& present = program_.Link.Frames.Port_Present;
-    if (present && present(*chosen)) {
+    if (present.Owned() && present(*chosen)) {
         Serial_Port& port = *program_.ComPort;
         port.Port_Close();
         port.Clear_Port_Error();

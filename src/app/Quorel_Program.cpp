@@ -73,12 +73,12 @@ void Quorel_Program::Wire_Firmware_Upload()
     // Before an upload the configuration goes to "Temp.cfg"; the version
     // rule compares the file with the ECU last identified.
     Loader.setParent(this);
-    Loader.Save_Temp = [this]() {
+    Must_Own(Loader.Save_Temp.Own([this]() {
         const CFG_Save_Result saved = CFG_Files.Write_Temp();
         Temp_CFG_Saved = saved.Ok ? saved.Path : QString();
         car_file_name_ = App_Settings.CFG_File_Name;
         return saved.Ok ? QString() : saved.Error;
-    };
+    }), "loader's temporary configuration");
     // After an upload the saved configuration goes back into the ECU once
     // it is connected again; the car's own file stays the current one.
     connect(&Loader, &Loader_Session::Transfer_Complete, this, [this]() { restore_temp_ = !Temp_CFG_Saved.isEmpty(); });
@@ -100,7 +100,7 @@ void Quorel_Program::Wire_Firmware_Upload()
         if (car_num.isEmpty())
             App_Settings.CFG_File_Name = car_file_name_;
     });
-    Loader.ECU_Version = [this]() { return Config_Data.Version_Number; };
+    Must_Own(Loader.ECU_Version.Own([this]() { return Config_Data.Version_Number; }), "loader's ECU version");
 }
 
 void Quorel_Program::Wire_Oscilloscope()
@@ -170,7 +170,7 @@ void Quorel_Program::Wire_Auto_Calibration()
              "auto-calibration defaults");
     Must_Own(App_Settings.Write_Auto_Calibration_Keys.Own([this](Ini_File& ini) {
         ACB_Scripts.Write(ini, [this](const QString& key) {
-            return App_Settings.English_Menu || !App_Settings.Remark_Text ? QString() : App_Settings.Remark_Text(key);
+            return App_Settings.English_Menu || !App_Settings.Remark_Text.Owned() ? QString() : App_Settings.Remark_Text(key);
         });
     }),
              "auto-calibration key writing");

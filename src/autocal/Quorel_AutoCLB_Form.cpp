@@ -189,7 +189,7 @@ void AutoCLB_Page::Build_Script_Set()
         if (!ini.Ini_Open_For_Write(settings_.File_Path(), Ini_File::Own_Language_Charset))
             return;
         scripts_.Write(ini, [this](const QString& key) {
-            return settings_.English_Menu || !settings_.Remark_Text ? QString() : settings_.Remark_Text(key);
+            return settings_.English_Menu || !settings_.Remark_Text.Owned() ? QString() : settings_.Remark_Text(key);
         });
         ini.Ini_Save(settings_.File_Path());
     });

@@ -10,7 +10,7 @@ namespace {
 
 QString Remark_Of(const Settings_Class& settings, const QString& key)
 {
-    if (settings.English_Menu || !settings.Remark_Text)
+    if (settings.English_Menu || !settings.Remark_Text.Owned())
         return QString();
     return settings.Remark_Text(key + QStringLiteral("_Rem"));
 }

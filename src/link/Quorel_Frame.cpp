@@ -11,14 +11,14 @@
 
 Frame_Exchange::Frame_Exchange(Serial_Port& port, Quorel_Timer& timer_sending, Quorel_Timer& timer_connect,
                                Link_Events& events, const Link_State& state, const Settings_Class& settings)
-    : Port_Present([](const QString& name) { return ::Port_Present(name); }),
-      port_(port),
+    : port_(port),
       timer_sending_(timer_sending),
       timer_connect_(timer_connect),
       events_(events),
       state_(state),
       settings_(settings)
 {
+    Must_Own(Port_Present.Own([](const QString& name) { return ::Port_Present(name); }), "port list");
 }
 
 quint8 Frame_Exchange::Checksum(const quint8* bytes, int count)
@@ -81,7 +81,7 @@ void Frame_Exchange::Send_Request()
 void Frame_Exchange::Reopen_Configured_Port()
 {
     const QString name = settings_.Port_Name;
-    if (!(Port_Present && Port_Present(name)))
+    if (!(Port_Present.Owned() && Port_Present(name)))
         return;
     port_.Port_Close();
     port_.Set_Port(name);

@@ -38,8 +38,9 @@ public:
     // connection supervision; the boot-loader query in loader mode). Unowned,
     // the prepared request goes out as it is.
     Owner_Slot<void()> Identification_Builder;
-    // Whether a port of that name is on the machine; tests replace it.
-    std::function<bool(const QString&)> Port_Present;
+    // Whether a port of that name is on the machine; owned by the system's
+    // port list, tests replace it.
+    Owner_Slot<bool(const QString&)> Port_Present;
 
     std::array<quint8, Frame_Size> Tx_Frame{};
     std::array<quint8, Frame_Size> Sent_Frame{};

@@ -40,13 +40,24 @@ Link_Services::~Link_Services()
     Timer_Wait.Set_Handler(nullptr);
 }
 
-Post_Outcome Link_Services::Post_Request(int code)
+Post_Outcome Link_Services::Post_Request(int code) { return Post(code, false); }
+
+Post_Outcome Link_Services::Post_Forcing_Off() { return Post(Request::Petrol_Mode, true); }
+
+Post_Outcome Link_Services::Post(int code, bool waits_for_link)
 {
     if (code == 0)
         return Post_Outcome::Merged;   // no request: nothing more to wait for
-    if (!ECU_Connected && !Loader_Mode)
-        return Post_Outcome::Refused_Not_Connected;
+    if (!ECU_Connected && !Loader_Mode) {
+        if (!waits_for_link)
+            return Post_Outcome::Refused_Not_Connected;
+        // Forcing off waits alone for the link, whatever waited before.
+        requests_.assign(1, code);
+        return Post_Outcome::Posted;
+    }
     if (Loader_Mode) {
+        if (waits_for_link && !ECU_Connected)
+            return Post_Outcome::Refused_Not_Connected;
         // The boot loader's start and leave: the newer one stands.
         const bool replaced = !requests_.empty();
         requests_.assign(1, code);
@@ -68,16 +79,6 @@ Post_Outcome Link_Services::Post_Request(int code)
         return Post_Outcome::Refused_Full;
     requests_.push_back(code);
     return Post_Outcome::Queued;
-}
-
-Post_Outcome Link_Services::Post_Forcing_Off()
-{
-    if (ECU_Connected)
-        return Post_Request(Request::Petrol_Mode);
-    if (Loader_Mode)
-        return Post_Outcome::Refused_Not_Connected;
-    requests_.assign(1, Request::Petrol_Mode);
-    return Post_Outcome::Posted;
 }
 
 int Link_Services::Take_Request()

@@ -74,4 +74,9 @@ public:
     void Clear_Requests() { requests_.clear(); }
 
     static constexpr int Requests_Max = 16;
+
+private:
+    // Every request enters here: the connected rule and what becomes of
+    // the requests waiting. waits_for_link: forcing off, kept for the link.
+    Post_Outcome Post(int code, bool waits_for_link);
 };

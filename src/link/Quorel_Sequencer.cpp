@@ -4,43 +4,30 @@
 #include "link/Quorel_Command.h"
 #include "link/Quorel_Link_Services.h"
 #include "link/Quorel_Sequencer_Codes.h"
+#include "link/Quorel_Sequencer_Table.h"
 #include "settings/Quorel_Settings.h"
 
 #include <algorithm>
 
 namespace {
 
-// The lists of instruction 5, the connection list and the request lists.
-const std::initializer_list<qint32> Connection_Entries = {21, 30, 50, 206, 4, 71, 5, 0, 204, 3, 32, 76, 74, 71, 31, 51,
-                                                          196, 201, 3, 33, 53, 34, 54, 36, 56, 35, 55, 37, 57, 75, 5, 0};
-const std::initializer_list<qint32> List_0 = {72, 31, 51, 198, 1, 1};
-const std::initializer_list<qint32> List_2 = {74, 34, 54, 36, 56, 37, 57, 207, 3, 35, 55, 201, 3, 33, 53, 75, 5, 0};
-const std::initializer_list<qint32> List_3 = {202, 5, 73, 64, 26, 41, 66, 26, 42, 208, 11, 205, 4, 67,
-                                              26,  44, 207, 4, 65, 26, 43, 203, 2, 77, 197, 5, 0};
-const std::initializer_list<qint32> List_4 = {94, 97, 90, 80, 31, 51, 198, 212, -4, 98, 5, 0};
-const std::initializer_list<qint32> List_5 = {102, 89, 26, 42, 31, 51, 198, 211, -4, 103, 5, 0};
-const std::initializer_list<qint32> List_6 = {94, 105, 90, 80,  31, 51, 198, 212, -4, 215, 5,  3,
-                                              11, 3,   0,  108, 94, 106, 90, 80, 31, 51, 198, 212,
-                                              -4, 215, 5,  3,   11, 3,  0,  107, 101, 5, 5};
-
 constexpr int Entries_Per_Run_Limit = 10 * Sequencer::List_Size;
 constexpr quint32 Cyan = 0x00FFFF;
 constexpr int Red = 255;   // message colour, as 0x00BBGGRR
 
+namespace Table = Sequencer_Table;
+
 // The decode instruction that belongs to each block read.
 int Decode_Of(int read_code)
 {
-    switch (read_code) {
-    case 30: return 50;
-    case 31: return 51;
-    case 32: return 52;
-    case 33: return 53;
-    case 34: return 54;
-    case 35: return 55;
-    case 36: return 56;
-    case 37: return 57;
-    }
-    return 0;
+    const Table::Row* row = Table::Find(read_code);
+    return row && row->kind == Table::Kind::Read ? row->decode : 0;
+}
+
+bool Is_Long_Write(qint32 entry)
+{
+    const Table::Row* row = Table::Find(entry);
+    return row && row->kind == Table::Kind::Long_Write;
 }
 
 } // namespace
@@ -83,17 +70,18 @@ void Sequencer::Build_Entries(std::initializer_list<qint32> entries)
 
 void Sequencer::Build_List(int n)
 {
-    switch (n) {
-    case Connection_List: Build_Entries(Connection_Entries); return;
-    case 0: Build_Entries(List_0); return;
-    case 2: Build_Entries(List_2); return;
-    case 3: Build_Entries(List_3); return;
-    case 4: Build_Entries(List_4); return;
-    case 5: Build_Entries(List_5); return;
-    case 6: Build_Entries(List_6); return;
-    }
     // An unknown list number leaves nothing to run but polling.
-    Build_Entries(List_0);
+    const Table::List* list = Table::Numbered_List(n);
+    if (!list)
+        list = Table::Numbered_List(0);
+    Load_Entries(list->entries);
+}
+
+void Sequencer::Load_Entries(const std::vector<qint32>& entries)
+{
+    Instruction_Pointer = 0;
+    for (qint32 e : entries)
+        Append_Instruction(e);
 }
 
 void Sequencer::Load_Connection_List()
@@ -128,7 +116,7 @@ void Sequencer::Run_Sequencer(bool restart_loss_timer)
         }
         const int index = Instruction_Pointer++;
         const qint32 entry = Instruction_List[size_t(index)];
-        if (entry >= 1 && entry <= 5) {
+        if (Control::Is_Control(entry)) {
             Control(entry, index);
         } else {
             Execute(entry, index);
@@ -150,9 +138,9 @@ bool Sequencer::Control(qint32 entry, int index)
     };
     int target = index + 1;
     switch (entry) {
-    case 1: target = operand(1) - 1; break;
-    case 2: target = index + operand(1); break;
-    case 3: {
+    case Control::Go_To: target = operand(1) - 1; break;
+    case Control::Jump: target = index + operand(1); break;
+    case Control::Repeat: {
         const int back = operand(1);
         const int count = operand(2);
         const int counter_at = index + 3;
@@ -170,13 +158,13 @@ bool Sequencer::Control(qint32 entry, int index)
         }
         break;
     }
-    case 4:
+    case Control::Wait:
         link_.Timer_Wait.Set_Enabled(false);
         link_.Timer_Wait.Set_Interval(operand(1) * 1000);
         link_.Timer_Wait.Set_Enabled(true);
         target = index + 2;
         break;
-    case 5:
+    case Control::Load_List:
         Build_List(operand(1));
         target = 0;
         break;
@@ -188,7 +176,7 @@ bool Sequencer::Control(qint32 entry, int index)
     // The entry reached is executed as a command or condition only.
     Instruction_Pointer = target + 1;
     const qint32 reached = Instruction_List[size_t(target)];
-    if (reached >= 1 && reached <= 5)
+    if (Control::Is_Control(reached))
         Script_Error(target, reached);
     else
         Execute(reached, target);
@@ -199,14 +187,15 @@ void Sequencer::Execute(qint32 entry, int index)
 {
     if (entry == 0)
         return;
-    if (entry >= 20 && entry <= 199) {
+    if (entry >= Instruction::First && entry <= Instruction::Last) {
         Command(entry);
         return;
     }
-    if (entry >= 200 && entry <= 254) {
+    if (entry >= Condition::First && entry <= Condition::Last) {
         const int d = index + 1 < List_Size ? Instruction_List[size_t(index + 1)] : 0;
         // An unknown condition takes no jump.
-        const bool holds = (entry >= 201 && entry <= 218) ? Condition(entry) : (Script_Error(index, entry), true);
+        const bool known = entry >= Condition::Has_Service_Time && entry <= Condition::RPM_Scaler_Last;
+        const bool holds = known ? Condition(entry) : (Script_Error(index, entry), true);
         Instruction_Pointer = holds ? index + 2 : index + 1 + d;
         Sequencer_Stop = false;
         return;
@@ -258,7 +247,8 @@ int Sequencer::Correction_Frame_Length() const
 
 bool Sequencer::Polling() const
 {
-    return std::equal(List_0.begin(), List_0.end(), Instruction_List.begin());
+    const std::vector<qint32>& polling = Table::Numbered_List(0)->entries;
+    return std::equal(polling.begin(), polling.end(), Instruction_List.begin());
 }
 
 void Sequencer::Skip_Decode_Of(int read_code)
@@ -284,29 +274,45 @@ void Sequencer::Long_Write(int code, quint8 command)
 
 void Sequencer::Command(int code)
 {
-    if (Request_Command(code) || Length_Command(code) || Step_Command(code))
+    const Table::Row* row = Table::Find(code);
+    if (!row) {
+        Script_Error(Instruction_Pointer - 1, code);
         return;
-    Script_Error(Instruction_Pointer - 1, code);
+    }
+    switch (row->kind) {
+    case Table::Kind::Read:
+        if (code == Instruction::Read_Identification && link_.Frames.Rx_Frame[1] == 0x21)
+            Identification_N = link_.Frames.Rx_Frame[2];
+        Read_Block(code, row->command, row->length(*this), row->label);
+        return;
+    case Table::Kind::Long_Write: Long_Write(code, row->command); return;
+    case Table::Kind::Request: Request_Command(code); return;
+    case Table::Kind::Length: Length_Command(code); return;
+    case Table::Kind::Step: Step_Command(code); return;
+    case Table::Kind::Owned: Owner(code); return;
+    }
 }
 
-bool Sequencer::Request_Command(int code)
+void Sequencer::Read_Block(int code, quint8 command, int rx_expected, const char* what)
 {
+    if (Length_Usable(rx_expected, what))
+        Build_Read(link_.Frames, command, rx_expected);
+    else
+        Skip_Decode_Of(code);
+}
+
+void Sequencer::Request_Command(int code)
+{
+    namespace I = Instruction;
     Frame_Exchange& frames = link_.Frames;
-    const Identification_Class& id = link_.Identification;
-    auto read = [&](int read_code, quint8 command, int rx_expected, const char* what) {
-        if (Length_Usable(rx_expected, what))
-            Build_Read(frames, command, rx_expected);
-        else
-            Skip_Decode_Of(read_code);
-    };
     switch (code) {
-    case 21:
+    case I::Identification:
         if (frames.Identification_Builder.Owned())
             frames.Identification_Builder();
         else
             Build_Identification(frames);
-        return true;
-    case 22: {
+        return;
+    case I::Next_Work_Mode: {
         quint8 mode = frames.Tx_Frame[3];
         switch (link_.Work_Mode) {
         case 1: mode = 2; break;
@@ -314,134 +320,108 @@ bool Sequencer::Request_Command(int code)
         case 4: mode = 1; break;
         }
         Build_Work_Mode(frames, 0, mode);
-        return true;
+        return;
     }
-    case 23: Build_Work_Mode(frames, quint8(Forced_Injector_Mask), 4); return true;
-    case 24: Build_Work_Mode(frames, 0, Condition(208) ? 0x01 : 0x81); return true;
-    case 25: Build_Work_Mode(frames, 0, 0x02); return true;
-    case 26:
+    case I::Gas_Forcing: Build_Work_Mode(frames, quint8(Forced_Injector_Mask), 4); return;
+    case I::Petrol_Mode: Build_Work_Mode(frames, 0, Condition(Condition::No_Auto_Calibration) ? 0x01 : 0x81); return;
+    case I::Automat_Mode: Build_Work_Mode(frames, 0, 0x02); return;
+    case I::Announce_Length:
         if (Block_Length < 3 || Block_Length > Frame_Exchange::Frame_Size) {
             // A length refused where it was set: nothing is announced, and
             // the long write after the announcement is skipped.
             const int next = Instruction_Pointer;
-            const qint32 entry = next >= 0 && next < List_Size ? Instruction_List[size_t(next)] : 0;
-            if (entry >= 39 && entry <= 44)
+            if (next >= 0 && next < List_Size && Is_Long_Write(Instruction_List[size_t(next)]))
                 ++Instruction_Pointer;
-            return true;
+            return;
         }
         Q_EMIT link_.Events.Post_Status(Text("Error_Transmission"), Cyan);
-        Build_Short_Write(frames, 0x23, Block_Length);
-        return true;
-    case 27: {
+        Build_Short_Write(frames, Table::Find(code)->command, Block_Length);
+        return;
+    case I::Clear_Errors: {
         Data_Saved_209 = false;
         const int bits = Error_Clear_Bits;
         Error_Clear_Bits = 0;
-        Build_Short_Write(frames, 0x24, bits);
-        return true;
+        Build_Short_Write(frames, Table::Find(code)->command, bits);
+        return;
     }
-    case 30:
-        if (frames.Rx_Frame[1] == 0x21)
-            Identification_N = frames.Rx_Frame[2];
-        read(30, 0x30, Identification_N + 3, "identification block");
-        return true;
-    case 31: read(31, 0x31, id.Live_Data_Length + 3, "live-data block"); return true;
-    case 32: read(32, 0x32, 67, "password block"); return true;
-    case 33: read(33, 0x33, 11, "service-time block"); return true;
-    case 34: read(34, 0x34, 11, "car-number block"); return true;
-    case 35: read(35, 0x36, 6 * Map_Last_Point + 9, "calibration map"); return true;
-    case 36: read(36, 0x35, id.Config_Length + 3, "configuration block"); return true;
-    case 37: read(37, 0x37, Correction_Frame_Length(), "correction-factor block"); return true;
-    case 39: Long_Write(code, 0x38); return true;
-    case 40: Long_Write(code, 0x39); return true;
-    case 41: Long_Write(code, 0x3A); return true;
-    case 42: Long_Write(code, 0x3B); return true;
-    case 43: Long_Write(code, 0x3C); return true;
-    case 44: Long_Write(code, 0x3D); return true;
-    case 80: {
+    case I::Write_RPM_Sensitivity: {
         int value = RPM_Sensitivity_Code & 0xFFFF;
         if (RPM_Measuring)
             value |= 0x8000;
-        Build_Short_Write(frames, 0x46, value);
-        return true;
+        Build_Short_Write(frames, Table::Find(code)->command, value);
+        return;
     }
     }
-    return false;
 }
 
-bool Sequencer::Length_Command(int code)
+void Sequencer::Length_Command(int code)
 {
+    namespace I = Instruction;
     Frame_Exchange& frames = link_.Frames;
     const Identification_Class& id = link_.Identification;
     switch (code) {
-    case 60:
-    case 63:
-    case 64: Block_Length = 11; return true;
-    case 61: Block_Length = id.Live_Data_Length + 3; return true;
-    case 62: Block_Length = 67; return true;
-    case 65: Block_Length = 6 * Map_Last_Point + 9; return true;
-    case 66:
+    case I::Length_Eleven:
+    case I::Length_Service_Time:
+    case I::Length_Car_Number: Block_Length = 11; return;
+    case I::Length_Live_Data: Block_Length = id.Live_Data_Length + 3; return;
+    case I::Length_Password: Block_Length = 67; return;
+    case I::Length_Map: Block_Length = 6 * Map_Last_Point + 9; return;
+    case I::Length_All_Values:
         if (Prepare_All_Values.Owned()) {
             Block_Length = Prepare_All_Values() * 3 + 3;
         } else {
             Block_Length = 3;   // an empty list: nothing stale is announced
             Unowned_Calls.push_back(code);
         }
-        return true;
-    case 67:
+        return;
+    case I::Length_Correction:
         // Refused here, with the same report as the read: the announcement
         // and the write that follow are then left out.
         Block_Length = Correction_Frame_Length();
-        Length_Usable(Block_Length, "correction-factor block");
-        return true;
-    case 72: frames.Tx_Length = 5; return true;
-    case 90: frames.Rx_Expected = 3; return true;
-    case 91:
+        Length_Usable(Block_Length, Table::Find(I::Read_Correction)->label);
+        return;
+    case I::Short_Request: frames.Tx_Length = 5; return;
+    case I::Short_Answer: frames.Rx_Expected = 3; return;
+    case I::Prepare_Parameter:
         if (Prepare_Parameter_Values.Owned()) {
             prepared_entries_ = Prepare_Parameter_Values(link_.Pending_Request());
         } else {
             prepared_entries_ = 0;
             Unowned_Calls.push_back(code);
         }
-        return true;
-    case 92: Block_Length = prepared_entries_ * 3 + 3; return true;
+        return;
+    case I::Length_Parameter_Values: Block_Length = prepared_entries_ * 3 + 3; return;
     }
-    return false;
 }
 
-bool Sequencer::Step_Command(int code)
+void Sequencer::Step_Command(int code)
 {
+    namespace I = Instruction;
     switch (code) {
-    case 50: Identification_Read(); return true;
-    case 81:
-    case 82: return true;
-    case 83:
+    case I::Decode_Identification: Identification_Read(); return;
+    case I::Sensitivity_Write_Begin:
+    case I::Sensitivity_Write_End: return;
+    case I::Loader_Entry:
         Sequencer_Stop = true;
         Owner(code);
-        return true;
-    case 85: Error_Clear_Bits &= ~1; return true;
-    case 88: link_.Enable_ECU_Controls(false); return true;
-    case 89: Data_Saved_211 = false; return true;
-    case 93: link_.Clear_Requests(); return true;
-    case 94:
+        return;
+    case I::Inject_Detect_Done: Error_Clear_Bits &= ~Service_Bit::Inject_Detect; return;
+    case I::Disable_ECU_Controls: link_.Enable_ECU_Controls(false); return;
+    case I::Await_Fresh_Data: Data_Saved_211 = false; return;
+    case I::Clear_Requests: link_.Clear_Requests(); return;
+    case I::Await_Sensitivity:
         Sensitivity_Reported_212 = false;
         Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
-        return true;
-    case 95: link_.Post_Request('F'); return true;   // write the RPM sensitivity
-    case 198: Dispatch_Pending_Request(); return true;
-    case 51: case 52: case 53: case 54: case 55: case 56: case 57:
-    case 70: case 71: case 73: case 74: case 75: case 76: case 77: case 86: case 87:
-    case 96: case 97: case 98: case 99: case 100: case 101: case 102: case 103: case 104:
-    case 105: case 106: case 107: case 108: case 109: case 196:
-        Owner(code);
-        return true;
-    case 197:
+        return;
+    case I::Post_Sensitivity_Write: link_.Post_Request(Request::RPM_Sensitivity_Parameter); return;
+    case I::Dispatch_Request: Dispatch_Pending_Request(); return;
+    case I::After_Write:
         // After a configuration write: the transmission note leaves the
         // status line; the cut-off watch and the auto-calibration follow.
         Q_EMIT link_.Events.Drop_Status(Text("Error_Transmission"));
         Q_EMIT link_.Events.Configuration_Written();
-        return true;
+        return;
     }
-    return false;
 }
 
 void Sequencer::Identification_Read()
@@ -473,21 +453,21 @@ bool Sequencer::Condition(int code)
         return otherwise;
     };
     switch (code) {
-    case 201: return ECU_Has_Service_Time(link_.Identification.Version_Number);
-    case 204: return ECU_Has_Password_Block(link_.Identification.Version_Number);
-    case 206: {
+    case Condition::Has_Service_Time: return ECU_Has_Service_Time(link_.Identification.Version_Number);
+    case Condition::Has_Password: return ECU_Has_Password_Block(link_.Identification.Version_Number);
+    case Condition::ECU_Too_New: {
         const auto too_new = ECU_Too_New(link_.Identification.Identification_Code,
                                          link_.Identification.Required_Version);
         if (too_new.Too_New)
             Show_Message(10, too_new.Text, Red);
         return too_new.Too_New;
     }
-    case 207: return link_.App_Settings.Save_Load_Data;
-    case 208: return owned(true);   // no auto-calibration without its module
-    case 209: return Data_Saved_209;
-    case 210: return !link_.Timer_Wait.Enabled();
-    case 211: return Data_Saved_211;
-    case 212: return Sensitivity_Reported_212;
+    case Condition::Save_Load_Data: return link_.App_Settings.Save_Load_Data;
+    case Condition::No_Auto_Calibration: return owned(true);   // no auto-calibration without its module
+    case Condition::Data_Saved_Since_Clear: return Data_Saved_209;
+    case Condition::Wait_Over: return !link_.Timer_Wait.Enabled();
+    case Condition::Data_Saved_Since_89: return Data_Saved_211;
+    case Condition::Sensitivity_Reported: return Sensitivity_Reported_212;
     }
     return owned(false);
 }
@@ -499,49 +479,32 @@ void Sequencer::Dispatch_Pending_Request()
     const int request = link_.Take_Request();
     if (request == 0)
         return;
-    auto list = [this](std::initializer_list<qint32> entries) { Build_Entries(entries); };
-    auto owned = [this, request]() {
-        if (const auto* owner = Requests.Find(request))
-            (*owner)();
-        else
-            Unowned_Calls.push_back(1000 + request);
-    };
-    switch (request) {
-    case 1: if (link_.ECU_Connected) list({22, 5, 0}); break;
-    case 2: if (link_.ECU_Connected) Build_List(3); break;
-    case 3: Build_List(2); break;
-    case 4: list({65, 26, 43, 208, 7, 202, 5, 73, 64, 26, 41, 203, 2, 77, 197, 5, 0}); break;
-    case 5: list({74, 35, 55, 75, 5, 0}); break;
-    case 6: list({23, 5, 0}); break;
-    case 7: list({24, 5, 0}); break;
-    case 9:
-    case 11:
-    case 26:
-    case 28: owned(); break;
-    case 14: list({81, 80, 82, 203, 2, 77, 5, 0}); break;
-    case 16: if (link_.ECU_Connected) list({72, 24, 31, 51, 3, 2, 7, 0, 83}); break;
-    case 18:
-        list({72, 24, 66, 26, 42, 197, 72, 27, 31, 51, 209, -3, 85, 27, 36, 56, 35, 55, 87, 203, 2, 77, 5, 0});
-        break;
-    case 20: list({24, 62, 26, 39, 86, 5, 0}); break;
-    case 21: list({24, 62, 26, 39, 86, 66, 26, 42, 67, 26, 44, 65, 26, 43, 203, 2, 77, 197, 5, 0}); break;
-    case 22: list({72, 27, 5, 0}); break;
-    case 23: list({63, 26, 40, 203, 2, 77, 5, 0}); break;
-    case 24: list({33, 53, 5, 0}); break;
-    case 25: list({88, 72, 24, 4, 3, 31, 51, 210, -3, 27, 5, 0}); break;
-    case 27: Build_List(4); break;
-    case 29: Build_List(5); break;
-    default:
-        if (request >= Request::First_Parameter && request <= Request::Last_Parameter) {
-            if (Prepare_Parameter_Values.Owned()) {
-                Block_Length = Prepare_Parameter_Values(request) * 3 + 3;
-            } else {
-                Block_Length = 3;
-                Unowned_Calls.push_back(91);
-            }
-            list({26, 42, 203, 2, 77, 197, 5, 0});
+    if (const Table::Request_Row* row = Table::Find_Request(request)) {
+        if (row->needs_connection && !link_.ECU_Connected) {
+            // dropped: the link went down after it was posted
+        } else if (row->owned) {
+            if (const auto* owner = Requests.Find(request))
+                (*owner)();
+            else
+                Unowned_Calls.push_back(1000 + request);
+        } else if (row->list_number != Table::Not_Numbered) {
+            Build_List(row->list_number);
+        } else {
+            Load_Entries(row->entries);
         }
-        break;
+    } else if (request >= Request::First_Parameter && request <= Request::Last_Parameter) {
+        Run_Parameter_Request(request);
     }
     Instruction_Pointer = 0;
+}
+
+void Sequencer::Run_Parameter_Request(int request)
+{
+    if (Prepare_Parameter_Values.Owned()) {
+        Block_Length = Prepare_Parameter_Values(request) * 3 + 3;
+    } else {
+        Block_Length = 3;
+        Unowned_Calls.push_back(Instruction::Prepare_Parameter);
+    }
+    Load_Entries(Table::Parameter_List());
 }

@@ -75,23 +75,30 @@ public:
     Owner_Slot<int()> Correction_Length;
     std::vector<int> Unowned_Calls;
 
+    // For the rows of the instruction table.
+    const Link_Services& Link() const { return link_; }
+    // Length of the correction-factor frame (instructions 37 and 67).
+    int Correction_Frame_Length() const;
+
 private:
     void Run_Sequencer(bool restart_loss_timer);
     void Execute(qint32 entry, int index);
     bool Control(qint32 entry, int index);
     void Command(int code);
-    // The parts of Command: building requests, setting lengths, the other
-    // steps. Each says whether the code was its own.
-    bool Request_Command(int code);
-    bool Length_Command(int code);
-    bool Step_Command(int code);
+    // The parts of Command for the rows of the instruction table:
+    // building short requests, setting lengths, the sequencer's own steps.
+    void Request_Command(int code);
+    void Length_Command(int code);
+    void Step_Command(int code);
+    void Load_Entries(const std::vector<qint32>& entries);
     void Identification_Read();
     bool Condition(int code);
     void Show_Message(int kind, const QString& text, int colour);
     void Dispatch_Pending_Request();
+    void Run_Parameter_Request(int request);
     void Script_Error(int index, qint32 value);
     bool Length_Usable(int length, const char* what);
-    int Correction_Frame_Length() const;
+    void Read_Block(int code, quint8 command, int rx_expected, const char* what);
     void Skip_Decode_Of(int read_code);
     void Long_Write(int code, quint8 command);
     void Owner(int code);

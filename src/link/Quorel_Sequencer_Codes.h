@@ -6,7 +6,18 @@
 // conditions that modules own, the requests they post in Pending_Request,
 // and the blocks whose payload they give.
 
+// The control entries of a list; the entries after each are its operands.
+namespace Control {
+inline constexpr int Go_To = 1;        // to entry n (counted from 1)
+inline constexpr int Jump = 2;         // n entries on
+inline constexpr int Repeat = 3;       // n entries back, m times (the counter follows)
+inline constexpr int Wait = 4;         // n seconds on Timer_Wait
+inline constexpr int Load_List = 5;    // list n from its start
+inline constexpr bool Is_Control(int entry) { return entry >= Go_To && entry <= Load_List; }
+} // namespace Control
+
 namespace Instruction {
+inline constexpr int First = 20, Last = 199;
 // Requests
 inline constexpr int Identification = 21;
 inline constexpr int Next_Work_Mode = 22;
@@ -30,6 +41,28 @@ inline constexpr int Write_Configuration = 42;
 inline constexpr int Write_Map = 43;
 inline constexpr int Write_Correction = 44;
 inline constexpr int Write_RPM_Sensitivity = 80;
+// Lengths of the frames that follow
+inline constexpr int Length_Eleven = 60;
+inline constexpr int Length_Live_Data = 61;
+inline constexpr int Length_Password = 62;
+inline constexpr int Length_Service_Time = 63;
+inline constexpr int Length_Car_Number = 64;
+inline constexpr int Length_Map = 65;
+inline constexpr int Length_All_Values = 66;       // prepares the list of every value
+inline constexpr int Length_Correction = 67;
+inline constexpr int Short_Request = 72;           // a five-byte request frame
+inline constexpr int Short_Answer = 90;            // a three-byte answer
+inline constexpr int Prepare_Parameter = 91;       // prepares the changed parameter's values
+inline constexpr int Length_Parameter_Values = 92;
+// Steps of the sequencer itself
+inline constexpr int Sensitivity_Write_Begin = 81;   // nothing: marks the write in the list
+inline constexpr int Sensitivity_Write_End = 82;     // nothing: marks the write in the list
+inline constexpr int Inject_Detect_Done = 85;        // the detection bit leaves the service byte
+inline constexpr int Disable_ECU_Controls = 88;
+inline constexpr int Await_Fresh_Data = 89;          // condition 211 waits for the next decoding
+inline constexpr int Clear_Requests = 93;
+inline constexpr int Await_Sensitivity = 94;         // condition 212 waits for the next report
+inline constexpr int Post_Sensitivity_Write = 95;
 // Decoding the blocks read
 inline constexpr int Decode_Identification = 50;
 inline constexpr int Decode_Live_Data = 51;
@@ -60,6 +93,7 @@ inline constexpr int Dispatch_Request = 198;
 } // namespace Instruction
 
 namespace Condition {
+inline constexpr int First = 200, Last = 254;   // codes known to the sequencer: Has_Service_Time .. RPM_Scaler_Last
 inline constexpr int Has_Service_Time = 201;
 inline constexpr int File_Name_Differs = 202;     // file name without extension is not the car number
 inline constexpr int Save_After_Write = 203;      // a file name is set and values were written this run
@@ -103,6 +137,7 @@ inline constexpr int RPM_Scaler_Stop = 29;
 // A changed configuration parameter: its letter code 'A' .. 'u'.
 inline constexpr int First_Parameter = 'A';
 inline constexpr int Last_Parameter = 'u';
+inline constexpr int RPM_Sensitivity_Parameter = 'F';   // the RPM threshold and its measuring bit
 // Requests that write configuration data into the ECU: a loss of the
 // connection while one waits cuts the transmission off.
 inline constexpr bool Is_Write_Request(int request)

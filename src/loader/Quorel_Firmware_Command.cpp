@@ -53,6 +53,57 @@ std::optional<int> Parse_Version(const QString& text)
 }
 }
 
+namespace {
+
+// What the scan found: chip, records, the information record, the first bad record.
+void Print_Scan(const Firmware::Scan_Result& scan, std::optional<quint8> chip, bool with_ecu_version)
+{
+    const auto hex = [](quint8 b) { return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, '0').toUpper(); };
+    Print(QStringLiteral("Chip: ") + hex(scan.Chip_Id)
+          + (chip ? QStringLiteral(" (loader ") + hex(*chip) + QLatin1Char(')') : QString()));
+    Print(QStringLiteral("Records: %1").arg(scan.Records));
+    if (scan.File_Info.Present) {
+        Print(QStringLiteral("Name: ") + scan.File_Info.Name);
+        Print(QStringLiteral("Date: ") + scan.File_Info.Date);
+        const auto number = scan.File_Info.Version_Number();
+        Print(QStringLiteral("Version: ") + scan.File_Info.Version_Text
+              + (number ? QStringLiteral(" (%1)").arg(*number) : QStringLiteral(" (not a version)")));
+    } else {
+        Print(QStringLiteral("Version: none (0)"));
+    }
+    if (scan.First_Bad >= 0)
+        Print(QStringLiteral("First bad record: %1 at offset %2 (%3)")
+                  .arg(scan.First_Bad + 1)
+                  .arg(scan.First_Bad_Offset)
+                  .arg(scan.Bad_Reason));
+    if (!with_ecu_version)
+        Print(QStringLiteral("Version rule: not applied (no --ecu-version)"));
+}
+
+QString Verdict(const Firmware::Check_Result& result)
+{
+    QString verdict;
+    switch (result.Refused) {
+    case Firmware::Refusal::None: verdict = QStringLiteral("accepted"); break;
+    case Firmware::Refusal::Empty: verdict = QStringLiteral("refused (empty file)"); break;
+    case Firmware::Refusal::Chip: verdict = QStringLiteral("refused (wrong chip)"); break;
+    case Firmware::Refusal::Record: verdict = QStringLiteral("refused (bad record)"); break;
+    case Firmware::Refusal::Version_Text: verdict = QStringLiteral("refused (version text is not a version)"); break;
+    case Firmware::Refusal::Size:
+        verdict = QStringLiteral("refused (file too large: more than %1 bytes)").arg(Firmware::Max_Image_Bytes);
+        break;
+    case Firmware::Refusal::Version:
+        verdict = QStringLiteral("refused (version outside %1.%2 ... %1.%3)")
+                      .arg(result.Versions.Range_Major)
+                      .arg(result.Versions.Range_Low, 2, 10, QLatin1Char('0'))
+                      .arg(result.Versions.Range_High, 2, 10, QLatin1Char('0'));
+        break;
+    }
+    return verdict;
+}
+
+} // namespace
+
 void Add_Firmware_Check_Options(QCommandLineParser& parser) { parser.addOptions(Options()); }
 
 std::optional<int> Run_Firmware_Check_Command(const QStringList& arguments, const QString& program)
@@ -122,44 +173,8 @@ std::optional<int> Run_Firmware_Check_Command(const QStringList& arguments, cons
         std::fflush(stdout);
         return 1;
     }
-    const auto hex = [](quint8 b) { return QStringLiteral("0x") + QString::number(b, 16).rightJustified(2, '0').toUpper(); };
-    Print(QStringLiteral("Chip: ") + hex(scan.Chip_Id)
-          + (chip ? QStringLiteral(" (loader ") + hex(*chip) + QLatin1Char(')') : QString()));
-    Print(QStringLiteral("Records: %1").arg(scan.Records));
-    if (scan.File_Info.Present) {
-        Print(QStringLiteral("Name: ") + scan.File_Info.Name);
-        Print(QStringLiteral("Date: ") + scan.File_Info.Date);
-        const auto number = scan.File_Info.Version_Number();
-        Print(QStringLiteral("Version: ") + scan.File_Info.Version_Text
-              + (number ? QStringLiteral(" (%1)").arg(*number) : QStringLiteral(" (not a version)")));
-    } else {
-        Print(QStringLiteral("Version: none (0)"));
-    }
-    if (scan.First_Bad >= 0)
-        Print(QStringLiteral("First bad record: %1 at offset %2 (%3)")
-                  .arg(scan.First_Bad + 1)
-                  .arg(scan.First_Bad_Offset)
-                  .arg(scan.Bad_Reason));
-    if (!ecu_version)
-        Print(QStringLiteral("Version rule: not applied (no --ecu-version)"));
-    QString verdict;
-    switch (result.Refused) {
-    case Firmware::Refusal::None: verdict = QStringLiteral("accepted"); break;
-    case Firmware::Refusal::Empty: verdict = QStringLiteral("refused (empty file)"); break;
-    case Firmware::Refusal::Chip: verdict = QStringLiteral("refused (wrong chip)"); break;
-    case Firmware::Refusal::Record: verdict = QStringLiteral("refused (bad record)"); break;
-    case Firmware::Refusal::Version_Text: verdict = QStringLiteral("refused (version text is not a version)"); break;
-    case Firmware::Refusal::Size:
-        verdict = QStringLiteral("refused (file too large: more than %1 bytes)").arg(Firmware::Max_Image_Bytes);
-        break;
-    case Firmware::Refusal::Version:
-        verdict = QStringLiteral("refused (version outside %1.%2 ... %1.%3)")
-                      .arg(result.Versions.Range_Major)
-                      .arg(result.Versions.Range_Low, 2, 10, QLatin1Char('0'))
-                      .arg(result.Versions.Range_High, 2, 10, QLatin1Char('0'));
-        break;
-    }
-    Print(QStringLiteral("Result: ") + verdict);
+    Print_Scan(scan, chip, ecu_version.has_value());
+    Print(QStringLiteral("Result: ") + Verdict(result));
     std::fflush(stdout);
     return result.Accepted() ? 0 : 1;
 }

@@ -34,7 +34,7 @@ Loader_Session::Loader_Session(Link_Services& link, Link_Supervisor& supervisor)
             action();
     });
     Timer_Loader.Set_Handler([this]() {
-        Prompt_Red = !Prompt_Red;
+        prompt_red_ = !prompt_red_;
         Q_EMIT Changed();
     });
 }
@@ -59,19 +59,19 @@ bool Loader_Session::Loader_Mode() const { return link_.Loader_Mode; }
 
 QString Loader_Session::Version_Text() const
 {
-    if (!Loader_Connected)
+    if (!Loader_Connected())
         return QString();
-    return QLocale().toString(Loader_Version / 100.0, 'g', 6);
+    return QLocale().toString(loader_version_ / 100.0, 'g', 6);
 }
 
 bool Loader_Session::Browse_Enabled() const
 {
-    return shown_ && !browse_locked_ && !Firmware_File_Open() && !Transfer_Interrupted;
+    return state_ != State::Closed && !browse_locked_ && !Firmware_File_Open() && !Transfer_Interrupted();
 }
 
 bool Loader_Session::Load_Enabled() const
 {
-    return Browse_Enabled() && Loader_Connected && load_allowed_;
+    return Browse_Enabled() && Loader_Connected() && load_allowed_;
 }
 
 void Loader_Session::Open()
@@ -86,17 +86,17 @@ void Loader_Session::Open()
 
 void Loader_Session::Window_Shown()
 {
-    shown_ = true;
+    Set_State(true, Loader_Connected(), Transfer_Interrupted());
     link_.Loader_Mode = true;
     load_allowed_ = false;
-    Gauge_Visible = false;
-    Gauge_Complete = false;
-    File_Shown = false;
-    Loader_Seen = !link_.ECU_Connected;
-    Check_Version = link_.ECU_Connected;
+    gauge_visible_ = false;
+    gauge_complete_ = false;
+    file_shown_ = false;
+    loader_seen_ = !link_.ECU_Connected;
+    check_version_ = link_.ECU_Connected;
     Timer_Loader.Set_Enabled(false);
-    Prompt_Shown = Prompt::Hidden;
-    Prompt_Visible = false;
+    prompt_shown_ = Prompt::Hidden;
+    prompt_visible_ = false;
     browse_locked_ = false;
     link_.Timer_Sending.Set_Enabled(false);
     supervisor_.Declare_Disconnected();
@@ -104,7 +104,7 @@ void Loader_Session::Window_Shown()
     Show_Disconnected();
     link_.Frames.Sent_Frame[0] = Frame_Exchange::Class_Loader;
     Build_Counted_Query();
-    Transfer_Interrupted = false;
+    Set_Interrupted(false);
     Close_File();
     Q_EMIT Changed();
 }
@@ -112,13 +112,29 @@ void Loader_Session::Window_Shown()
 void Loader_Session::Build_Query()
 {
     Frame_Exchange& f = link_.Frames;
-    f.Tx_Frame[0] = Frame_Exchange::Class_Loader;
-    f.Tx_Frame[1] = Query_Command;
     f.Tx_Frame[2] = Query_Command;
     f.Tx_Frame[3] = Query_Command;
-    f.Tx_Length = 5;
-    f.Rx_Expected = 5;
+    Build_Frame(Query_Command, Request_Frame_Length, Query_Answer_Length);
+}
+
+void Loader_Session::Build_Frame(quint8 command, int tx_length, int rx_expected)
+{
+    Frame_Exchange& f = link_.Frames;
+    f.Tx_Frame[0] = Frame_Exchange::Class_Loader;
+    f.Tx_Frame[1] = command;
+    f.Tx_Length = tx_length;
+    f.Rx_Expected = rx_expected;
     f.Finish_Request();
+}
+
+void Loader_Session::Set_State(bool shown, bool connected, bool interrupted)
+{
+    if (!shown)
+        state_ = State::Closed;
+    else if (connected)
+        state_ = interrupted ? State::Resumed : State::Connected;
+    else
+        state_ = interrupted ? State::Interrupted : State::Searching;
 }
 
 void Loader_Session::Build_Counted_Query()
@@ -129,18 +145,18 @@ void Loader_Session::Build_Counted_Query()
 
 void Loader_Session::Show_Connected()
 {
-    Loader_Connected = true;
-    load_allowed_ = Gauge_Visible;
-    if (Loader_Seen) {
+    Set_Connected(true);
+    load_allowed_ = gauge_visible_;
+    if (loader_seen_) {
         browse_locked_ = false;
-        Prompt_Visible = false;
+        prompt_visible_ = false;
     } else {
-        Loader_Seen = true;
-        if (Loader_Version < 5) {
+        loader_seen_ = true;
+        if (loader_version_ < Version_Without_Ignition_Prompt) {
             browse_locked_ = true;
-            Prompt_Shown = Prompt::Ignition_Off;
-            Prompt_Visible = true;
-            Prompt_Red = true;
+            prompt_shown_ = Prompt::Ignition_Off;
+            prompt_visible_ = true;
+            prompt_red_ = true;
             Timer_Loader.Set_Enabled(true);
         }
     }
@@ -149,11 +165,11 @@ void Loader_Session::Show_Connected()
 
 void Loader_Session::Show_Disconnected()
 {
-    Loader_Version = 0;
-    Loader_Connected = false;
+    loader_version_ = 0;
+    Set_Connected(false);
     load_allowed_ = false;
-    if (Loader_Seen) {
-        Prompt_Shown = Prompt::Ignition_On;
+    if (loader_seen_) {
+        prompt_shown_ = Prompt::Ignition_On;
         Timer_Loader.Set_Enabled(false);
     }
     Q_EMIT Changed();
@@ -175,14 +191,14 @@ void Loader_Session::Loader_Answer()
         const Frame_Exchange& f = link_.Frames;
         switch (f.Sent_Frame[1]) {
         case Query_Command:
-            Loader_Version = f.Rx_Frame[2];
-            Loader_Chip_Id = f.Rx_Frame[3];
-            if (Loader_Connected) {
+            loader_version_ = f.Rx_Frame[2];
+            loader_chip_id_ = f.Rx_Frame[3];
+            if (Loader_Connected()) {
                 Build_Query();
             } else {
                 Show_Connected();
                 supervisor_.Close_Search_Window();
-                if (Transfer_Interrupted) {
+                if (Transfer_Interrupted()) {
                     // The boot loader came back: the whole file again, from its start.
                     if (Open_File_From_Start())
                         Next_Record();
@@ -195,7 +211,7 @@ void Loader_Session::Loader_Answer()
             break;
         case Announce_Command: Record_Data(); break;
         case Data_Command:
-            ++Records_Sent;
+            ++records_sent_;
             Next_Record();
             break;
         default: break;
@@ -212,8 +228,8 @@ bool Loader_Session::Open_File_From_Start()
         if (!file_->open(QIODevice::ReadOnly)) {
             error_text_ = file_->errorString();
             file_.reset();
-            Transfer_Interrupted = false;
-            Gauge_Visible = false;
+            Set_Interrupted(false);
+            gauge_visible_ = false;
             Q_EMIT File_Error(error_text_);
             return false;
         }
@@ -222,18 +238,18 @@ bool Loader_Session::Open_File_From_Start()
     if (!file_->seek(0) || !file_->getChar(&id)) {
         error_text_ = file_->errorString();
         Close_File();
-        Transfer_Interrupted = false;
+        Set_Interrupted(false);
         Q_EMIT File_Error(error_text_);
         return false;
     }
     file_chip_ = quint8(id);
     reader_ = std::make_unique<Firmware::Record_Reader>(*file_, file_chip_);
-    Progress = 1;
-    Progress_Maximum = file_->size();
-    Gauge_Visible = true;
-    Gauge_Complete = false;
-    Records_Sent = 0;
-    ++Attempts;
+    progress_ = 1;
+    progress_maximum_ = file_->size();
+    gauge_visible_ = true;
+    gauge_complete_ = false;
+    records_sent_ = 0;
+    ++attempts_;
     return true;
 }
 
@@ -251,10 +267,10 @@ void Loader_Session::Next_Record()
         Build_Query();
         return;
     }
-    if (Progress >= Progress_Maximum) {
+    if (progress_ >= progress_maximum_) {
         Close_File();
-        Gauge_Complete = true;
-        Transfer_Interrupted = false;
+        gauge_complete_ = true;
+        Set_Interrupted(false);
         Build_Query();
         Q_EMIT Transfer_Complete();
         return;
@@ -264,23 +280,19 @@ void Loader_Session::Next_Record()
     if (!record || !record->Check_Ok) {
         // The file changed on disk since it was checked: nothing more of it goes out.
         Close_File();
-        Transfer_Interrupted = false;
-        Gauge_Visible = false;
+        Set_Interrupted(false);
+        gauge_visible_ = false;
         error_text_ = Menu_Text(QStringLiteral("Loader_File_Error")) + QLatin1Char(' ') + chosen_path_;
         Q_EMIT File_Error(error_text_);
         Build_Query();
         return;
     }
     record_ = *record;
-    Progress += 1;
+    progress_ += 1;
     Frame_Exchange& f = link_.Frames;
-    f.Tx_Frame[0] = Frame_Exchange::Class_Loader;
-    f.Tx_Frame[1] = Announce_Command;
-    f.Tx_Frame[2] = quint8(record_.Type | QRandomGenerator::global()->bounded(63));
-    f.Tx_Frame[3] = quint8(record_.Payload.size() + 3);
-    f.Tx_Length = 5;
-    f.Rx_Expected = 3;
-    f.Finish_Request();
+    f.Tx_Frame[2] = quint8(record_.Type | QRandomGenerator::global()->bounded(Announce_Random_Range));
+    f.Tx_Frame[3] = quint8(record_.Payload.size() + Frame_Overhead);
+    Build_Frame(Announce_Command, Request_Frame_Length, Record_Answer_Length);
 }
 
 void Loader_Session::Record_Data()
@@ -290,24 +302,20 @@ void Loader_Session::Record_Data()
         return;
     }
     Frame_Exchange& f = link_.Frames;
-    f.Tx_Frame[0] = Frame_Exchange::Class_Loader;
-    f.Tx_Frame[1] = Data_Command;
     std::copy(record_.Payload.begin(), record_.Payload.end(), f.Tx_Frame.begin() + 2);
-    f.Tx_Length = int(record_.Payload.size()) + 3;
-    f.Rx_Expected = 3;
-    Progress += record_.Length + 1;
-    f.Finish_Request();
+    progress_ += record_.Length + 1;
+    Build_Frame(Data_Command, int(record_.Payload.size()) + Frame_Overhead, Record_Answer_Length);
 }
 
 void Loader_Session::Answer_Overdue(quint8 command)
 {
     if (command != Announce_Command && command != Data_Command)
         return;
-    if (!Transfer_Interrupted) {
+    if (!Transfer_Interrupted()) {
         // The boot loader is gone (ignition off, cable pulled): wait for it.
         Show_Disconnected();
         Build_Query();
-        Transfer_Interrupted = true;
+        Set_Interrupted(true);
         Q_EMIT Changed();
         return;
     }
@@ -320,7 +328,7 @@ void Loader_Session::Answer_Overdue(quint8 command)
         return;
     }
     // The same record is announced and sent again.
-    Progress -= record_.Length + 2;
+    progress_ -= record_.Length + 2;
     file_->seek(record_.Offset);
     reader_->Set_Previous_Length(length_before_record_);
     Next_Record();
@@ -331,7 +339,7 @@ void Loader_Session::Connection_Lost()
 {
     link_.Timer_Sending.Set_Enabled(false);
     link_.Clear_Requests();
-    if (Loader_Connected)
+    if (Loader_Connected())
         Show_Disconnected();
     Build_Counted_Query();
 }
@@ -341,7 +349,7 @@ void Loader_Session::Transfer_Lost()
     if (!Firmware_File_Open())
         return;
     Close_File();
-    Progress = 0;
+    progress_ = 0;
     Q_EMIT Changed();
 }
 
@@ -352,25 +360,25 @@ bool Loader_Session::Browse(const QString& path)
     // The file of a running or waiting transfer is not swapped for another.
     if (!Browse_Enabled())
         return false;
-    File_Info = {};
-    File_Shown = true;
-    load_allowed_ = Loader_Connected;
-    if (Loader_Connected) {
-        last_check_ = Firmware::Check_Firmware_File(path, Loader_Chip_Id, ECU_Version ? ECU_Version() : 0,
-                                                    Check_Version, &error_text_);
+    file_info_ = {};
+    file_shown_ = true;
+    load_allowed_ = Loader_Connected();
+    if (Loader_Connected()) {
+        last_check_ = Firmware::Check_Firmware_File(path, loader_chip_id_, ECU_Version.Owned() ? ECU_Version() : 0,
+                                                    check_version_, &error_text_);
         if (!last_check_.Accepted()) {
-            Gauge_Visible = false;
-            File_Name.clear();
+            gauge_visible_ = false;
+            file_name_.clear();
             chosen_path_.clear();
             load_allowed_ = false;
             Q_EMIT File_Refused(Firmware::Refusal_Text(last_check_, path));
             Q_EMIT Changed();
             return false;
         }
-        File_Info = last_check_.Scan.File_Info;
+        file_info_ = last_check_.Scan.File_Info;
     }
-    Progress = 0;
-    File_Name = path;
+    progress_ = 0;
+    file_name_ = path;
     chosen_path_ = path;
     Q_EMIT Changed();
     return true;
@@ -379,20 +387,20 @@ bool Loader_Session::Browse(const QString& path)
 bool Loader_Session::Load()
 {
     error_text_.clear();
-    if (!Load_Enabled() || !QFile::exists(File_Name))
+    if (!Load_Enabled() || !QFile::exists(file_name_))
         return false;
     // Checked again: the file may have changed since it was chosen.
-    last_check_ = Firmware::Check_Firmware_File(File_Name, Loader_Chip_Id, ECU_Version ? ECU_Version() : 0,
-                                                Check_Version, &error_text_);
+    last_check_ = Firmware::Check_Firmware_File(file_name_, loader_chip_id_, ECU_Version.Owned() ? ECU_Version() : 0,
+                                                check_version_, &error_text_);
     if (!last_check_.Accepted()) {
         load_allowed_ = false;
-        Q_EMIT File_Refused(Firmware::Refusal_Text(last_check_, File_Name));
+        Q_EMIT File_Refused(Firmware::Refusal_Text(last_check_, file_name_));
         Q_EMIT Changed();
         return false;
     }
-    Transfer_Interrupted = false;
+    Set_Interrupted(false);
     Q_EMIT link_.Events.Show_Message(Message_Window::Kind_Loader_Save, QString(), Message_Window::Colour_Blue);
-    if (Save_Temp) {
+    if (Save_Temp.Owned()) {
         // Its error is reported where the file is written.
         error_text_ = Save_Temp();
         if (!error_text_.isEmpty()) {
@@ -400,7 +408,7 @@ bool Loader_Session::Load()
             return false;
         }
     }
-    chosen_path_ = File_Name;
+    chosen_path_ = file_name_;
     if (!Open_File_From_Start())
         return false;
     link_.Post_Request(Start_Request);
@@ -412,24 +420,24 @@ void Loader_Session::Exit()
 {
     Q_EMIT Exit_Clicked();
     Close_File();
-    Progress = 0;
-    if (Loader_Connected)
+    progress_ = 0;
+    if (Loader_Connected())
         link_.Post_Request(Leave_Request);
     else
         Leave_Loader();
-    Loader_Seen = false;
+    loader_seen_ = false;
 }
 
 void Loader_Session::Leave_Loader()
 {
     Close_File();
-    shown_ = false;
+    Set_State(false, false, false);
     Timer_Loader.Set_Enabled(false);
-    Loader_Connected = false;
-    Transfer_Interrupted = false;
+    Set_Connected(false);
+    Set_Interrupted(false);
     link_.Loader_Mode = false;
     if (link_.Link_Open) {
-        link_.Frames.Tx_Length = 5;
+        link_.Frames.Tx_Length = Request_Frame_Length;
         supervisor_.Load_Connection_List();
     }
     Q_EMIT Closed();

@@ -51,18 +51,18 @@ TForm_Boot_Loader::TForm_Boot_Loader(Loader_Session& session, Link_Quality& qual
     Build();
     Apply_Texts();
     texts_listener_ = std::make_unique<Texts_Listener>([this]() { Apply_Texts(); });
-    Choose_File = [](QWidget* over, const QString& folder) {
+    Must_Own(Choose_File.Own([](QWidget* over, const QString& folder) {
         return QFileDialog::getOpenFileName(over, QStringLiteral("Open HEX file"), folder,
                                             QStringLiteral("Loader HEX files (*_.hex);;All HEX files (*.hex);;"
                                                            "All files (*)"));
-    };
-    Inform = [](QWidget* over, const QString& text) {
+    }), "loader file dialog");
+    Must_Own(Inform.Own([](QWidget* over, const QString& text) {
         QMessageBox box(QMessageBox::Information, over->windowTitle(), text, QMessageBox::Ok, over);
         box.setAccessibleName(text);
         box.adjustSize();
         box.move(over->geometry().center() - box.rect().center());
         box.exec();
-    };
+    }), "loader information box");
     connect(&session_, &Loader_Session::Changed, this, &TForm_Boot_Loader::Refresh);
     connect(&session_, &Loader_Session::Show_Window, this, &TForm_Boot_Loader::Open_Centred);
     connect(&session_, &Loader_Session::Closed, this, &TForm_Boot_Loader::Closed);
@@ -102,7 +102,7 @@ void TForm_Boot_Loader::Build()
     CheckBox_Loader_Check_Version->setObjectName(QStringLiteral("CheckBox_Loader_Check_Version"));
     CheckBox_Loader_Check_Version->setGeometry(12, 254, 22, 22);
     CheckBox_Loader_Check_Version->setChecked(true);
-    connect(CheckBox_Loader_Check_Version, &QCheckBox::toggled, this, [this](bool on) { session_.Check_Version = on; });
+    connect(CheckBox_Loader_Check_Version, &QCheckBox::toggled, this, [this](bool on) { session_.Set_Check_Version(on); });
     Label_Loader_Check_Version = Make_Label(this, "Label_Loader_Check_Version", QRect(36, 254, 300, 22));
     Label_Loader_Check_Version->installEventFilter(this);
 
@@ -138,7 +138,7 @@ void TForm_Boot_Loader::Apply_Texts()
 void TForm_Boot_Loader::Refresh()
 {
     const Loader_Session& s = session_;
-    if (s.Loader_Connected) {
+    if (s.Loader_Connected()) {
         Panel_Connect_Loader->setText(Text(QStringLiteral("Panel_Connect_Loader")) + QStringLiteral(" : ")
                                       + s.Version_Text());
         Panel_Connect_Loader->setStyleSheet(Panel_Style(Panel_Colours::Lime, Panel_Colours::Blue));
@@ -152,40 +152,40 @@ void TForm_Boot_Loader::Refresh()
     Panel_Connect_Loader_PerCent->setAccessibleName(percent.caption);
     Panel_Connect_Loader_PerCent->setStyleSheet(Panel_Style(percent.background, percent.text));
 
-    Gauge_Loader_Transmit->setVisible(s.Gauge_Visible);
-    Gauge_Loader_Transmit->setMaximum(int(qMax<qint64>(1, s.Progress_Maximum)));
-    Gauge_Loader_Transmit->setValue(int(qBound<qint64>(0, s.Progress, s.Progress_Maximum)));
+    Gauge_Loader_Transmit->setVisible(s.Gauge_Visible());
+    Gauge_Loader_Transmit->setMaximum(int(qMax<qint64>(1, s.Progress_Maximum())));
+    Gauge_Loader_Transmit->setValue(int(qBound<qint64>(0, s.Progress(), s.Progress_Maximum())));
     Gauge_Loader_Transmit->setStyleSheet(
         QStringLiteral("QProgressBar::chunk { background: %1; }")
-            .arg((s.Gauge_Complete ? Panel_Colours::Lime : Panel_Colours::Blue).name()));
+            .arg((s.Gauge_Complete() ? Panel_Colours::Lime : Panel_Colours::Blue).name()));
     Gauge_Loader_Transmit->setAccessibleName(Gauge_Loader_Transmit->text());
 
-    Label_Loader_Prompt->setVisible(s.Prompt_Visible);
+    Label_Loader_Prompt->setVisible(s.Prompt_Visible());
     QFont font = Label_Loader_Prompt->font();
     font.setBold(true);
-    font.setUnderline(s.Prompt_Shown == Loader_Session::Prompt::Ignition_Off);
+    font.setUnderline(s.Prompt_Shown() == Loader_Session::Prompt::Ignition_Off);
     Label_Loader_Prompt->setFont(font);
     QColor colour = Panel_Colours::Blue;
     QString prompt = Text(QStringLiteral("Label_Loader_Prompt"));
-    if (s.Prompt_Shown == Loader_Session::Prompt::Ignition_Off) {
-        colour = s.Prompt_Red ? Panel_Colours::Red : QColor(0x00, 0x80, 0x00);
+    if (s.Prompt_Shown() == Loader_Session::Prompt::Ignition_Off) {
+        colour = s.Prompt_Red() ? Panel_Colours::Red : QColor(0x00, 0x80, 0x00);
         prompt = Text(QStringLiteral("Label_Loader_Prompt_off"));
-    } else if (s.Prompt_Shown == Loader_Session::Prompt::Ignition_On) {
+    } else if (s.Prompt_Shown() == Loader_Session::Prompt::Ignition_On) {
         prompt = Text(QStringLiteral("Label_Loader_Prompt_on"));
     }
     Label_Loader_Prompt->setText(prompt);
     Label_Loader_Prompt->setAccessibleName(prompt);
     Label_Loader_Prompt->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name()));
 
-    Edit_Loader_File->setVisible(s.File_Shown);
-    GroupBox_Loader->setVisible(s.File_Shown);
-    Edit_Loader_File->setText(s.File_Name);
-    Edit_Loader_File->setAccessibleName(s.File_Name);
-    Edit_Loader_File_Name->setText(s.File_Info.Name);
-    Edit_Loader_File_Data->setText(s.File_Info.Date);
-    Edit_Loader_File_Ver->setText(s.File_Info.Version_Text);
-    if (CheckBox_Loader_Check_Version->isChecked() != s.Check_Version)
-        CheckBox_Loader_Check_Version->setChecked(s.Check_Version);
+    Edit_Loader_File->setVisible(s.File_Shown());
+    GroupBox_Loader->setVisible(s.File_Shown());
+    Edit_Loader_File->setText(s.File_Name());
+    Edit_Loader_File->setAccessibleName(s.File_Name());
+    Edit_Loader_File_Name->setText(s.File_Info().Name);
+    Edit_Loader_File_Data->setText(s.File_Info().Date);
+    Edit_Loader_File_Ver->setText(s.File_Info().Version_Text);
+    if (CheckBox_Loader_Check_Version->isChecked() != s.Check_Version())
+        CheckBox_Loader_Check_Version->setChecked(s.Check_Version());
 
     Button_Loader_Browse->setEnabled(s.Browse_Enabled());
     Button_Loader_Load->setEnabled(s.Load_Enabled());

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "core/Quorel_Owner.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -34,9 +36,9 @@ public:
     ~TForm_Boot_Loader() override;
 
     // The file dialog; empty when cancelled. Tests replace it.
-    std::function<QString(QWidget* over, const QString& folder)> Choose_File;
+    Owner_Slot<QString(QWidget* over, const QString& folder)> Choose_File;
     // An information box with one OK button, centred on the window. Tests replace it.
-    std::function<void(QWidget* over, const QString& text)> Inform;
+    Owner_Slot<void(QWidget* over, const QString& text)> Inform;
     // Shows the window centred on the main window; loader mode begins.
     void Open_Centred();
     void Apply_Texts();

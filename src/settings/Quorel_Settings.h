@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class Ini_File;
 
@@ -35,19 +34,23 @@ public:
     static constexpr int Page_Number_Min = 0, Page_Number_Max = Tab_Count - 1;
     static constexpr int Reply_Delay_Default = 60;
 
+    // The keys of the file. Each one's default, range, remark and place in
+    // the file are one row of the key table (Quorel_Settings.cpp), which the
+    // constructor, the defaults, the read and the writes walk.
+
     // Core keys
-    QString Port_Name = "COM1";
-    bool Search_Port = false;
-    int Reply_Delay = Reply_Delay_Default;   // 1 .. 999 ms
-    int Delay_Compensation = 100;   // 1 .. 999 ms
-    bool Save_Load_Data = true;
-    bool Transmit_Now = false;
-    int Position_Top = 0;
-    int Position_Left = 0;
-    bool Full_Screen = true;
-    int Page_Number = 0;            // 0 .. 7
-    bool Form_Style = false;
-    bool CheckPassword = false;
+    QString Port_Name;
+    bool Search_Port{};
+    int Reply_Delay{};          // 1 .. 999 ms
+    int Delay_Compensation{};   // 1 .. 999 ms
+    bool Save_Load_Data{};
+    bool Transmit_Now{};
+    int Position_Top{};
+    int Position_Left{};
+    bool Full_Screen{};
+    int Page_Number{};          // 0 .. Page_Number_Max
+    bool Form_Style{};
+    bool CheckPassword{};
     QString CFG_File_Path;
     QString CFG_File_Name;
     // The car number box was typed in since the last load, save or
@@ -57,33 +60,34 @@ public:
     QString OSC_File_Name;
 
     // Language keys
-    QString Language = "English";
-    bool English_Menu = false;
-    bool Show_Hint = true;
-    int Hint_Length = 30;
+    QString Language;
+    bool English_Menu{};
+    bool Show_Hint{};
+    int Hint_Length{};
 
     // Live data keys: PRESS_Averaging, GEN_Averaging, GEN_Averaging_Num
     // (Live_Settings), and this one. Read by nothing and without a default or range of its own: it keeps
     // what the file holds, also through "Default".
-    int PID_Averaging_Num = 0;
+    int PID_Averaging_Num{};
 
     // Calibration graph: the dotted grid shown.
-    bool CLB_View_Grid = true;
+    bool CLB_View_Grid{};
 
     // RPM diagnostics: seconds of live polling at each threshold of the
     // sweep, within its control's range (the nominal default 1000 lies
     // beyond it and is taken as its top).
     static constexpr int RPM_Change_Time_Min = 0, RPM_Change_Time_Max = 60;
-    int RPM_Change_Time = RPM_Change_Time_Max;
+    int RPM_Change_Time{};
 
     // Font keys: the common font, the live-data size offsets, and the inner
     // margin of the indicator windows, pixels 0 .. 20.
     Font_Settings Font;
     static constexpr int ICO_Disp_OffSet_Min = 0, ICO_Disp_OffSet_Max = 20;
-    int ICO_Disp_OffSet = 4;
+    static constexpr int ICO_Disp_OffSet_Default = 4;
+    int ICO_Disp_OffSet{};
     // The font keys of the selected language (name + "_N", name + "_C"),
     // written after the keys of the live data and with the font keys.
-    std::function<void(Ini_File&)> Write_Language_Font_Keys;
+    Owner_Slot<void(Ini_File&)> Write_Language_Font_Keys;
     // Font_Settings_Write: the font keys and the language's font keys, at
     // once, into the file. False when the file could not be written.
     bool Font_Settings_Write();
@@ -98,31 +102,32 @@ public:
     static constexpr int OSC_Max_Volt_Min = 1, OSC_Max_Volt_Max = 1500;
     static constexpr int OSC_Step_Grid_Min = 1, OSC_Step_Grid_Max = 7;
     static constexpr int OSC_Degree_Volt_Pos_Min = 1, OSC_Degree_Volt_Pos_Max = 98;
-    int OSC_Max_mls = 32;
-    int OSC_Max_RPM = 8000;
-    int OSC_Max_Deg = 1000;
-    int OSC_Max_Bar = 3200;
-    int OSC_Max_Volt = 1500;
-    bool OSC_View_RPM = false;
-    bool OSC_View_Gas = true;
-    bool OSC_View_Petrol = true;
-    bool OSC_View_DegAUX1 = false;
-    bool OSC_View_DegAUX2 = false;
-    bool OSC_View_PressInject = true;
-    bool OSC_View_Power = true;
-    bool OSC_View_Lambda = true;
-    bool OSC_View_Grid = true;
-    int OSC_Step_Grid = 4;
-    int OSC_Degree_Volt_Pos = 5;
+    int OSC_Max_mls{};
+    int OSC_Max_RPM{};
+    int OSC_Max_Deg{};
+    int OSC_Max_Bar{};
+    int OSC_Max_Volt{};
+    bool OSC_View_RPM{};
+    bool OSC_View_Gas{};
+    bool OSC_View_Petrol{};
+    bool OSC_View_DegAUX1{};
+    bool OSC_View_DegAUX2{};
+    bool OSC_View_PressInject{};
+    bool OSC_View_Power{};
+    bool OSC_View_Lambda{};
+    bool OSC_View_Grid{};
+    int OSC_Step_Grid{};
+    int OSC_Degree_Volt_Pos{};
     // "OSC_File_Path" and "OSC_File_Name" written at once, with their remarks.
     bool Save_OSC_File();
 
-    // Branding, edited by hand only
+    // Branding, edited by hand only: read unless the program is the
+    // built-in brand, never written.
     QString Title_Text;
-    int Logo_Top = 2;
-    int Logo_Width = 20;
-    int Logo_Height = 30;
-    std::array<QString, 3> Name_Block_PIC = {"KYT-4", "KYT-6", "KYT-8"};
+    int Logo_Top{};
+    int Logo_Width{};
+    int Logo_Height{};
+    std::array<QString, 3> Name_Block_PIC;
     // The About tab's technical-support and firm boxes.
     About_Brand About;
 
@@ -133,7 +138,7 @@ public:
 
     // Text of a remark key (key + "_Rem") in the selected language. Not
     // asked while "English_Menu" is on: English has no remark texts.
-    std::function<QString(const QString&)> Remark_Text;
+    Owner_Slot<QString(const QString&)> Remark_Text;
     // The indicator windows' keys, set at exit and on "Save" after the keys
     // above and before the font keys.
     Owner_Slot<void(Ini_File&)> Write_Indicator_Keys;
@@ -142,6 +147,10 @@ public:
     Owner_Slot<void(const Ini_File&)> Read_Auto_Calibration_Keys;
     Owner_Slot<void()> Auto_Calibration_Defaults;
     Owner_Slot<void(Ini_File&)> Write_Auto_Calibration_Keys;
+
+    // The remark of a key (key + "_Rem") in the selected language; none
+    // while the menus are English.
+    QString Remark(const QString& key) const;
 
     // All defaults, then the file.
     void Settings_Create();
@@ -159,7 +168,6 @@ public:
 private:
     void Read_From(const Ini_File& ini);
     bool Write(bool with_file_keys);
-    QString Remark(const QString& key) const;
 
     QString program_folder_;
     QString program_name_;

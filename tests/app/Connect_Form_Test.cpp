@@ -28,7 +28,8 @@ struct Connect_Form_Rig
         auto port = std::make_unique<Virtual_Serial_Port>(clock);
         port->Set_Device_Name("vtty0");
         context = std::make_unique<Quorel_Program>(clock, std::move(port), dir.path(), "QuorelGAS");
-        context->Link.Frames.Port_Present = [](const QString& name) { return name == "vtty0"; };
+        context->Link.Frames.Port_Present.Release();
+        Must_Own(context->Link.Frames.Port_Present.Own([](const QString& name) { return name == "vtty0"; }), "port list");
         window = std::make_unique<TForm_QuorelGAS>(*context);
         window->Create_Dialogs();
     }

@@ -70,7 +70,9 @@ protected:
         virtual_port->Set_Device_Name(Virtual_Name);
         port = virtual_port.get();
         context = std::make_unique<Quorel_Program>(clock, std::move(virtual_port), dir.path(), program_name);
-        context->Link.Frames.Port_Present = [](const QString& name) { return name == Virtual_Name; };
+        context->Link.Frames.Port_Present.Release();
+        Must_Own(context->Link.Frames.Port_Present.Own([](const QString& name) { return name == Virtual_Name; }),
+                 "port list");
         window = std::make_unique<TForm_QuorelGAS>(*context);
         Replace_Owner(window->Open_Url, [this](const QUrl& url) {
             opened.append(url.toLocalFile());

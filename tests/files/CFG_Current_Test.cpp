@@ -24,7 +24,7 @@ protected:
 
 TEST_F(CFG_Current, StoringTheCurrentFileWritesBothSettingsWithRemarks)
 {
-    settings.Remark_Text = [](const QString& key) { return "R " + key; };
+    ASSERT_TRUE(settings.Remark_Text.Own([](const QString& key) { return "R " + key; }));
     ASSERT_TRUE(Store_Current_CFG(settings, "/w/Config", "AB123.cfg"));
     EXPECT_EQ(settings.CFG_File_Path, "/w/Config");
     EXPECT_EQ(settings.CFG_File_Name, "AB123.cfg");

@@ -79,6 +79,33 @@ TEST(Write_Journeys, A_Map_Edit_Made_At_Any_Step_Of_A_Map_Write_Reaches_The_ECU)
     }
 }
 
+// Two more edits while a map write is on the line: both posts wait behind
+// it (the second merges with the first), and the map the screen shows last
+// is the one the ECU keeps.
+TEST(Write_Journeys, Two_Map_Edits_Made_While_A_Map_Write_Is_In_Flight_Leave_The_Last_Map_In_The_ECU)
+{
+    Journey_Rig rig(Car_File_Ini, Car_AB123());
+    ASSERT_TRUE(rig.Connected_And_Polling());
+    ASSERT_NO_FATAL_FAILURE(First_Whole_Write(rig));
+    rig.Tab(Tab_Id::Calibration);
+    const size_t from = rig.port->Writes().size();
+    Move_Point(rig, 2, Qt::Key_Up);
+    const QByteArray first = rig.context->Calibration.Map_Payload();
+    // The first write has announced its map; the map itself is not out yet.
+    ASSERT_TRUE(rig.Run_Until([&] { return rig.Count(0x23, from) >= 1; }, 5000));
+    ASSERT_EQ(rig.Count(0x3C, from), 0);
+    Move_Point(rig, 4, Qt::Key_Up);
+    Move_Point(rig, 6, Qt::Key_Down);
+    const QByteArray last = rig.context->Calibration.Map_Payload();
+    ASSERT_NE(last, first);
+    ASSERT_TRUE(rig.Idle());
+    rig.Run(1500);
+    ASSERT_TRUE(rig.Idle());
+    EXPECT_GE(rig.Count(0x3C, from), 2);
+    EXPECT_EQ(rig.ecu->Store().Map, last);
+    EXPECT_EQ(rig.context->Calibration.Map_Payload(), last);
+}
+
 TEST(Write_Journeys, A_Parameter_Typed_While_The_Whole_Configuration_Goes_Out_Reaches_The_ECU)
 {
     Journey_Rig rig(Car_File_Ini, Car_AB123());

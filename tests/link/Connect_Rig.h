@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Replace_Owner.h"
 #include "app/Quorel_Program.h"
 #include "link/Quorel_Message.h"
 #include "link/Quorel_Sequencer_Codes.h"
@@ -45,9 +46,9 @@ struct Connect_Rig
         Sim_Attach_Virtual(*ecu, *port);
         context = std::make_unique<Quorel_Program>(clock, std::move(line), dir.path(), "QuorelGAS");
         context->App_Settings.Settings_Create();
-        context->Link.Frames.Port_Present = [this](const QString& name) {
+        Replace_Owner(context->Link.Frames.Port_Present, [this](const QString& name) {
             return name == Line_Name && port->Present();
-        };
+        });
         QObject::connect(&context->Link.Events, &Link_Events::Answer_Accepted,
                          [this]() { answer_times.push_back(clock.Now_Ms()); });
     }

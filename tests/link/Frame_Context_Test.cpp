@@ -1,3 +1,4 @@
+#include "Replace_Owner.h"
 #include "Frame_Test_Support.h"
 
 #include "app/Quorel_Program.h"
@@ -29,9 +30,9 @@ struct Context_Rig
         auto line = std::make_unique<Virtual_Serial_Port>(clock);
         port = line.get();
         context = std::make_unique<Quorel_Program>(clock, std::move(line), dir.path(), "QuorelGAS");
-        context->Link.Frames.Port_Present = [this](const QString& name) {
+        Replace_Owner(context->Link.Frames.Port_Present, [this](const QString& name) {
             return name == "ttyVIRT0" && port->Present();
-        };
+        });
         peer = std::make_unique<Scripted_Peer>(clock, *port);
         context->App_Settings.Settings_Create();
     }
@@ -101,7 +102,7 @@ TEST(Frame_Context_Test, VanishingPortIsLostAndReopenedWhenBack)
 TEST(Frame_Context_Test, PortThatCannotBeOpenedNeverHangs)
 {
     Context_Rig rig("Port_Name ttyVIRT0\r\n");
-    rig.context->Link.Frames.Port_Present = [](const QString&) { return true; }; // listed, but held elsewhere
+    Replace_Owner(rig.context->Link.Frames.Port_Present, [](const QString&) { return true; }); // listed, but held elsewhere
     rig.port->Set_Present(false);
     rig.Open();
     EXPECT_TRUE(rig.port->Port_Is_Open());

@@ -80,7 +80,8 @@ struct Frame_Rig
         link_open = true;
         reply_delay = 60;
         settings.Port_Name = "ttyVIRT0";
-        frames.Port_Present = [this](const QString&) { return present; };
+        frames.Port_Present.Release();
+        [[maybe_unused]] const bool present_owned = frames.Port_Present.Own([this](const QString&) { return present; });
         QObject::connect(&events, &Link_Events::Request_Finished, [this]() { ++sequencer_stops; });
         QObject::connect(&events, &Link_Events::ECU_Answer, [this]() { ++sequencer_runs; });
         QObject::connect(&events, &Link_Events::ECU_Answer_Overdue, [this](int n) { step_backs.push_back(n); });

@@ -71,6 +71,29 @@ TEST(Request_Door, In_Loader_Mode_The_Newer_Loader_Command_Stands_Alone)
     EXPECT_EQ(rig.link.Waiting_Requests(), std::deque<int>{'Q'});
 }
 
+// Forcing off is the one request that waits for the link: it goes through
+// the same door, alone while the link is down, as any other once it is up.
+TEST(Request_Door, Forcing_Off_Waits_Alone_For_The_Link)
+{
+    Door_Rig rig;
+    EXPECT_EQ(rig.link.Post_Forcing_Off(), R::Posted);
+    EXPECT_EQ(rig.link.Waiting_Requests(), std::deque<int>{Request::Petrol_Mode});
+    EXPECT_EQ(rig.link.Post_Request(Request::Read_Map), R::Refused_Not_Connected);
+    EXPECT_EQ(rig.link.Post_Forcing_Off(), R::Posted);
+    EXPECT_EQ(rig.link.Waiting_Requests(), std::deque<int>{Request::Petrol_Mode});
+
+    rig.link.ECU_Connected = true;
+    rig.link.Clear_Requests();
+    EXPECT_EQ(rig.link.Post_Request(Request::Write_Map), R::Posted);
+    EXPECT_EQ(rig.link.Post_Request(Request::Gas_Forcing), R::Queued);
+    EXPECT_EQ(rig.link.Post_Forcing_Off(), R::Replaced);
+    EXPECT_EQ(rig.link.Waiting_Requests(), (std::deque<int>{Request::Write_Map, Request::Petrol_Mode}));
+
+    rig.link.ECU_Connected = false;
+    rig.link.Loader_Mode = true;
+    EXPECT_EQ(rig.link.Post_Forcing_Off(), R::Refused_Not_Connected);
+}
+
 // On the line: a request posted while another request's list runs is
 // taken at the next dispatch, after that list has returned to polling.
 TEST(Request_Door, A_Request_Posted_While_A_List_Runs_Is_Carried_Out_After_It)

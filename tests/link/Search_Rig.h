@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Replace_Owner.h"
 #include "Frame_Test_Support.h"
 
 #include "link/Quorel_Command.h"
@@ -43,7 +44,7 @@ struct Search_Rig
         settings.Settings_Create();
         link = std::make_unique<Link_Services>(clock, line, settings);
         auto present = [this](const QString& name) { return ports.contains(name); };
-        link->Frames.Port_Present = present;
+        Replace_Owner(link->Frames.Port_Present, present);
         search = std::make_unique<Port_Search>(
             *link,
             [this]() {

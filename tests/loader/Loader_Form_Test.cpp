@@ -4,6 +4,7 @@
 
 #include "app/Window_Rig.h"
 #include "File_Test_Support.h"
+#include "Replace_Owner.h"
 #include "loader/Quorel_Firmware_Image.h"
 #include "loader/Quorel_Loader_Form.h"
 
@@ -26,11 +27,11 @@ struct Loader_Window_Rig : Window_Rig
     Loader_Window_Rig()
     {
         window->Create_Dialogs();
-        Form()->Choose_File = [this](QWidget*, const QString& folder) {
+        Replace_Owner(Form()->Choose_File, [this](QWidget*, const QString& folder) {
             EXPECT_TRUE(folder.endsWith("/HEX"));
             return next_file;
-        };
-        Form()->Inform = [this](QWidget*, const QString& text) { boxes << text; };
+        });
+        Replace_Owner(Form()->Inform, [this](QWidget*, const QString& text) { boxes << text; });
         Settle();
     }
     TForm_Boot_Loader* Form() const
@@ -73,7 +74,7 @@ TEST(Loader_Form, Opens_Through_Petrol_Mode_And_Uploads)
     EXPECT_TRUE(rig.Form()->isEnabled());
     EXPECT_TRUE(rig.Form()->Button_Loader_Exit->isEnabled());
     EXPECT_EQ(rig.Form()->windowTitle(), "Loader");
-    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected; }, 3000));
+    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected(); }, 3000));
     EXPECT_EQ(rig.Form()->Panel_Connect_Loader->text(), "Connection, version : 0.05");
     EXPECT_TRUE(rig.Form()->Button_Loader_Browse->isEnabled());
     EXPECT_FALSE(rig.Form()->Button_Loader_Load->isEnabled());
@@ -91,7 +92,7 @@ TEST(Loader_Form, Opens_Through_Petrol_Mode_And_Uploads)
     EXPECT_TRUE(rig.Form()->Gauge_Loader_Transmit->isVisible());
     EXPECT_FALSE(rig.Form()->Button_Loader_Browse->isEnabled());
     EXPECT_FALSE(rig.Form()->Button_Loader_Load->isEnabled());
-    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Gauge_Complete; }, 60000));
+    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Gauge_Complete(); }, 60000));
     EXPECT_EQ(rig.Form()->Gauge_Loader_Transmit->value(), image.size());
     EXPECT_EQ(rig.ecu->Boot_Loader().Image(), image);
 
@@ -110,7 +111,7 @@ TEST(Loader_Form, Refused_File_Shows_The_Box_And_Keeps_Load_Off)
     Loader_Window_Rig rig;
     ASSERT_TRUE(rig.Connect());
     rig.context->Loader.Open();
-    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected; }, 10000));
+    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected(); }, 10000));
     rig.next_file = rig.Put(Firmware::Make_Image(0x56, "6.21", 3), "other_.hex");
     rig.Form()->Button_Loader_Browse->click();
     ASSERT_EQ(rig.boxes.size(), 1);
@@ -129,7 +130,7 @@ TEST(Loader_Form, Lost_Port_Closes_The_Window)
     Loader_Window_Rig rig;
     ASSERT_TRUE(rig.Connect());
     rig.context->Loader.Open();
-    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected; }, 10000));
+    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected(); }, 10000));
     EXPECT_FALSE(rig.Pages()->isEnabled());
     Sim_Faults faults = rig.ecu->Faults();
     faults.Port_Vanished = true;
@@ -144,7 +145,7 @@ TEST(Loader_Form, Close_Request_Waits_For_The_Transfer)
     Loader_Window_Rig rig;
     ASSERT_TRUE(rig.Connect());
     rig.context->Loader.Open();
-    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected; }, 10000));
+    ASSERT_TRUE(rig.Run_Until([&]() { return rig.context->Loader.Loader_Connected(); }, 10000));
     rig.next_file = rig.Put(Firmware::Make_Image(0x56, "4.21", 20), "QGstream_.hex");
     rig.Form()->Button_Loader_Browse->click();
     rig.Form()->Button_Loader_Load->click();
@@ -153,7 +154,7 @@ TEST(Loader_Form, Close_Request_Waits_For_The_Transfer)
     rig.context->Loader.When_Idle([&]() { ++closed; });
     EXPECT_EQ(closed, 0);
     ASSERT_TRUE(rig.Run_Until([&]() { return closed == 1; }, 60000));
-    EXPECT_TRUE(rig.context->Loader.Gauge_Complete);
+    EXPECT_TRUE(rig.context->Loader.Gauge_Complete());
     rig.context->Loader.When_Idle([&]() { ++closed; });
     EXPECT_EQ(closed, 2);
 }

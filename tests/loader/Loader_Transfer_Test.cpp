@@ -29,7 +29,7 @@ struct Loader_Rig : Connect_Rig
     {
         ASSERT_TRUE(Connect());
         loader().Window_Shown();
-        ASSERT_TRUE(clock.Advance_Until([this]() { return loader().Loader_Connected; }, 3000));
+        ASSERT_TRUE(clock.Advance_Until([this]() { return loader().Loader_Connected(); }, 3000));
     }
 
     // Loader frames of this command written since `from`.
@@ -58,12 +58,12 @@ TEST(Loader_Transfer, Whole_Image_Arrives_Once_In_Order_After_Temp_CFG)
     EXPECT_TRUE(rig.context->Link.Loader_Mode);
     EXPECT_EQ(rig.context->Link.Frames.Sent_Frame[0], 0xFD);
     EXPECT_EQ(rig.port->Writes().back().bytes, QByteArray::fromHex("FD81818180"));
-    EXPECT_EQ(rig.loader().Loader_Chip_Id, 0x56);
+    EXPECT_EQ(rig.loader().Loader_Chip_Id(), 0x56);
     EXPECT_EQ(rig.loader().Version_Text(), "0.05");
 
     rig.boot().Expected_Image = image;
     ASSERT_TRUE(rig.loader().Browse(path));
-    EXPECT_EQ(rig.loader().File_Info.Version_Text, "4.21");
+    EXPECT_EQ(rig.loader().File_Info().Version_Text, "4.21");
     EXPECT_TRUE(rig.loader().Load_Enabled());
 
     const QString temp = rig.dir.path() + "/Config/Temp.cfg";
@@ -80,13 +80,13 @@ TEST(Loader_Transfer, Whole_Image_Arrives_Once_In_Order_After_Temp_CFG)
     EXPECT_FALSE(rig.loader().Load_Enabled());
     // Another file during the transfer is not taken, and the progress stays.
     ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.boot().Tally().Records >= 5; }, 10000));
-    const qint64 progress = rig.loader().Progress;
+    const qint64 progress = rig.loader().Progress();
     const QString other = rig.Put_Image(Firmware::Make_Image(0x56, "4.22", 3), "Other_.hex");
     EXPECT_FALSE(rig.loader().Browse(other));
     EXPECT_FALSE(rig.loader().Load());
-    EXPECT_EQ(rig.loader().File_Name, path);
-    EXPECT_EQ(rig.loader().Progress, progress);
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Gauge_Complete; }, 60000));
+    EXPECT_EQ(rig.loader().File_Name(), path);
+    EXPECT_EQ(rig.loader().Progress(), progress);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Gauge_Complete(); }, 60000));
     EXPECT_TRUE(temp_before_first_announce);
     EXPECT_EQ(rig.boot().Image(), image);
     const auto tally = rig.boot().Tally();
@@ -94,7 +94,7 @@ TEST(Loader_Transfer, Whole_Image_Arrives_Once_In_Order_After_Temp_CFG)
     EXPECT_EQ(tally.Bad, 0);
     EXPECT_EQ(tally.Repeated, 0);
     EXPECT_EQ(tally.Missing, 0);
-    EXPECT_EQ(rig.loader().Progress, image.size());
+    EXPECT_EQ(rig.loader().Progress(), image.size());
     EXPECT_FALSE(rig.loader().Firmware_File_Open());
     EXPECT_EQ(rig.Loader_Frames(0x83), 21);
     EXPECT_EQ(rig.Loader_Frames(0x86), 21);
@@ -117,7 +117,7 @@ TEST(Loader_Transfer, Frames_On_The_Wire)
     ASSERT_TRUE(rig.loader().Browse(path));
     const size_t from = rig.port->Writes().size();
     ASSERT_TRUE(rig.loader().Load());
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Gauge_Complete; }, 5000));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Gauge_Complete(); }, 5000));
     std::vector<QByteArray> frames;
     for (size_t i = from; i < rig.port->Writes().size(); ++i)
         if (quint8(rig.port->Writes()[i].bytes[1]) != 0x81)
@@ -155,16 +155,16 @@ TEST(Loader_Transfer, Lost_Ignition_Restarts_From_The_Beginning)
         bool buttons_freed = false, interrupted_seen = false;
         ASSERT_TRUE(rig.clock.Advance_Until(
             [&]() {
-                if (rig.loader().Gauge_Complete)
+                if (rig.loader().Gauge_Complete())
                     return true;
                 buttons_freed |= rig.loader().Browse_Enabled() || rig.loader().Load_Enabled();
-                interrupted_seen |= rig.loader().Transfer_Interrupted;
+                interrupted_seen |= rig.loader().Transfer_Interrupted();
                 return false;
             },
             120000));
         EXPECT_TRUE(interrupted_seen);
         EXPECT_FALSE(buttons_freed);
-        EXPECT_EQ(rig.loader().Attempts, 2);
+        EXPECT_EQ(rig.loader().Attempts(), 2);
         EXPECT_EQ(rig.boot().Tally().Power_Cycles, 1);
         EXPECT_EQ(rig.boot().Image(), image);
         EXPECT_EQ(rig.boot().Tally().Missing, 0);
@@ -239,7 +239,7 @@ TEST(Loader_Transfer, Exit_Hands_Back_To_Normal_Mode)
     rig.loader().Window_Shown();
     rig.Silence(true);
     rig.clock.Advance(6000);
-    EXPECT_FALSE(rig.loader().Loader_Connected);
+    EXPECT_FALSE(rig.loader().Loader_Connected());
     rig.loader().Exit();
     EXPECT_EQ(closed, 2);
     EXPECT_FALSE(rig.context->Link.Loader_Mode);
@@ -250,19 +250,19 @@ TEST(Loader_Transfer, Old_Boot_Loader_Asks_For_The_Ignition)
     Loader_Rig rig;
     rig.boot().Config.Version = 3;
     rig.Open_Loader();
-    EXPECT_EQ(rig.loader().Prompt_Shown, Loader_Session::Prompt::Ignition_Off);
-    EXPECT_TRUE(rig.loader().Prompt_Visible);
+    EXPECT_EQ(rig.loader().Prompt_Shown(), Loader_Session::Prompt::Ignition_Off);
+    EXPECT_TRUE(rig.loader().Prompt_Visible());
     EXPECT_FALSE(rig.loader().Browse_Enabled());
-    const bool red = rig.loader().Prompt_Red;
+    const bool red = rig.loader().Prompt_Red();
     rig.clock.Advance(1000);
-    EXPECT_NE(rig.loader().Prompt_Red, red);   // blinks
+    EXPECT_NE(rig.loader().Prompt_Red(), red);   // blinks
 
     rig.boot().Set_Ignition(false);
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.loader().Loader_Connected; }, 7000));
-    EXPECT_EQ(rig.loader().Prompt_Shown, Loader_Session::Prompt::Ignition_On);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return !rig.loader().Loader_Connected(); }, 7000));
+    EXPECT_EQ(rig.loader().Prompt_Shown(), Loader_Session::Prompt::Ignition_On);
     rig.boot().Set_Ignition(true);
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Loader_Connected; }, 3000));
-    EXPECT_FALSE(rig.loader().Prompt_Visible);
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Loader_Connected(); }, 3000));
+    EXPECT_FALSE(rig.loader().Prompt_Visible());
     EXPECT_TRUE(rig.loader().Browse_Enabled());
 }
 
@@ -292,7 +292,7 @@ TEST(Loader_Transfer, Saved_Configuration_Comes_Back_After_The_Upload)
     rig.context->Config_Data.PG_Time = pg_time;
     ASSERT_TRUE(rig.loader().Browse(path));
     ASSERT_TRUE(rig.loader().Load());
-    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Gauge_Complete; }, 20000));
+    ASSERT_TRUE(rig.clock.Advance_Until([&]() { return rig.loader().Gauge_Complete(); }, 20000));
     int loads = 0;
     QObject::connect(&rig.context->Config_News, &Config_Events::Config_Changed, [&]() { ++loads; });
     rig.loader().Exit();

@@ -1,6 +1,7 @@
 // The indicator windows on screen: the window itself over a set of its
 // own, then the whole program opening, restoring and remembering them.
 
+#include "Replace_Owner.h"
 #include "app/Quorel_Dialog_Shells_Form.h"
 #include "app/Quorel_Main_Form.h"
 #include "app/Quorel_Program.h"
@@ -285,9 +286,9 @@ struct Program_Rig
         ecu = std::make_unique<Ecu_Simulator>(clock);
         Sim_Attach_Virtual(*ecu, *port);
         context = std::make_unique<Quorel_Program>(clock, std::move(line), folder, "QuorelGAS");
-        context->Link.Frames.Port_Present = [this](const QString& name) {
+        Replace_Owner(context->Link.Frames.Port_Present, [this](const QString& name) {
             return name == Line_Name && port->Present();
-        };
+        });
         window = std::make_unique<TForm_QuorelGAS>(*context);
         window->Create_Dialogs();
         window->show();

@@ -66,7 +66,7 @@ TEST(Font_Keys, Survive_A_Write_And_A_Fresh_Start)
         settings.Font.Graph_Text_Size = 3;
         settings.Font.Graph_Data_Size = -2;
         settings.ICO_Disp_OffSet = 9;
-        settings.Write_Language_Font_Keys = [](Ini_File& ini) { ini.Ini_Set("English_N", "DejaVu Sans", ""); };
+        ASSERT_TRUE(settings.Write_Language_Font_Keys.Own([](Ini_File& ini) { ini.Ini_Set("English_N", "DejaVu Sans", ""); }));
         ASSERT_TRUE(settings.Font_Settings_Write());
     }
     Ini_File ini;

@@ -63,7 +63,7 @@ TEST_F(Settings_Encoding, CyrillicRemarksFromTheLanguageFileSurviveTheSettingsFi
     Language().Font_Charset = 204;
 
     Settings_Class settings = Settings();
-    settings.Remark_Text = [](const QString& key) { return Text(key); };
+    ASSERT_TRUE(settings.Remark_Text.Own([](const QString& key) { return Text(key); }));
     settings.Language = language;
     ASSERT_TRUE(settings.Settings_Write());
 

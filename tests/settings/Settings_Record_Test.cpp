@@ -290,7 +290,7 @@ TEST_F(Settings_Fixture, WrittenFileReadsBackIdentically)
 
 TEST_F(Settings_Fixture, EnglishMenuWritesEnglishRemarksButTheRealLanguage)
 {
-    settings.Remark_Text = [](const QString& key) { return "DE:" + key; };
+    ASSERT_TRUE(settings.Remark_Text.Own([](const QString& key) { return "DE:" + key; }));
     settings.Language = "Deutsch";
     settings.English_Menu = true;
     ASSERT_TRUE(settings.Settings_Write());
@@ -309,7 +309,7 @@ TEST_F(Settings_Fixture, EnglishMenuWritesEnglishRemarksButTheRealLanguage)
 
 TEST_F(Settings_Fixture, AveragingKeysWithoutRemarkOnlyForThePressure)
 {
-    settings.Remark_Text = [](const QString& key) { return "DE:" + key; };
+    ASSERT_TRUE(settings.Remark_Text.Own([](const QString& key) { return "DE:" + key; }));
     ASSERT_TRUE(settings.Settings_Write());
     const Ini_File ini = File();
     ASSERT_NE(ini.Ini_Find("PRESS_Averaging"), nullptr);
