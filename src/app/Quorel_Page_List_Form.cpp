@@ -171,17 +171,11 @@ void Install_Report(Quorel_Program& program, TForm_QuorelGAS& window, Configurat
               "configuration report");
 }
 
-Quorel_Page* Configuration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+// The Configuration tab's buttons: the ECU transfers, the files, and the
+// dialogs behind them.
+void Install_Configuration_Commands(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Page* page,
+                                    QWidget* tab)
 {
-    auto* page = new Configuration_Page(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
-                                            program.Config_News);
-    QWidget* client = window.centralWidget();
-    Must_Own(page->Window_Enabled.Own([client]() { return client->isEnabled(); }), "configuration window enabled");
-    auto* views = new Dashboard_Views(program.Monitor, *page, tab);
-    // The Calibration page, made after this one, carries a copy of the pump panel.
-    QObject::connect(&window, &TForm_QuorelGAS::Pages_Made, views,
-                     [views, &window]() { views->Add_Pump_Copy(window.Must_Page<Calibration_Page>().Pump_Panel()); });
-
     Link_Services& link = program.Link;
     Configuration_Commands& commands = page->Commands;
     Must_Own(commands.Receive.Own([&link]() {
@@ -227,8 +221,11 @@ Quorel_Page* Configuration_Tab(Quorel_Program& program, TForm_QuorelGAS& window,
                       Open_Password_Dialog(dialogs->Dialog("TForm_PSW"));
               },
               "password dialog");
-    Install_Priming_Table(program, window, *page, tab);
-    Install_Report(program, window, *page, tab);
+}
+
+// The client search over the kept clients, and Archive's clients database.
+void Install_Client_Search(Quorel_Program& program, TForm_QuorelGAS& window, Configuration_Page* page, QWidget* tab)
+{
     // The client search attaches a client's car and owner data; Archive
     // opens the clients database.
     auto* search = new Client_Search_Form(tab, program.CFG_Files.Clients, program.App_Settings, program.Config_Data,
@@ -251,8 +248,11 @@ Quorel_Page* Configuration_Tab(Quorel_Program& program, TForm_QuorelGAS& window,
                              Open_Client_Database(dialogs->Dialog("TForm_DTB"));
                      });
 
-    Install_Difference_Report(program, window, page);
+}
 
+// What the configuration files ask the window.
+void Install_File_Questions(Quorel_Program& program, TForm_QuorelGAS& window)
+{
     // The configuration files ask the window for a name and for the tab shown.
     CFG_Actions& files = program.CFG_Files;
     Own_While(window, files.Choose_Save_Name,
@@ -278,6 +278,24 @@ Quorel_Page* Configuration_Tab(Quorel_Program& program, TForm_QuorelGAS& window,
                   }
               },
               "visible tab");
+}
+
+Quorel_Page* Configuration_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab)
+{
+    auto* page = new Configuration_Page(tab, program.Editor, program.Link, program.Config_Data, program.Live_Data,
+                                            program.Config_News);
+    QWidget* client = window.centralWidget();
+    Must_Own(page->Window_Enabled.Own([client]() { return client->isEnabled(); }), "configuration window enabled");
+    auto* views = new Dashboard_Views(program.Monitor, *page, tab);
+    // The Calibration page, made after this one, carries a copy of the pump panel.
+    QObject::connect(&window, &TForm_QuorelGAS::Pages_Made, views,
+                     [views, &window]() { views->Add_Pump_Copy(window.Must_Page<Calibration_Page>().Pump_Panel()); });
+    Install_Configuration_Commands(program, window, page, tab);
+    Install_Priming_Table(program, window, *page, tab);
+    Install_Report(program, window, *page, tab);
+    Install_Client_Search(program, window, page, tab);
+    Install_Difference_Report(program, window, page);
+    Install_File_Questions(program, window);
     return page;
 }
 

@@ -83,6 +83,15 @@ private:
         std::shared_ptr<Client_Entry> Entry;
     };
     void Check(const QString& folder, const QString& name, Checked& checked) const;
+    // One block of the listing checked by the threads; false once the scan is not wanted.
+    bool Check_Block(const QString& folder, const QStringList& names, qsizetype first, qsizetype count, int threads,
+                     quint64 generation, std::vector<Checked>& checked);
+    // A checked file taken into what is known; false when it is not there.
+    // changed is set when a read file's stamp differs from the known one.
+    bool Take_Checked(const QString& name, Checked& one, quint64 scan, qint64 now_ns, Client_Scan_Batch& batch,
+                      bool& changed);
+    // Files not seen by this scan dropped; whether there were any.
+    bool Drop_Gone(quint64 scan, Client_Scan_Batch& batch);
     struct Known
     {
         Client_Entry_Ptr Entry;
@@ -166,6 +175,63 @@ void Client_Scanner::Save_Index(const QString& folder)
         index_stale_ = false;
 }
 
+bool Client_Scanner::Check_Block(const QString& folder, const QStringList& names, qsizetype first, qsizetype count,
+                                 int threads, quint64 generation, std::vector<Checked>& checked)
+{
+    if (Stale(generation))
+        return false;
+    checked.assign(size_t(count), Checked());
+    const qsizetype slice = (count + threads - 1) / threads;
+    for (qsizetype from = 0; from < count; from += slice) {
+        const qsizetype to = std::min(count, from + slice);
+        auto check = [this, &names, &checked, &folder, first, from, to, generation]() {
+            Lower_Priority();
+            for (qsizetype i = from; i < to && !Stale(generation); ++i)
+                Check(folder, names.at(first + i), checked[size_t(i)]);
+        };
+        if (threads == 1)
+            check();
+        else
+            pool_.start(check);
+    }
+    pool_.waitForDone();
+    return !Stale(generation);
+}
+
+bool Client_Scanner::Take_Checked(const QString& name, Checked& one, quint64 scan, qint64 now_ns,
+                                  Client_Scan_Batch& batch, bool& changed)
+{
+    if (!one.Exists)
+        return false;   // gone since the listing, or no regular file
+    Known& known = known_[name];
+    known.Seen = scan;
+    if (!one.Entry)
+        return true;   // unchanged
+    changed = changed || !(known.Stamp == one.Stamp);
+    known.Stamp = one.Stamp;
+    known.Recheck = std::llabs(now_ns - one.Stamp.Modified_Ns) < Fresh_Ns;
+    if (!known.Entry || !known.Entry->Same_Texts(*one.Entry)) {
+        known.Entry = one.Entry;
+        batch.Entries.push_back(known.Entry);
+    }
+    return true;
+}
+
+bool Client_Scanner::Drop_Gone(quint64 scan, Client_Scan_Batch& batch)
+{
+    bool dropped = false;
+    for (auto it = known_.begin(); it != known_.end();) {
+        if (it->Seen != scan) {
+            batch.Removed.push_back(it.key());
+            it = known_.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 void Client_Scanner::Scan(const QString& folder, quint64 generation, bool fresh, int charset)
 {
     if (Stale(generation))
@@ -206,44 +272,14 @@ void Client_Scanner::Scan(const QString& folder, quint64 generation, bool fresh,
     // each call waits for the server, and those waits overlap.
     std::vector<Checked> checked;
     for (qsizetype first = 0; first < names.size(); first += Block_Files) {
-        if (Stale(generation))
-            return;
         const qsizetype count = std::min<qsizetype>(Block_Files, names.size() - first);
-        checked.assign(size_t(count), Checked());
-        const qsizetype slice = (count + threads - 1) / threads;
-        for (qsizetype from = 0; from < count; from += slice) {
-            const qsizetype to = std::min(count, from + slice);
-            auto check = [this, &names, &checked, &folder, first, from, to, generation]() {
-                Lower_Priority();
-                for (qsizetype i = from; i < to && !Stale(generation); ++i)
-                    Check(folder, names.at(first + i), checked[size_t(i)]);
-            };
-            if (threads == 1)
-                check();
-            else
-                pool_.start(check);
-        }
-        pool_.waitForDone();
-        if (Stale(generation))
+        if (!Check_Block(folder, names, first, count, threads, generation, checked))
             return;
         for (qsizetype i = 0; i < count; ++i) {
-            Checked& one = checked[size_t(i)];
             ++done;
-            if (!one.Exists)
-                continue;   // gone since the listing, or no regular file
-            const QString& name = names.at(first + i);
-            order.push_back(name);
-            Known& known = known_[name];
-            known.Seen = scan;
-            if (!one.Entry)
-                continue;   // unchanged
-            ++files_read;
-            changed = changed || !(known.Stamp == one.Stamp);
-            known.Stamp = one.Stamp;
-            known.Recheck = std::llabs(now_ns - one.Stamp.Modified_Ns) < Fresh_Ns;
-            if (!known.Entry || !known.Entry->Same_Texts(*one.Entry)) {
-                known.Entry = std::move(one.Entry);
-                batch.Entries.push_back(known.Entry);
+            if (Take_Checked(names.at(first + i), checked[size_t(i)], scan, now_ns, batch, changed)) {
+                order.push_back(names.at(first + i));
+                files_read += checked[size_t(i)].Entry ? 1 : 0;
             }
         }
         if (batch.Entries.size() >= Batch_Entries || since_batch.elapsed() >= Batch_Ms) {
@@ -255,16 +291,7 @@ void Client_Scanner::Scan(const QString& folder, quint64 generation, bool fresh,
     }
     if (Stale(generation))
         return;
-    // Files gone from the folder.
-    for (auto it = known_.begin(); it != known_.end();) {
-        if (it->Seen != scan) {
-            batch.Removed.push_back(it.key());
-            it = known_.erase(it);
-            changed = true;
-        } else {
-            ++it;
-        }
-    }
+    changed = Drop_Gone(scan, batch) || changed;
     if (order != order_) {
         order_ = order;
         batch.Order = order;
