@@ -291,6 +291,229 @@ struct Station
     }
 };
 
+// What the command line asks for.
+struct Bench_Options
+{
+    int files = 10000;
+    QString write_folder, read_folder;
+    long delay_us = 0;
+    bool simulated = false;
+};
+
+bool Parse_Options(const QStringList& args, Bench_Options& options)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--files" && i + 1 < args.size())
+            options.files = std::max(1, args[++i].toInt());
+        else if (a == "--write" && i + 1 < args.size())
+            options.write_folder = args[++i];
+        else if (a == "--read" && i + 1 < args.size())
+            options.read_folder = args[++i];
+        else if (a == "--label" && i + 1 < args.size())
+            label = args[++i];
+        else if (a == "--call-delay-us" && i + 1 < args.size())
+            options.delay_us = args[++i].toLong();
+        else if (a == "--simulated")
+            options.simulated = true;
+        else {
+            std::fprintf(stderr, "usage: QuorelClientArchiveBench [--files N] [--write DIR] [--read DIR] "
+                                 "[--label TEXT] [--call-delay-us N] [--simulated]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The client files, kept from an earlier run when they are all there.
+bool Make_Client_Files(const QString& folder, int files)
+{
+    QElapsedTimer made;
+    made.start();
+    const QStringList present = QDir(folder).entryList({QStringLiteral("*.cfg")}, QDir::Files);
+    if (present.size() != files || !present.contains(Client_Name(files - 1))) {
+        for (const QString& name : present)
+            QFile::remove(folder + QLatin1Char('/') + name);
+        for (int n = 0; n < files; ++n)
+            if (!Write(folder + QLatin1Char('/') + Client_Name(n), Client_File(n))) {
+                std::fprintf(stderr, "cannot write into %s\n", qPrintable(folder));
+                return false;
+            }
+        std::printf("%d client files of %lld bytes written in %.0f ms\n", files, (long long)Client_File(0).size(),
+                    double(made.elapsed()));
+    }
+    return true;
+}
+
+// First scan, with the database open and following it: the window's
+// longest stall meanwhile.
+double Measure_First_Scan(Station& station, int files)
+{
+    Client_Archive& archive = station.Archive();
+    station.Find<QPushButton>("Button_CFG_User_Archive")->click();
+    QApplication::setActiveWindow(station.Database());
+    Loop_Probe first;
+    QElapsedTimer t;
+    t.start();
+    first.Run([&]() { return archive.Entries().size() >= size_t(files) && !archive.Scanning(); }, nullptr, 0,
+              1200000);
+    std::printf("first scan: %d files in %.0f ms, %d read, %ld calls; window's longest stall %.1f ms; "
+                "memory in use %.0f MB\n",
+                archive.Last_Scan().Total, archive.Last_Scan().Elapsed_Ms, archive.Last_Scan().Files_Read,
+                station.files->calls.load(), first.longest_stall_ms, Resident_MB());
+    station.Close_Database();
+    return first.longest_stall_ms;
+}
+
+// A full rescan that finds nothing changed.
+void Measure_Rescan(Station& station, const QString& read_folder, int files, double per_file_goal)
+{
+    Client_Archive& archive = station.Archive();
+    const long calls_before = station.files->calls;
+    archive.Refresh(read_folder);
+    Loop_Probe rescan;
+    rescan.Run([&]() { return !archive.Scanning(); }, nullptr, 0, 1200000);
+    const double rescan_ms = archive.Last_Scan().Elapsed_Ms;
+    std::printf("rescan, nothing changed: %.0f ms, %d read, %.2f calls a file\n", rescan_ms,
+                archive.Last_Scan().Files_Read, double(station.files->calls - calls_before) / files);
+    Print("full rescan, nothing changed, per file", rescan_ms / files, "ms", per_file_goal);
+}
+
+// Keys typed into the search box (while the rescan Find started runs), and
+// Again pressed: the worst of each.
+void Measure_Keystrokes(Station& station, QLineEdit* box, int files)
+{
+    double none = 0, last = 0, again = 0;
+    const bool rescanning = station.Archive().Scanning();
+    for (int round = 0; round < 5; ++round) {
+        Clear(box);
+        none = std::max(none, Type(box, QStringLiteral("zq9")));
+        Clear(box);
+        last = std::max(last, Type(box, QStringLiteral("Owner %1").arg(files - 1)));
+        for (int i = 0; i < 4; ++i) {
+            QElapsedTimer a;
+            a.start();
+            station.Find<QPushButton>("Button_CFG_User_Again")->click();
+            again = std::max(again, Ms(a));
+        }
+    }
+    const bool found_last = station.program->App_Settings.CFG_File_Name == Client_Name(files - 1);
+    Clear(box);
+    std::printf("(keys typed while %s)\n", rescanning ? "the rescan Find started ran" : "no rescan ran");
+    Print("keystroke, no match (worst)", none, "ms", 5);
+    Print("keystroke, match in the last file (worst)", last, "ms", 5);
+    Print("Again, wrapping around (worst)", again, "ms", 5);
+    if (!found_last)
+        std::printf("the search did not find the last client\n");
+    all_hold = all_hold && found_last;
+}
+
+// The search alone, without the editor it fills: its share of a keystroke.
+void Measure_Search_Walk(Client_Archive& archive, const QString& read_folder, int files)
+{
+    Client_Search alone(archive);
+    alone.Start(QString(), read_folder);
+    double walk = 0;
+    for (const QString& text : {QStringLiteral("zq9"), QStringLiteral("Owner %1").arg(files - 1)}) {
+        QElapsedTimer w;
+        w.start();
+        alone.Text_Changed(read_folder, text);
+        walk = std::max(walk, Ms(w));
+    }
+    std::printf("(of which the walk over the kept clients: at most %.2f ms)\n", walk);
+}
+
+// Another station saves a tenth of the clients anew (whole files renamed
+// into place) while the database is open and keys are pressed here; the
+// probe ends once every change is kept. Returns the window's longest stall.
+double Measure_Other_Station(Station& station, QLineEdit* box, const QString& write_folder, int files,
+                             long window_calls)
+{
+    Client_Archive& archive = station.Archive();
+    Loop_Probe before;
+    before.Run([&]() { return !archive.Scanning(); }, nullptr, 0, 1200000);
+    station.Find<QPushButton>("Button_CFG_User_Archive")->click();
+    QApplication::setActiveWindow(station.Database());
+    QApplication::processEvents();
+    const QByteArray marker = "Changed " + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    std::atomic<bool> written{false};
+    std::thread other_station([&]() {
+        for (int n = 0; n < files; n += 10) {
+            QByteArray bytes = Client_File(n);
+            bytes.replace("Serviced", marker);
+            Atomic_Save(write_folder + QLatin1Char('/') + Client_Name(n), bytes);
+        }
+        written = true;
+    });
+    const QString last_changed = Client_Name((files - 1) / 10 * 10);
+    const QString wanted = QString::fromLatin1(marker);
+    Loop_Probe changed;
+    QElapsedTimer seen;
+    seen.start();
+    changed.Run(
+        [&]() {
+            const Client_Entry_Ptr last = archive.Find(last_changed);
+            return written && !archive.Scanning() && last && last->Value_View(Client_Car_Comments) == wanted;
+        },
+        box, 40, 1200000);
+    other_station.join();
+    int kept_changes = 0;
+    for (int n = 0; n < files; n += 10)
+        if (const Client_Entry_Ptr entry = archive.Find(Client_Name(n)))
+            kept_changes += entry->Value_View(Client_Car_Comments) == wanted;
+    std::printf("another station saved %d clients: all kept after %.0f ms (%d of them); %d keys pressed "
+                "meanwhile, the longest %.2f ms\n",
+                (files + 9) / 10, Ms(seen), kept_changes, changed.keys, changed.longest_key_ms);
+    Print("keystroke while a rescan runs (worst)", changed.longest_key_ms, "ms", 5);
+    Print("file-system calls made in the window's thread", double(station.files->window_calls - window_calls),
+          "", 0);
+    station.Close_Database();
+    return changed.longest_stall_ms;
+}
+
+// The program running over the folder: scans, rescans, the database and
+// the search. Returns the window's longest stall while a rescan ran.
+double Measure_Running(const Bench_Options& options, long seam_delay, double per_file_goal)
+{
+    const int files = options.files;
+    Station station(options.read_folder, seam_delay);
+    station.Show_Client_Rows();
+    double longest_stall = Measure_First_Scan(station, files);
+    Measure_Rescan(station, options.read_folder, files, per_file_goal);
+
+    // The database from what is kept.
+    Print("clients database shown, sorted (Archive to full list)", station.Open_Database(files), "ms", 300);
+    station.Close_Database();
+
+    // Keys typed into the search box while a rescan runs.
+    station.Find<QPushButton>("Button_CFG_User_Find")->click();
+    auto* box = station.Find<QLineEdit>("Edit_CFG_User_Find");
+    QApplication::processEvents();
+    const long window_calls = station.files->window_calls;
+    Measure_Keystrokes(station, box, files);
+    Measure_Search_Walk(station.Archive(), options.read_folder, files);
+    longest_stall = std::max(longest_stall,
+                             Measure_Other_Station(station, box, options.write_folder, files, window_calls));
+    return longest_stall;
+}
+
+// The program started again: the kept index shows every client.
+void Measure_Next_Start(const QString& read_folder, long seam_delay, int files)
+{
+    Station station(read_folder, seam_delay);
+    QElapsedTimer t;
+    t.start();
+    station.Archive().Refresh(read_folder);
+    while (station.Archive().Entries().size() < size_t(files) && t.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double index_ms = Ms(t);
+    station.Show_Client_Rows();
+    Print("next start: clients shown from the kept index", index_ms, "ms", 1000);
+    Print("next start: clients database shown, sorted", station.Open_Database(files), "ms", 300);
+    station.Close_Database();
+    // The rescan that checks the index is not waited for.
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -298,202 +521,32 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
-    int files = 10000;
-    QString write_folder, read_folder;
-    long delay_us = 0;
-    bool simulated = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == "--files" && i + 1 < args.size())
-            files = std::max(1, args[++i].toInt());
-        else if (a == "--write" && i + 1 < args.size())
-            write_folder = args[++i];
-        else if (a == "--read" && i + 1 < args.size())
-            read_folder = args[++i];
-        else if (a == "--label" && i + 1 < args.size())
-            label = args[++i];
-        else if (a == "--call-delay-us" && i + 1 < args.size())
-            delay_us = args[++i].toLong();
-        else if (a == "--simulated")
-            simulated = true;
-        else {
-            std::fprintf(stderr, "usage: QuorelClientArchiveBench [--files N] [--write DIR] [--read DIR] "
-                                 "[--label TEXT] [--call-delay-us N] [--simulated]\n");
-            return 2;
-        }
-    }
+    Bench_Options options;
+    if (!Parse_Options(app.arguments(), options))
+        return 2;
     QTemporaryDir temporary;
-    if (write_folder.isEmpty())
-        write_folder = temporary.path();
-    if (read_folder.isEmpty())
-        read_folder = write_folder;
+    if (options.write_folder.isEmpty())
+        options.write_folder = temporary.path();
+    if (options.read_folder.isEmpty())
+        options.read_folder = options.write_folder;
     if (label.isEmpty())
-        label = QStringLiteral("%1 clients").arg(files);
-    QDir().mkpath(write_folder);
+        label = QStringLiteral("%1 clients").arg(options.files);
+    QDir().mkpath(options.write_folder);
 
-    // The client files, kept from an earlier run when they are all there.
-    QElapsedTimer made;
-    made.start();
-    const QStringList present = QDir(write_folder).entryList({QStringLiteral("*.cfg")}, QDir::Files);
-    if (present.size() != files || !present.contains(Client_Name(files - 1))) {
-        for (const QString& name : present)
-            QFile::remove(write_folder + QLatin1Char('/') + name);
-        for (int n = 0; n < files; ++n)
-            if (!Write(write_folder + QLatin1Char('/') + Client_Name(n), Client_File(n))) {
-                std::fprintf(stderr, "cannot write into %s\n", qPrintable(write_folder));
-                return 1;
-            }
-        std::printf("%d client files of %lld bytes written in %.0f ms\n", files, (long long)Client_File(0).size(),
-                    double(made.elapsed()));
-    }
-    QFile::remove(write_folder + QLatin1Char('/') + QLatin1String(Client_Archive::Index_Name));
-    const long seam_delay = simulated ? delay_us : 0;
-    std::printf("== %s: reading %s%s\n", qPrintable(label), qPrintable(read_folder),
-                simulated ? qPrintable(QStringLiteral(" (every call delayed by %1 us in the seam)").arg(delay_us))
-                          : "");
+    if (!Make_Client_Files(options.write_folder, options.files))
+        return 1;
+    QFile::remove(options.write_folder + QLatin1Char('/') + QLatin1String(Client_Archive::Index_Name));
+    const long seam_delay = options.simulated ? options.delay_us : 0;
+    std::printf("== %s: reading %s%s\n", qPrintable(label), qPrintable(options.read_folder),
+                options.simulated
+                    ? qPrintable(QStringLiteral(" (every call delayed by %1 us in the seam)").arg(options.delay_us))
+                    : "");
     std::fflush(stdout);
     // One file-system call's time, and the least a check of each file costs.
-    const double per_file_goal = double(delay_us) / 1000.0 + 0.05;
+    const double per_file_goal = double(options.delay_us) / 1000.0 + 0.05;
 
-    double longest_stall = 0;
-    double index_ms = 0;
-    {
-        Station station(read_folder, seam_delay);
-        station.Show_Client_Rows();
-        Client_Archive& archive = station.Archive();
-
-        // First scan, with the database open and following it.
-        station.Find<QPushButton>("Button_CFG_User_Archive")->click();
-        QApplication::setActiveWindow(station.Database());
-        Loop_Probe first;
-        QElapsedTimer t;
-        t.start();
-        first.Run([&]() { return archive.Entries().size() >= size_t(files) && !archive.Scanning(); }, nullptr, 0,
-                  1200000);
-        std::printf("first scan: %d files in %.0f ms, %d read, %ld calls; window's longest stall %.1f ms; "
-                    "memory in use %.0f MB\n",
-                    archive.Last_Scan().Total, archive.Last_Scan().Elapsed_Ms, archive.Last_Scan().Files_Read,
-                    station.files->calls.load(), first.longest_stall_ms, Resident_MB());
-        longest_stall = std::max(longest_stall, first.longest_stall_ms);
-        station.Close_Database();
-
-        // A full rescan that finds nothing changed.
-        const long calls_before = station.files->calls;
-        archive.Refresh(read_folder);
-        Loop_Probe rescan;
-        rescan.Run([&]() { return !archive.Scanning(); }, nullptr, 0, 1200000);
-        const double rescan_ms = archive.Last_Scan().Elapsed_Ms;
-        std::printf("rescan, nothing changed: %.0f ms, %d read, %.2f calls a file\n", rescan_ms,
-                    archive.Last_Scan().Files_Read, double(station.files->calls - calls_before) / files);
-        Print("full rescan, nothing changed, per file", rescan_ms / files, "ms", per_file_goal);
-
-        // The database from what is kept.
-        Print("clients database shown, sorted (Archive to full list)", station.Open_Database(files), "ms", 300);
-        station.Close_Database();
-
-        // Keys typed into the search box while a rescan runs.
-        station.Find<QPushButton>("Button_CFG_User_Find")->click();
-        auto* box = station.Find<QLineEdit>("Edit_CFG_User_Find");
-        QApplication::processEvents();
-        const long window_calls = station.files->window_calls;
-        double none = 0, last = 0, again = 0;
-        const bool rescanning = archive.Scanning();
-        for (int round = 0; round < 5; ++round) {
-            Clear(box);
-            none = std::max(none, Type(box, QStringLiteral("zq9")));
-            Clear(box);
-            last = std::max(last, Type(box, QStringLiteral("Owner %1").arg(files - 1)));
-            for (int i = 0; i < 4; ++i) {
-                QElapsedTimer a;
-                a.start();
-                station.Find<QPushButton>("Button_CFG_User_Again")->click();
-                again = std::max(again, Ms(a));
-            }
-        }
-        const bool found_last = station.program->App_Settings.CFG_File_Name == Client_Name(files - 1);
-        Clear(box);
-        std::printf("(keys typed while %s)\n", rescanning ? "the rescan Find started ran" : "no rescan ran");
-        Print("keystroke, no match (worst)", none, "ms", 5);
-        Print("keystroke, match in the last file (worst)", last, "ms", 5);
-        Print("Again, wrapping around (worst)", again, "ms", 5);
-        if (!found_last)
-            std::printf("the search did not find the last client\n");
-        all_hold = all_hold && found_last;
-
-        // The search alone, without the editor it fills: its share of a keystroke.
-        {
-            Client_Search alone(archive);
-            alone.Start(QString(), read_folder);
-            double walk = 0;
-            for (const QString& text : {QStringLiteral("zq9"), QStringLiteral("Owner %1").arg(files - 1)}) {
-                QElapsedTimer w;
-                w.start();
-                alone.Text_Changed(read_folder, text);
-                walk = std::max(walk, Ms(w));
-            }
-            std::printf("(of which the walk over the kept clients: at most %.2f ms)\n", walk);
-        }
-
-        // Another station saves a tenth of the clients anew (whole files
-        // renamed into place) while the database is open and keys are
-        // pressed here; the probe ends once every change is kept.
-        Loop_Probe before;
-        before.Run([&]() { return !archive.Scanning(); }, nullptr, 0, 1200000);
-        station.Find<QPushButton>("Button_CFG_User_Archive")->click();
-        QApplication::setActiveWindow(station.Database());
-        QApplication::processEvents();
-        const QByteArray marker = "Changed " + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-        std::atomic<bool> written{false};
-        std::thread other_station([&]() {
-            for (int n = 0; n < files; n += 10) {
-                QByteArray bytes = Client_File(n);
-                bytes.replace("Serviced", marker);
-                Atomic_Save(write_folder + QLatin1Char('/') + Client_Name(n), bytes);
-            }
-            written = true;
-        });
-        const QString last_changed = Client_Name((files - 1) / 10 * 10);
-        const QString wanted = QString::fromLatin1(marker);
-        Loop_Probe changed;
-        QElapsedTimer seen;
-        seen.start();
-        changed.Run(
-            [&]() {
-                const Client_Entry_Ptr last = archive.Find(last_changed);
-                return written && !archive.Scanning() && last && last->Value_View(Client_Car_Comments) == wanted;
-            },
-            box, 40, 1200000);
-        other_station.join();
-        int kept_changes = 0;
-        for (int n = 0; n < files; n += 10)
-            if (const Client_Entry_Ptr entry = archive.Find(Client_Name(n)))
-                kept_changes += entry->Value_View(Client_Car_Comments) == wanted;
-        std::printf("another station saved %d clients: all kept after %.0f ms (%d of them); %d keys pressed "
-                    "meanwhile, the longest %.2f ms\n",
-                    (files + 9) / 10, Ms(seen), kept_changes, changed.keys, changed.longest_key_ms);
-        longest_stall = std::max(longest_stall, changed.longest_stall_ms);
-        Print("keystroke while a rescan runs (worst)", changed.longest_key_ms, "ms", 5);
-        Print("file-system calls made in the window's thread", double(station.files->window_calls - window_calls),
-              "", 0);
-        station.Close_Database();
-    }
+    const double longest_stall = Measure_Running(options, seam_delay, per_file_goal);
     Print("window's longest stall while a rescan runs", longest_stall, "ms", 50);
-
-    // The program started again: the kept index shows every client.
-    {
-        Station station(read_folder, seam_delay);
-        QElapsedTimer t;
-        t.start();
-        station.Archive().Refresh(read_folder);
-        while (station.Archive().Entries().size() < size_t(files) && t.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        index_ms = Ms(t);
-        station.Show_Client_Rows();
-        Print("next start: clients shown from the kept index", index_ms, "ms", 1000);
-        Print("next start: clients database shown, sorted", station.Open_Database(files), "ms", 300);
-        station.Close_Database();
-        // The rescan that checks the index is not waited for.
-    }
+    Measure_Next_Start(options.read_folder, seam_delay, options.files);
     return all_hold ? 0 : 1;
 }

@@ -116,16 +116,10 @@ void Local_Poll_Loop(Frame_Exchange& frames, int& live_length)
     default: request(0x31, live_length); break;
     }
 }
-}
 
-int main(int argc, char** argv)
+// Starts the simulator; its first line names the pseudo-terminal.
+bool Start_Sim(QProcess& sim, const Options& options, QString& path)
 {
-    QCoreApplication app(argc, argv);
-    Options options;
-    if (!Parse(app.arguments(), options))
-        return 2;
-
-    QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start(options.sim_path,
               {"--version", options.profile, "--latency", QString::number(options.latency_ms)});
@@ -133,57 +127,59 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "QuorelLinkBench: QuorelSim did not start: %s\n", qPrintable(sim.errorString()));
         sim.kill();
         sim.waitForFinished(2000);
-        return 1;
+        return false;
     }
-    const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    return true;
+}
 
-    QTemporaryDir folder;   // the settings file stays out of the way
-    Real_Clock clock;
-    Quorel_Program context(clock, std::make_unique<Qt_Serial_Port>(clock), folder.path(), "QuorelGAS");
-    context.App_Settings.Port_Name = path;
-    if (options.reply_delay_ms > 0)
-        context.App_Settings.Reply_Delay = options.reply_delay_ms;
+// The bench's own loop answers in place of the sequencer.
+void Use_Local_Loop(Quorel_Program& context, int& live_length)
+{
+    Link_Events& events = context.Link.Events;
+    QObject::disconnect(&events, &Link_Events::ECU_Answer, &context.Link.Sequence, nullptr);
+    QObject::disconnect(&events, &Link_Events::ECU_Answer_Overdue, &context.Link.Sequence, nullptr);
+    QObject::connect(&events, &Link_Events::ECU_Answer,
+                     [&context, &live_length]() { Local_Poll_Loop(context.Link.Frames, live_length); });
+    QObject::connect(&events, &Link_Events::ECU_Answer_Overdue, [&context](int) { context.Link.Frames.Finish_Request(); });
+}
 
-    int live_length = 0;
-    if (options.local_loop) {
-        // The bench's own loop answers in place of the sequencer.
-        Link_Events& events = context.Link.Events;
-        QObject::disconnect(&events, &Link_Events::ECU_Answer, &context.Link.Sequence, nullptr);
-        QObject::disconnect(&events, &Link_Events::ECU_Answer_Overdue, &context.Link.Sequence, nullptr);
-        QObject::connect(&events, &Link_Events::ECU_Answer,
-                         [&context, &live_length]() { Local_Poll_Loop(context.Link.Frames, live_length); });
-        QObject::connect(&events, &Link_Events::ECU_Answer_Overdue, [&context](int) { context.Link.Frames.Finish_Request(); });
-    }
+bool Answer_Valid(const Frame_Exchange& f)
+{
+    return f.Rx_Length >= 3 && f.Rx_Frame[0] == Frame_Exchange::Class_ECU
+           && f.Rx_Frame[f.Rx_Length - 1] == Frame_Exchange::Checksum(f.Rx_Frame.data(), f.Rx_Length - 1);
+}
 
+// What the accepted answers tell, counted as they come.
+struct Link_Measure
+{
     // Answers taken during the connection list, per command. The list ends
     // with the correction factors (the local loop with the identification
     // block); polling is measured from the first live data after it.
     std::map<int, int> connection_answers;
     bool list_done = false;
-    const quint8 last_of_list = options.local_loop ? 0x30 : 0x37;
+    quint8 last_of_list = 0x37;
     QElapsedTimer since_open;
     qint64 connection_ms = 0;
-    auto count_connection = [&]() {
-        const Frame_Exchange& f = context.Link.Frames;
-        if (connection_ms == 0 && f.Rx_Length >= 3 && f.Rx_Frame[0] == Frame_Exchange::Class_ECU
-            && f.Rx_Frame[f.Rx_Length - 1] == Frame_Exchange::Checksum(f.Rx_Frame.data(), f.Rx_Length - 1))
-        {
-            ++connection_answers[f.Rx_Frame[1]];
-            if (f.Rx_Frame[1] == last_of_list && f.Sent_Frame[1] == last_of_list)
-                list_done = true;
-        }
-    };
     // Accepted live-data answers, counted from the first one on.
     qint64 polls = 0;
     int answer_length = 0;
     bool measuring = false, done = false;
     QElapsedTimer wall;
     double cpu_start = 0, cpu_s = 0, wall_s = 0;
-    auto count_poll = [&]() {
-        const Frame_Exchange& f = context.Link.Frames;
-        const bool accepted = f.Rx_Length >= 3 && f.Sent_Frame[1] == 0x31 && f.Rx_Frame[0] == Frame_Exchange::Class_ECU
-                              && f.Rx_Frame[1] == 0x31
-                              && f.Rx_Frame[f.Rx_Length - 1] == Frame_Exchange::Checksum(f.Rx_Frame.data(), f.Rx_Length - 1);
+
+    void Count_Connection(const Frame_Exchange& f)
+    {
+        if (connection_ms == 0 && Answer_Valid(f)) {
+            ++connection_answers[f.Rx_Frame[1]];
+            if (f.Rx_Frame[1] == last_of_list && f.Sent_Frame[1] == last_of_list)
+                list_done = true;
+        }
+    }
+
+    void Count_Poll(const Frame_Exchange& f, int seconds, QCoreApplication& app)
+    {
+        const bool accepted = Answer_Valid(f) && f.Sent_Frame[1] == 0x31 && f.Rx_Frame[1] == 0x31;
         if (!accepted || done || !list_done)
             return;
         if (!measuring) {
@@ -196,28 +192,84 @@ int main(int argc, char** argv)
         }
         ++polls;
         // the window closes with the first answer after its end
-        if (wall.elapsed() >= options.seconds * 1000) {
+        if (wall.elapsed() >= seconds * 1000) {
             done = true;
             wall_s = double(wall.nsecsElapsed()) / 1e9;
             cpu_s = Cpu_Seconds() - cpu_start;
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
         }
-    };
+    }
+};
+
+// The figures against the protocol's bound; the exit code.
+int Report(const Link_Measure& m, const Options& options, int reply_delay)
+{
+    const int bound_ms = reply_delay + Serial_Port::Wire_Time_Ms(5) + Serial_Port::Wire_Time_Ms(m.answer_length)
+                         + options.latency_ms;
+    const double rate = double(m.polls) / m.wall_s;
+    const double bound_rate = 1000.0 / bound_ms;
+    std::printf("driver            %s\n", options.local_loop ? "local polling loop" : "instruction sequencer");
+    std::printf("profile           %s, ECU latency %d ms, reply delay %d ms\n", qPrintable(options.profile),
+                options.latency_ms, reply_delay);
+    std::printf("connection list   %lld ms to the first poll after it; answers:", static_cast<long long>(m.connection_ms));
+    for (const auto& [command, count] : m.connection_answers)
+        std::printf(" %02X x%d", command, count);
+    std::printf("\n");
+    std::printf("polls             %lld in %.2f s\n", static_cast<long long>(m.polls), m.wall_s);
+    std::printf("polls per second  %.2f\n", rate);
+    std::printf("bound             %d ms per poll (%d + %d + %d + %d) = %.2f polls/s\n", bound_ms, reply_delay,
+                Serial_Port::Wire_Time_Ms(5), Serial_Port::Wire_Time_Ms(m.answer_length), options.latency_ms,
+                bound_rate);
+    std::printf("ratio to bound    %.3f\n", rate / bound_rate);
+    std::printf("CPU per poll      %.3f ms\n", m.cpu_s * 1000.0 / double(m.polls));
+    std::printf("CPU of one core   %.2f %%\n", 100.0 * m.cpu_s / m.wall_s);
+    const bool rate_holds = Bench_Result("live-data poll rate to its bound (pseudo-terminal)", rate / bound_rate, "x", 0.99,
+                                         false);
+    const bool cpu_holds = Bench_Result("CPU while polling, share of a core", 100.0 * m.cpu_s / m.wall_s, "%", 1.0);
+    return rate_holds && cpu_holds ? 0 : 1;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!Parse(app.arguments(), options))
+        return 2;
+
+    QProcess sim;
+    QString path;
+    if (!Start_Sim(sim, options, path))
+        return 1;
+
+    QTemporaryDir folder;   // the settings file stays out of the way
+    Real_Clock clock;
+    Quorel_Program context(clock, std::make_unique<Qt_Serial_Port>(clock), folder.path(), "QuorelGAS");
+    context.App_Settings.Port_Name = path;
+    if (options.reply_delay_ms > 0)
+        context.App_Settings.Reply_Delay = options.reply_delay_ms;
+
+    int live_length = 0;
+    if (options.local_loop)
+        Use_Local_Loop(context, live_length);
+
+    Link_Measure m;
+    m.last_of_list = options.local_loop ? 0x30 : 0x37;
     // After every accepted answer.
     QObject::connect(&context.Link.Events, &Link_Events::Answer_Accepted, [&]() {
-        count_connection();
-        count_poll();
+        m.Count_Connection(context.Link.Frames);
+        m.Count_Poll(context.Link.Frames, options.seconds, app);
     });
 
     QTimer give_up;
     give_up.setSingleShot(true);
     QObject::connect(&give_up, &QTimer::timeout, &app, [&]() {
-        if (!done)
+        if (!m.done)
             app.quit();
     });
     give_up.start(30000 + options.seconds * 1000);
 
-    since_open.start();
+    m.since_open.start();
     context.ComPort->Set_Port(path);
     context.ComPort->Port_Open();
     if (context.ComPort->Port_Error()) {
@@ -233,34 +285,11 @@ int main(int argc, char** argv)
     if (!sim.waitForFinished(5000))
         sim.kill();
 
-    if (!done || polls == 0) {
+    if (!m.done || m.polls == 0) {
         std::fprintf(stderr, "QuorelLinkBench: live data stopped or never came (polls %lld, connected: %s)\n",
-                     static_cast<long long>(polls),
+                     static_cast<long long>(m.polls),
                      context.Link.ECU_Connected ? "yes" : "no");
         return 1;
     }
-    const int reply_delay = context.App_Settings.Reply_Delay;
-    const int bound_ms = reply_delay + Serial_Port::Wire_Time_Ms(5) + Serial_Port::Wire_Time_Ms(answer_length)
-                         + options.latency_ms;
-    const double rate = double(polls) / wall_s;
-    const double bound_rate = 1000.0 / bound_ms;
-    std::printf("driver            %s\n", options.local_loop ? "local polling loop" : "instruction sequencer");
-    std::printf("profile           %s, ECU latency %d ms, reply delay %d ms\n", qPrintable(options.profile),
-                options.latency_ms, reply_delay);
-    std::printf("connection list   %lld ms to the first poll after it; answers:", static_cast<long long>(connection_ms));
-    for (const auto& [command, count] : connection_answers)
-        std::printf(" %02X x%d", command, count);
-    std::printf("\n");
-    std::printf("polls             %lld in %.2f s\n", static_cast<long long>(polls), wall_s);
-    std::printf("polls per second  %.2f\n", rate);
-    std::printf("bound             %d ms per poll (%d + %d + %d + %d) = %.2f polls/s\n", bound_ms, reply_delay,
-                Serial_Port::Wire_Time_Ms(5), Serial_Port::Wire_Time_Ms(answer_length), options.latency_ms,
-                bound_rate);
-    std::printf("ratio to bound    %.3f\n", rate / bound_rate);
-    std::printf("CPU per poll      %.3f ms\n", cpu_s * 1000.0 / double(polls));
-    std::printf("CPU of one core   %.2f %%\n", 100.0 * cpu_s / wall_s);
-    const bool rate_holds = Bench_Result("live-data poll rate to its bound (pseudo-terminal)", rate / bound_rate, "x", 0.99,
-                                         false);
-    const bool cpu_holds = Bench_Result("CPU while polling, share of a core", 100.0 * cpu_s / wall_s, "%", 1.0);
-    return rate_holds && cpu_holds ? 0 : 1;
+    return Report(m, options, context.App_Settings.Reply_Delay);
 }

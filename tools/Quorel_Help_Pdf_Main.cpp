@@ -176,15 +176,16 @@ void Style_Tables(QTextFrame* frame, const QFontMetricsF& bold, qreal text_width
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// What the command line names.
+struct Arguments
 {
-    // Made during the build: no display needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("QuorelHelpPdf"));
+    QString source_path, pdf_path, picture_path;
+    bool has_picture = false;
+};
 
+// Returns -1 to go on, otherwise the exit code.
+int Parse_Arguments(Arguments& arguments)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Makes a help document (PDF, A4) from its Markdown source."));
     parser.addHelpOption();
@@ -204,8 +205,107 @@ int main(int argc, char** argv)
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2)
         return Fail(QStringLiteral("give the Markdown source and the PDF to write (see --help)"), 2);
-    const QString source_path = positional[0];
-    const QString pdf_path = positional[1];
+    arguments.source_path = positional[0];
+    arguments.pdf_path = positional[1];
+    arguments.has_picture = parser.isSet(picture_option);
+    if (arguments.has_picture)
+        arguments.picture_path = parser.value(picture_option);
+    return -1;
+}
+
+void Set_Up_Writer(QPdfWriter& writer)
+{
+    writer.setResolution(Resolution_Dpi);
+    writer.setCreator(QStringLiteral("QuorelGAS"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(Margin_Side_Mm, Margin_Top_Mm, Margin_Side_Mm, Margin_Bottom_Mm),
+                                     QPageLayout::Millimeter));
+}
+
+QFont Body_Font()
+{
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setStyleHint(QFont::SansSerif);
+    body.setPointSizeF(Body_Point_Size);
+    return body;
+}
+
+// The picture as a resource of the document, in place of the placeholder.
+// Returns false when the source names no placeholder.
+bool Add_Picture(QTextDocument& doc, const QImage& picture, const QString& pdf_path, qreal text_width)
+{
+    doc.addResource(QTextDocument::ImageResource, QUrl(QFileInfo(pdf_path).completeBaseName() + ".png"),
+                    QVariant(picture));
+    // Image sizes count in pixels of 1/96 inch, whatever the device.
+    // The whole width of the text at most, and never above the
+    // picture's own size at 110 dpi.
+    const qreal width = qMin(text_width * 96.0 / Resolution_Dpi, picture.width() * 96.0 / 110.0);
+    return Place_Picture(doc, QFileInfo(pdf_path).completeBaseName() + ".png", picture.size(), width) != 0;
+}
+
+// One page's share of the laid-out text.
+void Draw_Body(QPainter& painter, QTextDocument& doc, const QRect& page, qreal text_width, int index)
+{
+    painter.save();
+    const QRectF view(0, index * page.height(), text_width, page.height());
+    painter.setClipRect(QRectF(0, 0, text_width, page.height()));
+    painter.translate(0, -view.top());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+// The footer in the bottom margin: a rule, the title, page n / pages.
+void Draw_Footer(QPainter& painter, const QRect& page, qreal text_width, const QFont& font, const QString& title,
+                 int index, int pages)
+{
+    const qreal footer_top = page.height() + Mm_To_Device(Footer_Gap_Mm);
+    const QRectF footer(0, footer_top, text_width, Mm_To_Device(Margin_Bottom_Mm - Footer_Gap_Mm - 4));
+    painter.setFont(font);
+    painter.setPen(QColor(0x50, 0x50, 0x50));
+    painter.drawLine(QPointF(0, footer_top - Mm_To_Device(2)), QPointF(text_width, footer_top - Mm_To_Device(2)));
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QuorelGAS – ") + title);
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignTop, QStringLiteral("%1 / %2").arg(index + 1).arg(pages));
+}
+
+// Every page with its footer; the exit code.
+int Print_Pages(QPdfWriter& writer, QTextDocument& doc, const QRect& page, const QFont& body, const QString& title,
+                const QString& pdf_path)
+{
+    const qreal text_width = page.width();
+    const int pages = doc.pageCount();
+    QFont footer_font = body;
+    footer_font.setPointSizeF(Footer_Point_Size);
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return Fail(QStringLiteral("cannot draw into %1").arg(pdf_path));
+    for (int index = 0; index < pages; ++index) {
+        if (index > 0)
+            writer.newPage();
+        Draw_Body(painter, doc, page, text_width, index);
+        Draw_Footer(painter, page, text_width, footer_font, title, index, pages);
+    }
+    if (!painter.end())
+        return Fail(QStringLiteral("cannot finish %1").arg(pdf_path));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Made during the build: no display needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("QuorelHelpPdf"));
+
+    Arguments arguments;
+    if (const int rc = Parse_Arguments(arguments); rc >= 0)
+        return rc;
+    const QString& source_path = arguments.source_path;
+    const QString& pdf_path = arguments.pdf_path;
 
     QFile source(source_path);
     if (!source.open(QIODevice::ReadOnly))
@@ -213,26 +313,17 @@ int main(int argc, char** argv)
     const QString markdown = QString::fromUtf8(source.readAll());
 
     QImage picture;
-    if (parser.isSet(picture_option)) {
-        const QString picture_path = parser.value(picture_option);
-        if (!picture.load(picture_path))
-            return Fail(QStringLiteral("cannot read the picture %1").arg(picture_path));
-    }
+    if (arguments.has_picture && !picture.load(arguments.picture_path))
+        return Fail(QStringLiteral("cannot read the picture %1").arg(arguments.picture_path));
 
     QSaveFile out(pdf_path);
     if (!out.open(QIODevice::WriteOnly))
         return Fail(QStringLiteral("cannot write %1: %2").arg(pdf_path, out.errorString()));
     QPdfWriter writer(&out);
-    writer.setResolution(Resolution_Dpi);
-    writer.setCreator(QStringLiteral("QuorelGAS"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(Margin_Side_Mm, Margin_Top_Mm, Margin_Side_Mm, Margin_Bottom_Mm),
-                                     QPageLayout::Millimeter));
+    Set_Up_Writer(writer);
 
     QTextDocument doc;
-    QFont body(QStringLiteral("DejaVu Sans"));
-    body.setStyleHint(QFont::SansSerif);
-    body.setPointSizeF(Body_Point_Size);
+    const QFont body = Body_Font();
     doc.setDefaultFont(body);
     // Laid out in the writer's own units, so text measures as it prints.
     doc.documentLayout()->setPaintDevice(&writer);
@@ -243,51 +334,15 @@ int main(int argc, char** argv)
 
     const QRect page = writer.pageLayout().paintRectPixels(Resolution_Dpi);
     const qreal text_width = page.width();
-    if (!picture.isNull()) {
-        doc.addResource(QTextDocument::ImageResource, QUrl(QFileInfo(pdf_path).completeBaseName() + ".png"),
-                        QVariant(picture));
-        // Image sizes count in pixels of 1/96 inch, whatever the device.
-        // The whole width of the text at most, and never above the
-        // picture's own size at 110 dpi.
-        const qreal width = qMin(text_width * 96.0 / Resolution_Dpi, picture.width() * 96.0 / 110.0);
-        if (Place_Picture(doc, QFileInfo(pdf_path).completeBaseName() + ".png", picture.size(), width) == 0)
-            return Fail(QStringLiteral("%1 names no \"%2\" picture").arg(source_path, Picture_Placeholder));
-    }
+    if (!picture.isNull() && !Add_Picture(doc, picture, pdf_path, text_width))
+        return Fail(QStringLiteral("%1 names no \"%2\" picture").arg(source_path, Picture_Placeholder));
     QFont bold_font = body;
     bold_font.setBold(true);
     Style_Tables(doc.rootFrame(), QFontMetricsF(bold_font, &writer), text_width);
     doc.setPageSize(QSizeF(text_width, page.height()));
 
-    const int pages = doc.pageCount();
-    QFont footer_font = body;
-    footer_font.setPointSizeF(Footer_Point_Size);
-    QPainter painter(&writer);
-    if (!painter.isActive())
-        return Fail(QStringLiteral("cannot draw into %1").arg(pdf_path));
-    for (int index = 0; index < pages; ++index) {
-        if (index > 0)
-            writer.newPage();
-        painter.save();
-        const QRectF view(0, index * page.height(), text_width, page.height());
-        painter.setClipRect(QRectF(0, 0, text_width, page.height()));
-        painter.translate(0, -view.top());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = view;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        doc.documentLayout()->draw(&painter, context);
-        painter.restore();
-
-        const qreal footer_top = page.height() + Mm_To_Device(Footer_Gap_Mm);
-        const QRectF footer(0, footer_top, text_width, Mm_To_Device(Margin_Bottom_Mm - Footer_Gap_Mm - 4));
-        painter.setFont(footer_font);
-        painter.setPen(QColor(0x50, 0x50, 0x50));
-        painter.drawLine(QPointF(0, footer_top - Mm_To_Device(2)), QPointF(text_width, footer_top - Mm_To_Device(2)));
-        painter.drawText(footer, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QuorelGAS – ") + title);
-        painter.drawText(footer, Qt::AlignRight | Qt::AlignTop,
-                         QStringLiteral("%1 / %2").arg(index + 1).arg(pages));
-    }
-    if (!painter.end())
-        return Fail(QStringLiteral("cannot finish %1").arg(pdf_path));
+    if (const int rc = Print_Pages(writer, doc, page, body, title, pdf_path); rc != 0)
+        return rc;
     if (!out.commit())
         return Fail(QStringLiteral("cannot write %1: %2").arg(pdf_path, out.errorString()));
     return 0;
