@@ -668,9 +668,11 @@ qsizetype Client_Archive::Walk_Match(size_t from, const Client_Search_Text& sear
 qsizetype Client_Archive::First_Match(size_t from, const Client_Search_Text& search) const
 {
     const qsizetype units = search.Text.size();
+    if (units == 0 || from >= entries_.size())
+        return -1;
     // A text whose upper case is longer is compared with every key in full.
-    if (units == 0 || !search.Same_Length || from >= entries_.size())
-        return units == 0 ? -1 : Walk_Match(from, search);
+    if (!search.Same_Length)
+        return Walk_Match(from, search);
     std::vector<quint32>& ids = found_ids_;
     ids.clear();
     if (!car_prefixes_.Find(search.Exact8, units, Most_Candidates, ids) ||
