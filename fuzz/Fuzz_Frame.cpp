@@ -46,7 +46,7 @@ struct Rig
         frames.Port_Present.Release();
         Must_Own(frames.Port_Present.Own([this](const QString&) { return present; }), "port list");
         timer_sending.Set_Handler([this]() { frames.Timer_SendingTimer(); });
-        port.On_Rx_Char = [this](int n) { frames.ComPortRxChar(n); };
+        QObject::connect(&port, &Serial_Port::Rx_Char, [this](int n) { frames.ComPortRxChar(n); });
         // What the sequencer and the boot-loader handling rely on: an
         // accepted answer has the expected length, echoes the request and
         // sums up.

@@ -235,8 +235,8 @@ void Quorel_Program::Wire_Password_And_Identity()
 
 Quorel_Program::~Quorel_Program()
 {
-    ComPort->On_After_Open = nullptr;
-    ComPort->On_After_Close = nullptr;
+    QObject::disconnect(ComPort.get(), &Serial_Port::After_Open, nullptr, nullptr);
+    QObject::disconnect(ComPort.get(), &Serial_Port::After_Close, nullptr, nullptr);
     ComPort->Port_Close();
     Monitor.setParent(nullptr);
     Editor.setParent(nullptr);

@@ -14,8 +14,8 @@
 Link_Supervisor::Link_Supervisor(Link_Services& link, Port_Search* search) : link_(link), search_(search)
 {
     Serial_Port& port = link_.ComPort;
-    port.On_After_Open = [this]() { ComPortAfterOpen(); };
-    port.On_After_Close = [this]() { ComPortAfterClose(); };
+    connect(&port, &Serial_Port::After_Open, this, &Link_Supervisor::ComPortAfterOpen);
+    connect(&port, &Serial_Port::After_Close, this, &Link_Supervisor::ComPortAfterClose);
     connect(&link_.Events, &Link_Events::Port_Lost, this, [this]() { Port_Lost(); });
     Must_Own(link_.Frames.Identification_Builder.Own([this]() { Build_Identification_Request(); }),
              "identification request");
@@ -27,8 +27,8 @@ Link_Supervisor::Link_Supervisor(Link_Services& link, Port_Search* search) : lin
 
 Link_Supervisor::~Link_Supervisor()
 {
-    link_.ComPort.On_After_Open = nullptr;
-    link_.ComPort.On_After_Close = nullptr;
+    disconnect(&link_.ComPort, &Serial_Port::After_Open, this, nullptr);
+    disconnect(&link_.ComPort, &Serial_Port::After_Close, this, nullptr);
     link_.Frames.Identification_Builder.Release();
     link_.Timer_Connect.Set_Handler(nullptr);
     link_.Timer_Check_Tx.Set_Handler(nullptr);

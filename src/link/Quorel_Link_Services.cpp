@@ -25,7 +25,8 @@ Link_Services::Link_Services(Quorel_Clock& clock, Serial_Port& port, Settings_Cl
     Timer_Sending.Set_Handler([this]() { Frames.Timer_SendingTimer(); });
     // The wait of instruction 4 ends by itself.
     Timer_Wait.Set_Handler([this]() { Timer_Wait.Set_Enabled(false); });
-    ComPort.On_Rx_Char = [this](int count) { Frames.ComPortRxChar(count); };
+    rx_listener_ = QObject::connect(&ComPort, &Serial_Port::Rx_Char, &Events,
+                                    [this](int count) { Frames.ComPortRxChar(count); });
     QObject::connect(&Events, &Link_Events::Protokol_Changed, &Events, [this]() {
         Panel_ProtokolStatus.background = Frame_Exchange::Protokol_Color(Frames.Protokol());
         Panels_Changed();
@@ -35,7 +36,7 @@ Link_Services::Link_Services(Quorel_Clock& clock, Serial_Port& port, Settings_Cl
 
 Link_Services::~Link_Services()
 {
-    ComPort.On_Rx_Char = nullptr;
+    QObject::disconnect(rx_listener_);
     Timer_Sending.Set_Handler(nullptr);
     Timer_Wait.Set_Handler(nullptr);
 }

@@ -79,4 +79,7 @@ private:
     // Every request enters here: the connected rule and what becomes of
     // the requests waiting. waits_for_link: forcing off, kept for the link.
     Post_Outcome Post(int code, bool waits_for_link);
+
+    // The port's receive event, handed to the frame exchange.
+    QMetaObject::Connection rx_listener_;
 };

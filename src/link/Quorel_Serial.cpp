@@ -2,8 +2,9 @@
 
 #include "core/Quorel_Timer.h"
 
-Serial_Port::Serial_Port(Quorel_Clock& clock)
-    : clock_(clock), gap_timer_(std::make_unique<Quorel_Timer>(clock, "Timer_Read_Interval", Read_Interval_Ms, false))
+Serial_Port::Serial_Port(Quorel_Clock& clock, QObject* parent)
+    : QObject(parent),
+      clock_(clock), gap_timer_(std::make_unique<Quorel_Timer>(clock, "Timer_Read_Interval", Read_Interval_Ms, false))
 {
     gap_timer_->Set_Handler([this]() { Finish_Read(); });
 }
@@ -33,8 +34,7 @@ void Serial_Port::Port_Open()
     if (!Device_Open(port_))
         port_error_ = true;
     open_ = true;
-    if (On_After_Open)
-        On_After_Open();
+    Q_EMIT After_Open();
 }
 
 void Serial_Port::Port_Close()
@@ -52,8 +52,7 @@ void Serial_Port::Port_Close()
     // A read cut off by the close ends with what it got.
     if (read_done_)
         Finish_Read();
-    if (On_After_Close)
-        On_After_Close();
+    Q_EMIT After_Close();
 }
 
 int Serial_Port::Port_Write(const quint8* bytes, int count)
@@ -139,7 +138,7 @@ void Serial_Port::Raise_Rx()
         return;
     rx_event_ = clock_.Call_After(0, [this]() {
         rx_event_ = 0;
-        if (open_ && !read_done_ && !rx_queue_.isEmpty() && On_Rx_Char)
-            On_Rx_Char(int(rx_queue_.size()));
+        if (open_ && !read_done_ && !rx_queue_.isEmpty())
+            Q_EMIT Rx_Char(int(rx_queue_.size()));
     });
 }

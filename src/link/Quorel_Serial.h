@@ -3,6 +3,7 @@
 #include "core/Quorel_Clock.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,9 @@ class Quorel_Timer;
 // arrive and completes when count bytes are in, or 300 ms after the last
 // byte, exactly as a blocking read with a 300 ms inter-byte limit would end.
 // No receive event is raised while a read is collecting.
-class Serial_Port
+class Serial_Port : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int Baud_Rate = 9600;
     static constexpr int Read_Interval_Ms = 300;
@@ -30,13 +32,8 @@ public:
 
     using Read_Done = std::function<void(const QByteArray&)>;
 
-    explicit Serial_Port(Quorel_Clock& clock);
-    virtual ~Serial_Port();
-
-    // Events, raised in the user-interface thread.
-    std::function<void()> On_After_Open;
-    std::function<void()> On_After_Close;
-    std::function<void(int)> On_Rx_Char;
+    explicit Serial_Port(Quorel_Clock& clock, QObject* parent = nullptr);
+    ~Serial_Port() override;
 
     QString Port() const { return port_; }
     // A different name on an open port closes and reopens it.
@@ -68,6 +65,17 @@ public:
     static int Wire_Time_Ms(int count) { return (count * 10 * 1000 + Baud_Rate - 1) / Baud_Rate; }
     // Write time limit: 100 ms per byte plus 1000 ms per write.
     static int Write_Limit_Ms(int count) { return 100 * count + 1000; }
+
+    // Raised in the user-interface thread; listeners run in the order they
+    // were connected.
+Q_SIGNALS:
+    // The end of Port_Open, also after a failed device open (Port_Error set).
+    void After_Open();
+    // The end of Port_Close.
+    void After_Close();
+    // Bytes have arrived and no read collects them; count is the number
+    // waiting (at least 1).
+    void Rx_Char(int count);
 
 protected:
     // Device side, implemented by the real and the virtual line.

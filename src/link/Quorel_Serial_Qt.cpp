@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-Qt_Serial_Port::Qt_Serial_Port(Quorel_Clock& clock, QObject* parent) : QObject(parent), Serial_Port(clock)
+Qt_Serial_Port::Qt_Serial_Port(Quorel_Clock& clock, QObject* parent) : Serial_Port(clock, parent)
 {
     connect(&serial_, &QSerialPort::readyRead, this, &Qt_Serial_Port::Ready_Read);
     connect(&serial_, &QSerialPort::errorOccurred, this, &Qt_Serial_Port::Error_Occurred);

@@ -21,7 +21,7 @@ struct Serial_Line_Settings
 // The serial port on a system serial device (QSerialPort). DTR and RTS are
 // held inactive. A name is a device under /dev ("ttyUSB0", "pts/3"); a full
 // path is used as it is (pseudo-terminals, socat bridges).
-class Qt_Serial_Port : public QObject, public Serial_Port
+class Qt_Serial_Port : public Serial_Port
 {
     Q_OBJECT
 public:

@@ -24,6 +24,7 @@ public:
 // behind those still on the wire.
 class Virtual_Serial_Port : public Serial_Port
 {
+    Q_OBJECT
 public:
     struct Write_Record
     {

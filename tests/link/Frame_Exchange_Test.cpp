@@ -101,10 +101,10 @@ TEST(Frame_Exchange_Test, ShortAnswerEndsAfterTheInterByteGap)
         if (p.received.size() == 5)
             p.line.Send_To_Host(Bytes({0x1D, 0x31, 0x00}));
     };
-    rig.port.On_Rx_Char = [&](int n) {
+    rig.Listen_Rx([&](int n) {
         last_byte = rig.clock.Now_Ms();
         rig.frames.ComPortRxChar(n);
-    };
+    });
     rig.Add_Receive_Hook([&]() { read_done = rig.clock.Now_Ms(); });
     rig.Prepare(Bytes({0x1D, 0x31, 0x31, 0x31}), 10);
     rig.clock.Advance(1000);

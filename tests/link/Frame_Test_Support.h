@@ -73,6 +73,7 @@ struct Frame_Rig
     int ports_lost = 0;
     int quality_answers = 0;
     int identification_builds = 0;
+    QMetaObject::Connection rx_listener;
 
     Frame_Rig()
     {
@@ -94,8 +95,15 @@ struct Frame_Rig
             Prepare(Bytes({0x1D, 0x21, 0x21, 0x21}), 4);
         });
         timer_sending.Set_Handler([this]() { frames.Timer_SendingTimer(); });
-        port.On_Rx_Char = [this](int n) { frames.ComPortRxChar(n); };
+        Listen_Rx([this](int n) { frames.ComPortRxChar(n); });
         port.Port_Open();
+    }
+
+    // The receive event goes to listener alone, in place of the frame exchange.
+    void Listen_Rx(std::function<void(int)> listener)
+    {
+        QObject::disconnect(rx_listener);
+        rx_listener = QObject::connect(&port, &Serial_Port::Rx_Char, std::move(listener));
     }
 
     // A hook that runs after every receive event, active from now on.

@@ -53,11 +53,12 @@ struct Search_Rig
             },
             present);
         supervisor = std::make_unique<Link_Supervisor>(*link, search.get());
-        port->On_After_Open = [this]() {
-            supervisor->ComPortAfterOpen();   // builds the first request, counting a try
+        // After the supervisor's own listener, which builds the first
+        // request and counts a try.
+        QObject::connect(port, &Serial_Port::After_Open, &link->Events, [this]() {
             if (link->Link_Open && !port->Port_Error())
                 opened.append(port->Port());
-        };
+        });
         peer = std::make_unique<Scripted_Peer>(clock, *port);
         peer->on_byte = [this](Scripted_Peer& p) {
             if (p.received.size() % 5 == 0)

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QSignalBlocker>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,19 +51,28 @@ protected:
     QStringList events;
     std::vector<int> rx_counts;
     std::vector<qint64> rx_times;
+    QMetaObject::Connection rx_listener;
 
     void SetUp() override
     {
         port.Attach(&peer);
         port.Set_Port("ttyVIRT0");
-        port.On_After_Open = [this]() {
+        QObject::connect(&port, &Serial_Port::After_Open, [this]() {
             events << QString("open is_open=%1 error=%2").arg(port.Port_Is_Open()).arg(port.Port_Error());
-        };
-        port.On_After_Close = [this]() { events << QString("close is_open=%1").arg(port.Port_Is_Open()); };
-        port.On_Rx_Char = [this](int count) {
+        });
+        QObject::connect(&port, &Serial_Port::After_Close,
+                         [this]() { events << QString("close is_open=%1").arg(port.Port_Is_Open()); });
+        Listen_Rx([this](int count) {
             rx_counts.push_back(count);
             rx_times.push_back(clock.Now_Ms());
-        };
+        });
+    }
+
+    // The receive event goes to listener alone, in place of the one before.
+    void Listen_Rx(std::function<void(int)> listener)
+    {
+        QObject::disconnect(rx_listener);
+        rx_listener = QObject::connect(&port, &Serial_Port::Rx_Char, std::move(listener));
     }
 
     // Starts a read that stores its outcome in result.
@@ -73,11 +84,11 @@ protected:
     // Lets count bytes arrive from the peer, with no read in progress.
     void Queue_From_Peer(const QByteArray& bytes)
     {
-        const auto saved = port.On_Rx_Char;
-        port.On_Rx_Char = nullptr;
-        port.Send_To_Host(bytes);
-        clock.Advance(Serial_Port::Wire_Time_Ms(int(bytes.size())) + 1);
-        port.On_Rx_Char = saved;
+        {
+            const QSignalBlocker quiet(port);
+            port.Send_To_Host(bytes);
+            clock.Advance(Serial_Port::Wire_Time_Ms(int(bytes.size())) + 1);
+        }
         ASSERT_EQ(port.Bytes_Waiting(), bytes.size());
     }
 };
@@ -100,11 +111,11 @@ TEST_P(Serial_Read_Gap, Read_Of_Ten_Ends_300_Ms_After_The_Last_Byte)
 {
     const Gap_Case c = GetParam();
     std::optional<Read_Result> result;
-    port.On_Rx_Char = [&](int count) {
+    Listen_Rx([&](int count) {
         rx_counts.push_back(count);
         if (rx_counts.size() == 1)
             Start_Read(10, result);
-    };
+    });
     port.Port_Open();
     port.Send_To_Host(Pattern(c.first));
     const qint64 first_last = Serial_Port::Wire_Time_Ms(c.first);
@@ -140,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(Gaps, Serial_Read_Gap,
 TEST_F(Serial_Base, Read_Ends_The_Moment_The_Count_Is_Reached)
 {
     std::optional<Read_Result> result;
-    port.On_Rx_Char = [&](int count) {
+    Listen_Rx([&](int count) {
         rx_counts.push_back(count);
         if (rx_counts.size() == 1)
             Start_Read(4, result);
-    };
+    });
     port.Port_Open();
     port.Send_To_Host(Pattern(6));
     clock.Advance_To(Serial_Port::Wire_Time_Ms(4) - 1);
@@ -187,12 +198,12 @@ TEST_F(Serial_Base, Rx_Event_Counts_The_Bytes_Waiting)
 TEST_F(Serial_Base, No_Rx_Event_While_A_Read_Collects)
 {
     std::optional<Read_Result> result;
-    port.On_Rx_Char = [&](int count) {
+    Listen_Rx([&](int count) {
         rx_counts.push_back(count);
         rx_times.push_back(clock.Now_Ms());
         if (rx_counts.size() == 1)
             Start_Read(3, result);
-    };
+    });
     port.Port_Open();
     port.Send_To_Host(Pattern(5));
     clock.Advance(100);
@@ -211,10 +222,10 @@ TEST_F(Serial_Base, No_Rx_Event_While_A_Read_Collects)
 TEST_F(Serial_Base, Close_Ends_A_Collecting_Read_With_What_It_Got)
 {
     std::optional<Read_Result> result;
-    port.On_Rx_Char = [&](int) {
+    Listen_Rx([&](int) {
         if (!result && !port.Read_Active())
             Start_Read(10, result);
-    };
+    });
     port.Port_Open();
     port.Send_To_Host(Pattern(3));
     clock.Advance(Serial_Port::Wire_Time_Ms(3) + 10);

@@ -133,16 +133,24 @@ protected:
     QByteArray received;
     std::vector<int> rx_counts;
     int after_open = 0;
+    QMetaObject::Connection rx_listener;
 
     void SetUp() override
     {
         ASSERT_TRUE(pty.Ok()) << "no pseudo-terminal available";
-        port.On_After_Open = [this]() { ++after_open; };
+        QObject::connect(&port, &Serial_Port::After_Open, [this]() { ++after_open; });
         // The frame exchange's way: read what the event announces.
-        port.On_Rx_Char = [this](int count) {
+        Listen_Rx([this](int count) {
             rx_counts.push_back(count);
             port.Port_Read(count, [this](const QByteArray& got) { received.append(got); });
-        };
+        });
+    }
+
+    // The receive event goes to listener alone, in place of the one before.
+    void Listen_Rx(std::function<void(int)> listener)
+    {
+        QObject::disconnect(rx_listener);
+        rx_listener = QObject::connect(&port, &Serial_Port::Rx_Char, std::move(listener));
     }
 
     void Open(const QString& name)
@@ -200,12 +208,12 @@ TEST_F(Serial_Pty, Incomplete_Read_Ends_About_300_Ms_After_The_Last_Byte)
 {
     std::optional<QByteArray> result;
     QElapsedTimer since_first;
-    port.On_Rx_Char = [&](int) {
+    Listen_Rx([&](int) {
         if (result || port.Read_Active())
             return;
         since_first.start();
         port.Port_Read(10, [&](const QByteArray& got) { result = got; });
-    };
+    });
     Open(pty.Slave_Path());
     ASSERT_FALSE(port.Port_Error());
     ASSERT_TRUE(pty.Send_To_Port("\x01\x02\x03\x04"));
@@ -218,7 +226,7 @@ TEST_F(Serial_Pty, Incomplete_Read_Ends_About_300_Ms_After_The_Last_Byte)
 
 TEST_F(Serial_Pty, Clear_Input_Drops_What_Came_In)
 {
-    port.On_Rx_Char = [&](int count) { rx_counts.push_back(count); };
+    Listen_Rx([&](int count) { rx_counts.push_back(count); });
     Open(pty.Slave_Path());
     ASSERT_TRUE(pty.Send_To_Port("\x01\x02\x03"));
     ASSERT_TRUE(Run_Until([&]() { return port.Bytes_Waiting() == 3; }, 3000));
