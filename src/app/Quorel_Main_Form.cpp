@@ -120,7 +120,7 @@ TForm_QuorelGAS::~TForm_QuorelGAS()
     Drop_Scaled_Style();
     Exit_Sequence();
     texts_listener_.reset();
-    Language().Load_Font_Keys = nullptr;
+    Language().Load_Font_Keys.Release();
     program_.App_Settings.Remark_Text.Release();
     program_.App_Settings.Write_Language_Font_Keys.Release();
     qApp->removeEventFilter(this);
@@ -151,11 +151,10 @@ void TForm_QuorelGAS::FormCreate()
     settings.Settings_Create();
     Language().Show_Hint = settings.Show_Hint;
     Language().Hint_Length = settings.Hint_Length;
-    Language().Load_Font_Keys = [path = settings.File_Path()](Language_State& state) {
-        Ini_File ini;
-        ini.Ini_Load(path, Ini_File::Own_Language_Charset);   // no file: the default font keys
-        Read_Font_Keys(state, ini);
-    };
+    Must_Own(Language().Load_Font_Keys.Own([path = settings.File_Path()](Language_State& state) {
+                 Read_Font_Keys_File(state, path);
+             }),
+             "font keys of the selected language");
     List_Languages();
     Select_Language(settings.Language);   // a missing language file leaves English
     Set_English_Menu(settings.English_Menu);
@@ -227,7 +226,7 @@ void TForm_QuorelGAS::Build_Pages()
 {
     // Every tab exists before any page is made: a page may look for another
     // page's controls by name.
-    const Page_Registry registered = Registered_Pages(program_, *this);
+    const Page_Registry& registered = Registered_Pages();
     for (const Tab_Id id : All_Tabs()) {
         // A registration out of its place would put a page on another tab.
         if (registered[size_t(Tab_Index(id))].Tab != id)
@@ -241,7 +240,7 @@ void TForm_QuorelGAS::Build_Pages()
     PageControl_QuorelGAS->setAccessibleName(PageControl_QuorelGAS->tabText(0));
     for (const Tab_Id id : All_Tabs()) {
         QWidget* tab = Tab_Widget(id);
-        pages_.push_back({Tab_Name(id), tab, registered[size_t(Tab_Index(id))].Make(tab)});
+        pages_.push_back({Tab_Name(id), tab, registered[size_t(Tab_Index(id))].Make(program_, *this, tab)});
     }
     Q_EMIT Pages_Made();
 }

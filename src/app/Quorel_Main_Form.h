@@ -34,13 +34,15 @@ class Quorel_Program;
 class Scaled_Style;
 class Texts_Listener;
 struct Hot_Key;
+class TForm_QuorelGAS;
 
 // A tab as the program registers it: its id (which gives its place and its
 // name, also its caption's text key) and how its page is made on it.
+using Page_Maker = Quorel_Page* (*)(Quorel_Program& program, TForm_QuorelGAS& window, QWidget* tab);
 struct Page_Registration
 {
     Tab_Id Tab;
-    std::function<Quorel_Page*(QWidget* tab)> Make;
+    Page_Maker Make;
 };
 // One registration a tab, in the order of the ids.
 using Page_Registry = std::array<Page_Registration, Tab_Count>;
@@ -125,7 +127,7 @@ public:
     Owner_Slot<QString(QWidget*, const QString& caption, const QString& folder, const QString& filter)>
         Open_File_Dialog;
     // The Load and Save dialogs of the configuration files; tests replace them.
-    CFG_Dialog_Shell CFG_Dialogs = Default_CFG_Dialog_Shell();
+    CFG_Dialog_Shell CFG_Dialogs;
     // The report's save and print dialogs; a written PDF opens through Open_Url.
     Report_Shell Report_Dialogs = Default_Report_Shell();
     // Port_Setup_Dialog; tests replace it.
@@ -276,6 +278,6 @@ private:
 };
 
 // The tabs in their order, each made by its own module: one line a tab.
-Page_Registry Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window);
+const Page_Registry& Registered_Pages();
 // The dialogs that have a real window; the others stay plain shells.
 QDialog* Make_Dialog(Quorel_Program& program, const char* name, QWidget* owner);

@@ -263,7 +263,7 @@ void Install_File_Questions(Quorel_Program& program, TForm_QuorelGAS& window)
     // A save over a file another station changed since it was loaded here.
     Own_While(window, files.Confirm_Overwrite_Changed,
               [&window](const QString& path) {
-                  return window.CFG_Dialogs.Ask(
+                  return window.CFG_Dialogs.Yes_To(
                       &window, QStringLiteral("The file %1 was changed at another station since it was loaded or "
                                               "saved here. Overwrite?")
                                    .arg(path));
@@ -309,8 +309,7 @@ Quorel_Page* Settings_Tab(Quorel_Program& program, TForm_QuorelGAS& window, QWid
               "window state for the settings");
     QObject::connect(page, &Settings_Page::Settings_Reloaded, &window, [&window, &program]() {
         // The face of the selected language as the file now holds it.
-        if (Language().Load_Font_Keys)
-            Language().Load_Font_Keys(Language());
+        Language().Load_Font_Keys.Run(Language());
         window.Apply_Fonts();
         program.Indicators.Layout_All_Indicators();
         // The branding as the file now holds it: logo, title, About boxes.
@@ -387,20 +386,25 @@ Quorel_Page* AutoCalibration_Tab(Quorel_Program& program, TForm_QuorelGAS& windo
 
 } // namespace
 
-Page_Registry Registered_Pages(Quorel_Program& program, TForm_QuorelGAS& window)
+const Page_Registry& Registered_Pages()
 {
-    Quorel_Program* p = &program;
-    TForm_QuorelGAS* w = &window;
-    return {{
-        {Tab_Id::General, [p, w](QWidget* tab) { return General_Tab(*p, *w, tab); }},
-        {Tab_Id::Configuration, [p, w](QWidget* tab) { return Configuration_Tab(*p, *w, tab); }},
-        {Tab_Id::Calibration, [p, w](QWidget* tab) { return Calibration_Tab(*p, *w, tab); }},
-        {Tab_Id::Oscilloscope, [p, w](QWidget* tab) { return Oscilloscope_Tab(*p, *w, tab); }},
-        {Tab_Id::AutoCalibration, [p, w](QWidget* tab) { return AutoCalibration_Tab(*p, *w, tab); }},
-        {Tab_Id::Errors, [p](QWidget* tab) { return new Errors_Page(tab, p->Monitor); }},
-        {Tab_Id::Settings, [p, w](QWidget* tab) { return Settings_Tab(*p, *w, tab); }},
-        {Tab_Id::About, [w](QWidget* tab) { return new About_Page(tab, *w); }},
+    static const Page_Registry registry = {{
+        {Tab_Id::General, &General_Tab},
+        {Tab_Id::Configuration, &Configuration_Tab},
+        {Tab_Id::Calibration, &Calibration_Tab},
+        {Tab_Id::Oscilloscope, &Oscilloscope_Tab},
+        {Tab_Id::AutoCalibration, &AutoCalibration_Tab},
+        {Tab_Id::Errors,
+         [](Quorel_Program& program, TForm_QuorelGAS&, QWidget* tab) -> Quorel_Page* {
+             return new Errors_Page(tab, program.Monitor);
+         }},
+        {Tab_Id::Settings, &Settings_Tab},
+        {Tab_Id::About,
+         [](Quorel_Program&, TForm_QuorelGAS& window, QWidget* tab) -> Quorel_Page* {
+             return new About_Page(tab, window);
+         }},
     }};
+    return registry;
 }
 
 namespace {

@@ -119,8 +119,7 @@ Configuration_Page::Group& Configuration_Page::Build_Service_Time_Group(QWidget*
         editor_.Edit_ST_Mileage(value);
         After_Edit(st_mileage_);
     });
-    Bind(st_set_, 0);
-    bound_.back().Show = [this](bool) {
+    Bind(st_set_, 0, [this](bool) {
         const QSignalBlocker speed(st_speed_), mileage(st_mileage_), block(st_block_);
         st_set_->setValue(config_.ST_Set);
         st_speed_->setValue(config_.ST_Speed);
@@ -129,7 +128,7 @@ Configuration_Page::Group& Configuration_Page::Build_Service_Time_Group(QWidget*
         st_remains_->setText(Caption_Text(QStringLiteral("Label_CFG_ST_Remains"), QStringLiteral("Remains")) +
                              QChar(' ') +
                              QLocale::system().toString(config_.ST_Remains / 60.0, 'f', 2));
-    };
+    });
     Bind(st_speed_, 0);
     Bind(st_mileage_, 0);
     Add_Row(g, "Label_CFG_ST_Set", "ST_Hour_Hint", {st_set_});
@@ -187,9 +186,7 @@ void Configuration_Page::Build_Comments_Group()
     connect(comments_, &QPlainTextEdit::textChanged, this, [this]() {
         config_.Car_Comments = Comments_Stored(comments_->toPlainText());
     });
-    Bind(comments_, 0);
-    bound_.back().Show = [this](bool) { comments_->setPlainText(Comments_Shown(config_.Car_Comments)); };
-    bound_.back().Car_Data = true;
+    Bind_Car_Data(comments_, [this](bool) { comments_->setPlainText(Comments_Shown(config_.Car_Comments)); });
     QPushButton* clear = new QPushButton(g.Box);
     comments_clear_ = clear;
     clear->setObjectName(QStringLiteral("Button_CFG_Comments_Clr"));

@@ -184,11 +184,10 @@ CFG_Spin_Box* Configuration_Page::Int_Spin(const char* name, int Configuration_C
             editor_.Edit_Int(member, value);
             After_Edit(spin);
         });
-        Bind(spin, Parameter_Code_Of(member));
-        bound_.back().Show = [this, spin, member](bool shortest) {
+        Bind(spin, Parameter_Code_Of(member), [this, spin, member](bool shortest) {
             spin->Shortest = shortest;
             spin->setValue(config_.*member);
-        };
+        });
     }
     return spin;
 }
@@ -204,8 +203,7 @@ QCheckBox* Configuration_Page::Flag_Box(const char* name, bool Configuration_Cla
             Commands.Pairs_In_Parallel.Run(on);
         After_Edit(box);
     });
-    Bind(box, Parameter_Code_Of(member));
-    bound_.back().Show = [this, box, member](bool) { box->setChecked(config_.*member); };
+    Bind(box, Parameter_Code_Of(member), [this, box, member](bool) { box->setChecked(config_.*member); });
     return box;
 }
 
@@ -245,8 +243,7 @@ QComboBox* Configuration_Page::List_Box(const char* name, Option_List list, int 
     };
     connect(combo, &QComboBox::activated, this, [combo, take](int index) { take(combo->itemText(index)); });
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [combo, take]() { take(combo->currentText()); });
-    Bind(combo, code);
-    bound_.back().Show = show;
+    Bind(combo, code, show);
     return combo;
 }
 
@@ -270,25 +267,24 @@ QLineEdit* Configuration_Page::Text_Box(const char* name, QString Configuration_
         connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& text) {
             config_.*member = text;
         });
-        Bind(edit, 0);
-        bound_.back().Show = [this, edit, member](bool) {
+        Bind_Car_Data(edit, [this, edit, member](bool) {
             if (edit->text() != config_.*member)
                 edit->setText(config_.*member);
-        };
-        bound_.back().Car_Data = true;
+        });
     }
     text_order_.push_back(edit);
     edit->installEventFilter(this);
     return edit;
 }
 
-void Configuration_Page::Bind(QWidget* widget, int code, bool CFG_Enabling::*rule)
+void Configuration_Page::Bind(QWidget* widget, int code, Show_Value show, bool CFG_Enabling::*rule)
 {
-    Bound bound;
-    bound.Widget = widget;
-    bound.Code = code;
-    bound.Rule = rule;
-    bound_.push_back(std::move(bound));
+    bound_.emplace_back(widget, code, std::move(show), rule, false);
+}
+
+void Configuration_Page::Bind_Car_Data(QWidget* widget, Show_Value show)
+{
+    bound_.emplace_back(widget, 0, std::move(show), nullptr, true);
 }
 
 // ---------------------------------------------------------------- option rows from the row table
@@ -399,7 +395,7 @@ QWidget* Configuration_Page::Make_Control(const CFG_Control& control, const std:
         if (bound != bound_.end())
             bound->Rule = control.Rule;
         else
-            Bind(made, 0, control.Rule);
+            Bind(made, 0, nullptr, control.Rule);
     }
     return made;
 }
@@ -413,8 +409,7 @@ QLineEdit* Configuration_Page::Display_Box(const CFG_Control& control)
     box->resize(control.Width > 0 ? control.Width : 70, Row_Height);
     connect(box, &QLineEdit::textChanged, box, [box](const QString& text) { box->setAccessibleName(text); });
     if (int Configuration_Class::*member = control.Number) {
-        Bind(box, 0);
-        bound_.back().Show = [this, box, member](bool) { box->setText(QString::number(config_.*member)); };
+        Bind(box, 0, [this, box, member](bool) { box->setText(QString::number(config_.*member)); });
     }
     return box;
 }

@@ -293,7 +293,7 @@ void Configuration_Page::Show_Car_Data()
     // Called on every keystroke of the client search: what is unchanged is
     // left alone.
     for (Bound& bound : bound_) {
-        if (!bound.Car_Data || !bound.Show)
+        if (!bound.Car_Data || !bound.Shows())
             continue;
         const QSignalBlocker blocker(bound.Widget);
         if (auto* edit = qobject_cast<QLineEdit*>(bound.Widget)) {
@@ -327,7 +327,7 @@ void Configuration_Page::Show_Car_Data()
 void Configuration_Page::Show_Values(QWidget* edited)
 {
     for (Bound& bound : bound_) {
-        if (!bound.Show)
+        if (!bound.Shows())
             continue;
         const QSignalBlocker blocker(bound.Widget);
         bound.Show(bound.Widget == edited);

@@ -152,9 +152,9 @@ protected:
 
 private:
     struct Row;
-    struct Bound;
+    class Bound;
     struct Group;
-    struct Special;
+    class Special;
 
     void Build_Buttons(QWidget* page);
     void Build_Option_List(QWidget* page);
@@ -198,7 +198,11 @@ private:
     QComboBox* List_Box(const char* name, Option_List list, int width = 190);
     QPushButton* Button(const char* name, const char* fallback, int width = 0);
     QLineEdit* Text_Box(const char* name, QString Configuration_Class::*member, int width = 200);
-    void Bind(QWidget* widget, int code, bool CFG_Enabling::*rule = nullptr);
+    // How a bound control shows the record's value (see Bound).
+    using Show_Value = std::function<void(bool shortest)>;
+    void Bind(QWidget* widget, int code, Show_Value show = nullptr, bool CFG_Enabling::*rule = nullptr);
+    // One of the car and owner texts: shown again on every client search key.
+    void Bind_Car_Data(QWidget* widget, Show_Value show);
 
     void Show_Values(QWidget* edited = nullptr);
     void Apply_Version_Layout_Controls();

@@ -51,20 +51,39 @@ struct Configuration_Page::Group
     int Slots = 0;
 };
 
-struct Configuration_Page::Bound
+// A control showing a value of the record: Show(shortest) writes the value
+// into it (shortest: the edited box keeps the form the installer typed).
+class Configuration_Page::Bound
 {
+public:
+    Bound(QWidget* widget, int code, Show_Value show, bool CFG_Enabling::*rule, bool car_data)
+        : Widget(widget), Code(code), Rule(rule), Car_Data(car_data), show_(std::move(show))
+    {
+    }
+    bool Shows() const { return bool(show_); }
+    void Show(bool shortest) const { show_(shortest); }
+
     QWidget* Widget = nullptr;
     int Code = 0;
     bool CFG_Enabling::*Rule = nullptr;
-    std::function<void(bool shortest)> Show;
     bool Car_Data = false;   // one of the car and owner texts
+
+private:
+    Show_Value show_;
 };
 
 // A control the row table leaves to the tab (kind Form), or a control of the
 // table that the tab finishes by hand: Make gets the control the table made
 // (nullptr for kind Form) and returns the control the row shows.
-struct Configuration_Page::Special
+class Configuration_Page::Special
 {
+public:
+    using Make_Function = std::function<QWidget*(const CFG_Control& control, QWidget* made)>;
+    Special(QByteArray name, Make_Function make) : Name(std::move(name)), make_(std::move(make)) {}
+    QWidget* Make(const CFG_Control& control, QWidget* made) const { return make_(control, made); }
+
     QByteArray Name;
-    std::function<QWidget*(const CFG_Control& control, QWidget* made)> Make;
+
+private:
+    Make_Function make_;
 };

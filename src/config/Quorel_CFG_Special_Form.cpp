@@ -105,11 +105,10 @@ void Configuration_Page::Add_Temporary_Switching_Specials(std::vector<Special>& 
             editor_.Edit_Int(Two_Fuel_Temperature_Field(config_.Version_Number), value);
             After_Edit(two_fuel_temperature_);
         });
-        Bind(two_fuel_temperature_, 'n');
-        bound_.back().Show = [this](bool) {
+        Bind(two_fuel_temperature_, 'n', [this](bool) {
             two_fuel_temperature_->setValue(
                 config_.*Two_Fuel_Temperature_Field(config_.Version_Number));
-        };
+        });
         return two_fuel_temperature_;
     }});
 }
@@ -129,11 +128,10 @@ void Configuration_Page::Add_Gas_Injector_Specials(std::vector<Special>& special
             editor_.Edit_Inject_Duty_Percent(percent);
             After_Edit(inject_duty_);
         });
-        Bind(inject_duty_, 'T');
-        bound_.back().Show = [this](bool) {
+        Bind(inject_duty_, 'T', [this](bool) {
             inject_duty_->setValue(
                 Inject_Duty_Percent(config_.Inject_Duty, config_.Inject_Period));
-        };
+        });
         return inject_duty_;
     }});
     specials.push_back({"UpDown_CFG_Inject_Period", [this](const CFG_Control&, QWidget* made) {
@@ -159,11 +157,10 @@ void Configuration_Page::Add_Gas_Injector_Specials(std::vector<Special>& special
             editor_.Edit_Inject_Delay_Shown(shown);
             After_Edit(inject_delay_);
         });
-        Bind(inject_delay_, 'm');
-        bound_.back().Show = [this](bool shortest) {
+        Bind(inject_delay_, 'm', [this](bool shortest) {
             inject_delay_->Shortest = shortest;
             inject_delay_->setValue(Inject_Delay_Shown(config_));
-        };
+        });
         return inject_delay_;
     }});
 }
@@ -183,14 +180,13 @@ void Configuration_Page::Add_Petrol_Injection_Specials(std::vector<Special>& spe
                     editor_.Edit_Polarity(positive);
                     After_Edit(*box);
                 });
-                Bind(*box, 'A');
-                if (!positive)
-                    bound_.back().Show = [this](bool) {
-                        const bool on = config_.Polarity_Pulse_ON;
-                        polarity_plus_->setChecked(on);
-                        polarity_minus_->setChecked(!on);
-                        polarity_picture_->setText(Polarity_Picture(on));
-                    };
+                // The second box, made last, shows the pair.
+                Bind(*box, 'A', positive ? nullptr : Show_Value([this](bool) {
+                    const bool on = config_.Polarity_Pulse_ON;
+                    polarity_plus_->setChecked(on);
+                    polarity_minus_->setChecked(!on);
+                    polarity_picture_->setText(Polarity_Picture(on));
+                }));
                 return *box;
             }});
     }
@@ -212,13 +208,12 @@ void Configuration_Page::Add_Petrol_Injection_Specials(std::vector<Special>& spe
                 editor_.Edit_Injection_Mode(Injection_Mode(i));
                 After_Edit(radio);
             });
-            Bind(radio, 'A');
-            if (i == 2)
-                bound_.back().Show = [this](bool) {
-                    const int mode = int(Injection_Mode_Of(config_));
-                    for (int k = 0; k < 3; ++k)
-                        mode_radios_[k]->setChecked(k == mode);
-                };
+            // The last button, made last, shows all three.
+            Bind(radio, 'A', i != 2 ? nullptr : Show_Value([this](bool) {
+                const int mode = int(Injection_Mode_Of(config_));
+                for (int k = 0; k < 3; ++k)
+                    mode_radios_[k]->setChecked(k == mode);
+            }));
             return radio;
         }});
     specials.push_back({"Button_Inject_Detect", [this](const CFG_Control& c, QWidget*) {
@@ -261,10 +256,9 @@ void Configuration_Page::Add_Level_Sensor_Specials(std::vector<Special>& special
             editor_.Edit_Level_Reference(reference);
             After_Edit(level_reference_);
         });
-        Bind(level_reference_, 0);
-        bound_.back().Show = [this](bool) {
+        Bind(level_reference_, 0, [this](bool) {
             level_reference_->setValue(Level_Reference_Of(config_.GF_ETALON));
-        };
+        });
         return level_reference_;
     }});
     specials.push_back({"Button_CFG_LevelSensor_Set", [this](const CFG_Control& c, QWidget*) {
@@ -300,11 +294,10 @@ void Configuration_Page::Add_Level_Lamp_Specials(std::vector<Special>& specials)
                     editor_.Edit_Int(member, value);
                     After_Edit(slider);
                 });
-                Bind(slider, Parameter_Code_Of(member));
-                bound_.back().Show = [this, slider, member, k](bool) {
+                Bind(slider, Parameter_Code_Of(member), [this, slider, member, k](bool) {
                     slider->setValue(config_.*member);
                     level_volts_[k]->setText(Level_Volt_Text(k));
-                };
+                });
                 return slider;
             }});
         specials.push_back({"Label_CFG_Level" + QByteArray::number(k + 1) + "_Volt",
@@ -348,12 +341,11 @@ void Configuration_Page::Add_Pressure_Sensor_Specials(std::vector<Special>& spec
                     editor_.Edit_C2_Absolute(absolute);
                     After_Edit(*radio);
                 });
-                Bind(*radio, 0);
-                if (!absolute)
-                    bound_.back().Show = [this](bool) {
-                        press_absolute_->setChecked(config_.MAP_Sensor_C2_Absolute);
-                        press_relative_->setChecked(!config_.MAP_Sensor_C2_Absolute);
-                    };
+                // The second button, made last, shows the pair.
+                Bind(*radio, 0, absolute ? nullptr : Show_Value([this](bool) {
+                    press_absolute_->setChecked(config_.MAP_Sensor_C2_Absolute);
+                    press_relative_->setChecked(!config_.MAP_Sensor_C2_Absolute);
+                }));
                 return *radio;
             }});
     }

@@ -40,14 +40,24 @@ QString Overwrite_Question(const QString& path)
 
 }   // namespace
 
-CFG_Dialog_Shell Default_CFG_Dialog_Shell() { return {Choose_With_File_Dialog, Ask_With_Warning_Box}; }
+std::optional<QString> CFG_Dialog_Shell::Chosen_File(QWidget* parent, const QString& folder, const QString& proposal,
+                                                     bool save) const
+{
+    return Choose_File ? Choose_File(parent, folder, proposal, save)
+                       : Choose_With_File_Dialog(parent, folder, proposal, save);
+}
+
+bool CFG_Dialog_Shell::Yes_To(QWidget* parent, const QString& question) const
+{
+    return Ask ? Ask(parent, question) : Ask_With_Warning_Box(parent, question);
+}
 
 std::optional<Load_Choice> Run_CFG_Load_Dialog(QWidget* parent, Settings_Class& settings, const CFG_Dialog_Shell& shell)
 {
     // The History folder is an ordinary folder here (no hidden attribute),
     // so there is nothing to make visible before the dialog opens.
     const QString proposal = Load_Dialog_Proposal(settings.CFG_File_Path, settings.CFG_File_Name);
-    const std::optional<QString> path = shell.Choose_File(parent, settings.CFG_File_Path, proposal, false);
+    const std::optional<QString> path = shell.Chosen_File(parent, settings.CFG_File_Path, proposal, false);
     if (!path)
         return std::nullopt;
     const Load_Choice choice = Decide_Load_Choice(settings.CFG_File_Path, settings.CFG_File_Name, *path);
@@ -59,13 +69,13 @@ std::optional<QString> Run_CFG_Save_Dialog(QWidget* parent, Settings_Class& sett
 {
     for (;;) {
         const std::optional<QString> path =
-            shell.Choose_File(parent, settings.CFG_File_Path, settings.CFG_File_Name, true);
+            shell.Chosen_File(parent, settings.CFG_File_Path, settings.CFG_File_Name, true);
         if (!path)
             return std::nullopt;
         const Path_Parts chosen = Split_Path(*path);
         const QString stored = Save_Name_For_Choice(chosen.Name);
         if (Save_Needs_Overwrite_Question(chosen.Folder, chosen.Name, stored) &&
-            !shell.Ask(parent, Overwrite_Question(chosen.Folder + QLatin1Char('/') + stored)))
+            !shell.Yes_To(parent, Overwrite_Question(chosen.Folder + QLatin1Char('/') + stored)))
             continue;
         Store_Current_CFG(settings, chosen.Folder, stored);
         return stored;
@@ -76,7 +86,7 @@ bool Confirm_CFG_Overwrite(QWidget* parent, Settings_Class& settings, bool car_n
                            const CFG_Dialog_Shell& shell)
 {
     if (Overwrite_Question_Needed(car_num_edited, settings.CFG_File_Path, settings.CFG_File_Name) &&
-        !shell.Ask(parent, Overwrite_Question(Current_CFG_Path(settings)))) {
+        !shell.Yes_To(parent, Overwrite_Question(Current_CFG_Path(settings)))) {
         const bool chosen = Run_CFG_Save_Dialog(parent, settings, shell).has_value();
         if (chosen)
             settings.CFG_Car_Num_Edited = false;

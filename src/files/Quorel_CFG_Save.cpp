@@ -70,11 +70,11 @@ CFG_Save_Result Save_Atomic(const Ini_File& ini, const QString& path)
 
 }   // namespace
 
-std::function<QString(const QString&)> CFG_Text_Lookup(bool english_menu)
+CFG_Text_Function CFG_Text_Lookup(bool english_menu)
 {
     if (english_menu)
-        return [](const QString& key) { return English_Text(key); };
-    return [](const QString& key) { return Text(key); };
+        return &English_Text;
+    return &Text;
 }
 
 void Write_CFG_Keys(Ini_File& ini, const Configuration_Class& config, const Calibration_Map& map,

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class Calibration_Map;
@@ -18,11 +17,14 @@ struct CFG_Grid_Cell
     QString Value;
 };
 
+// Which texts a save writes: a table lookup by text key.
+using CFG_Text_Function = QString (*)(const QString& key);
+
 struct CFG_Save_Options
 {
     // Language lookup for this save: remarks and error texts. English while
     // "English_Menu" is on (see CFG_Text_Lookup). Null: English.
-    std::function<QString(const QString&)> Text;
+    CFG_Text_Function Text = nullptr;
     // Error word of the last live data: bits 0, 1 and 3 add the error keys.
     int Error_Word = 0;
     std::vector<CFG_Grid_Cell> Grids;
@@ -33,7 +35,7 @@ struct CFG_Save_Options
 
 // The lookup a save uses: English while "English_Menu" is on, else the
 // selected language.
-std::function<QString(const QString&)> CFG_Text_Lookup(bool english_menu);
+CFG_Text_Function CFG_Text_Lookup(bool english_menu);
 
 // Sets every key of a configuration file in order: existing keys are
 // replaced in place, new ones appended, unknown ones left alone.

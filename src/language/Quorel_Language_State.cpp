@@ -112,8 +112,7 @@ bool Language_State::Select_Language(const QString& name)
         English_Menu = false;
         Language_Name = *listed;
     }
-    if (Load_Font_Keys)
-        Load_Font_Keys(*this);
+    Load_Font_Keys.Run(*this);
     Notify(false);
     return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Quorel_Owner.h"
 #include "language/Quorel_Language_File.h"
 
 #include <QDateTime>
@@ -33,8 +34,9 @@ public:
     // of language, with true after a change of "English_Menu".
     using Apply_Listener = std::function<void(bool frame_only)>;
     // Reads the font keys of the newly selected language (from the
-    // settings file) before the texts are re-applied.
-    std::function<void(Language_State&)> Load_Font_Keys;
+    // settings file) before the texts are re-applied: the program that
+    // owns the settings file answers.
+    Owner_Slot<void(Language_State&)> Load_Font_Keys;
 
     bool Is_English() const { return Language_Name == QLatin1String("English"); }
     QString File_Path() const;   // Folder + "/" + language name + ".lng"

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -112,11 +113,11 @@ std::optional<int> Run_Report_Command(const QStringList& arguments, const QStrin
     Settings_Class settings(folder, program_name);
     settings.Settings_Create();
     Set_Program_Folder(folder);
-    Language().Load_Font_Keys = [path = settings.File_Path()](Language_State& state) {
-        Ini_File ini;
-        ini.Ini_Load(path, Ini_File::Own_Language_Charset);
-        Read_Font_Keys(state, ini);
-    };
+    Must_Own(Language().Load_Font_Keys.Own([path = settings.File_Path()](Language_State& state) {
+                 Read_Font_Keys_File(state, path);
+             }),
+             "font keys of the selected language");
+    const auto release_font_keys = qScopeGuard([]() { Language().Load_Font_Keys.Release(); });
     List_Languages();
     Select_Language(settings.Language);
 

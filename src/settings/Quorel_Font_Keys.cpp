@@ -21,3 +21,10 @@ void Write_Font_Keys(const Language_State& language, Ini_File& ini)
     ini.Ini_Set(language.Language_Name + QStringLiteral("_C"), language.Font_Charset,
                 Menu_Text(QStringLiteral("Language_FontChar_Rem")));
 }
+
+void Read_Font_Keys_File(Language_State& language, const QString& path)
+{
+    Ini_File ini;
+    ini.Ini_Load(path, Ini_File::Own_Language_Charset);
+    Read_Font_Keys(language, ini);
+}

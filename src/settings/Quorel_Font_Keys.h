@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Ini_File;
 class Language_State;
 
@@ -7,3 +9,5 @@ class Language_State;
 // "_N" (face) and + "_C" (character set). Missing keys give Tahoma and 1.
 void Read_Font_Keys(Language_State& language, const Ini_File& ini);
 void Write_Font_Keys(const Language_State& language, Ini_File& ini);
+// The same from the settings file at path; no file gives the defaults.
+void Read_Font_Keys_File(Language_State& language, const QString& path);

@@ -820,11 +820,11 @@ TEST_F(Main_Form_Test, S_Without_A_Car_Number_Asks_For_The_File_Name)
     context->App_Settings.CFG_File_Name.clear();   // the ECU holds no car number
     int asked = 0;
     std::optional<QString> answer;
-    window->CFG_Dialogs.Choose_File = [&](QWidget*, const QString&, const QString&, bool save) {
+    Replace_Owner(window->CFG_Dialogs.Choose_File, [&](QWidget*, const QString&, const QString&, bool save) {
         EXPECT_TRUE(save);
         ++asked;
         return answer;
-    };
+    });
     Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_S, "s");
     EXPECT_EQ(asked, 1);
@@ -851,11 +851,11 @@ TEST_F(Main_Form_Test, L_On_The_Configuration_Tab_Loads_The_Chosen_File)
         file.write("PG_Delay 42 {}\r\nUser_Name Jones {}\r\n");
     }
     QString proposed_folder;
-    window->CFG_Dialogs.Choose_File = [&](QWidget*, const QString& in, const QString&, bool save) {
+    Replace_Owner(window->CFG_Dialogs.Choose_File, [&](QWidget*, const QString& in, const QString&, bool save) {
         EXPECT_FALSE(save);
         proposed_folder = in;
         return std::optional<QString>(in + "/XY9.cfg");
-    };
+    });
     Pages()->setCurrentIndex(Tab_Index(Tab_Id::Configuration));
     Press(Qt::Key_L, "l");
     EXPECT_EQ(proposed_folder, folder);
@@ -864,9 +864,9 @@ TEST_F(Main_Form_Test, L_On_The_Configuration_Tab_Loads_The_Chosen_File)
     EXPECT_EQ(context->App_Settings.CFG_File_Name, "XY9.cfg") << "the chosen file becomes current";
 
     // cancelled: nothing changes
-    window->CFG_Dialogs.Choose_File = [](QWidget*, const QString&, const QString&, bool) {
+    Replace_Owner(window->CFG_Dialogs.Choose_File, [](QWidget*, const QString&, const QString&, bool) {
         return std::optional<QString>();
-    };
+    });
     context->Config_Data.PG_Delay = 7;
     Press(Qt::Key_L, "l");
     EXPECT_EQ(context->Config_Data.PG_Delay, 7);

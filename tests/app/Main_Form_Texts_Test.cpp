@@ -234,10 +234,12 @@ TEST_F(Apply_Texts_Test, Channel_Row_And_Tabs_Fit_In_Both_Languages)
         for (QSpinBox* scale : row->findChildren<QSpinBox*>()) {
             const QRect on_page(scale->mapTo(page, QPoint(0, 0)), scale->size());
             EXPECT_TRUE(page->rect().contains(on_page)) << scale->objectName().toStdString();
-            for (QSpinBox* other : row->findChildren<QSpinBox*>())
-                if (other != scale)
+            for (QSpinBox* other : row->findChildren<QSpinBox*>()) {
+                if (other != scale) {
                     EXPECT_FALSE(scale->geometry().intersects(other->geometry()))
                         << scale->objectName().toStdString() << " " << other->objectName().toStdString();
+                }
+            }
         }
         EXPECT_LE(Pages()->tabBar()->sizeHint().width(), Pages()->width()) << "all tabs in one row";
     }

@@ -12,6 +12,7 @@
 #include "monitor/Quorel_Indicator_Form.h"
 #include "monitor/Quorel_Indicators.h"
 #include "sim/Quorel_Sim_Engine.h"
+#include "Replace_Owner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -183,13 +184,13 @@ TEST(AutoCalibration_Tab, StartAsksBeforeATypedCarNumberOverwritesItsFile)
         SCOPED_TRACE(c.what);
         ACB_Tab_Rig rig;
         QStringList asked;
-        rig.window->CFG_Dialogs.Ask = [&](QWidget*, const QString& question) {
+        Replace_Owner(rig.window->CFG_Dialogs.Ask, [&](QWidget*, const QString& question) {
             asked << question;
             return c.answer_yes;
-        };
-        rig.window->CFG_Dialogs.Choose_File = [](QWidget*, const QString&, const QString&, bool) {
+        });
+        Replace_Owner(rig.window->CFG_Dialogs.Choose_File, [](QWidget*, const QString&, const QString&, bool) {
             return std::optional<QString>();
-        };
+        });
         ASSERT_TRUE(rig.Connect());
         ASSERT_TRUE(rig.clock.Advance_Until([&] { return rig.Start()->isEnabled(); }, 30000));
         rig.clock.Advance(3000);

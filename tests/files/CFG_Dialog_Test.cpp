@@ -24,22 +24,26 @@ struct Scripted_Shell
 
     CFG_Dialog_Shell Shell()
     {
-        return {[this](QWidget*, const QString&, const QString& proposal, bool) -> std::optional<QString> {
-                    Proposals << proposal;
-                    if (Files.empty())
-                        return std::nullopt;
-                    const std::optional<QString> file = Files.front();
-                    Files.pop_front();
-                    return file;
-                },
-                [this](QWidget*, const QString& question) {
-                    Questions << question;
-                    if (Answers.empty())
-                        return false;
-                    const bool yes = Answers.front();
-                    Answers.pop_front();
-                    return yes;
-                }};
+        CFG_Dialog_Shell shell;
+        const bool files = shell.Choose_File.Own(
+            [this](QWidget*, const QString&, const QString& proposal, bool) -> std::optional<QString> {
+                Proposals << proposal;
+                if (Files.empty())
+                    return std::nullopt;
+                const std::optional<QString> file = Files.front();
+                Files.pop_front();
+                return file;
+            });
+        const bool answers = shell.Ask.Own([this](QWidget*, const QString& question) {
+            Questions << question;
+            if (Answers.empty())
+                return false;
+            const bool yes = Answers.front();
+            Answers.pop_front();
+            return yes;
+        });
+        EXPECT_TRUE(files && answers);
+        return shell;
     }
 };
 

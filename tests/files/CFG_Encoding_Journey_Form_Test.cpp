@@ -9,6 +9,7 @@
 
 #include "File_Test_Support.h"
 #include "Test_Print.h"
+#include "Replace_Owner.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,7 +74,7 @@ TEST_F(CFG_Encoding_Journey, An_Owner_Name_Typed_In_Polish_And_Cyrillic_Is_Saved
     rig.Into("Edit_CFG_Owner_Name");
     rig.Type("Jan");
     ASSERT_EQ(box->text(), "Jan");
-    rig.window->CFG_Dialogs.Choose_File = [file](QWidget*, const QString&, const QString&, bool) { return file; };
+    Replace_Owner(rig.window->CFG_Dialogs.Choose_File, [file](QWidget*, const QString&, const QString&, bool) { return file; });
     rig.Click("Button_CFG_Load");
     ASSERT_TRUE(rig.Idle());
     EXPECT_EQ(box->text(), name);

@@ -127,7 +127,7 @@ TEST_F(CFG_Files, KeysInOrderWithTheirRemarksAndValueForms)
     Configuration_Class config = Car_Record();
     config.Car_Jet.clear();
     CFG_Save_Options options;
-    options.Text = [](const QString& key) { return "T(" + key + ")"; };
+    options.Text = [](const QString& key) { return QString("T(" + key + ")"); };
     options.Error_Word = 0b1011;   // bits 0, 1 and 3
     options.Grids = {{"Cor_Factor_1_1", "1.05"}, {"OffSet_Gas_1_1", "-3"}};
     ASSERT_TRUE(Save_CFG_File(Path("A.cfg"), config, Car_Map(), "10.12.2026", options).Ok);

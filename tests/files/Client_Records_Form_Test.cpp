@@ -11,6 +11,7 @@
 #include "files/Quorel_Client_Database_Form.h"
 #include "files/Quorel_Client_List.h"
 #include "settings/Quorel_Ini.h"
+#include "Replace_Owner.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -303,10 +304,10 @@ TEST(Client_Database_Form, A_Save_Over_A_File_Another_Station_Changed_Asks_First
     rig.Show_Client_Rows();
     QStringList asked;
     bool overwrite = false;
-    rig.window->CFG_Dialogs.Ask = [&](QWidget*, const QString& question) {
+    Replace_Owner(rig.window->CFG_Dialogs.Ask, [&](QWidget*, const QString& question) {
         asked << question;
         return overwrite;
-    };
+    });
     // The current client is loaded here; then another station saves it.
     ASSERT_TRUE(rig.context->CFG_Files.Load());
     EXPECT_EQ(rig.context->Config_Data.User_Name, "Old owner");

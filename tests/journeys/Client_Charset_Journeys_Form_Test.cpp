@@ -9,6 +9,7 @@
 
 #include "File_Test_Support.h"
 #include "files/Test_Print.h"
+#include "Replace_Owner.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -175,7 +176,7 @@ TEST_F(Client_Charset_Journey, A_Cyrillic_Client_Of_A_Windows_File_Is_Found_By_T
 
         // Loaded: the whole file, in the language's code page.
         const QString file = rig.dir.filePath("Config/A123BC.cfg");
-        rig.window->CFG_Dialogs.Choose_File = [file](QWidget*, const QString&, const QString&, bool) { return file; };
+        Replace_Owner(rig.window->CFG_Dialogs.Choose_File, [file](QWidget*, const QString&, const QString&, bool) { return file; });
         rig.Click("Button_CFG_Load");
         ASSERT_TRUE(rig.Idle());
         EXPECT_EQ(rig.context->Config_Data.Car_Model, Model);

@@ -175,7 +175,7 @@ TEST_F(Language_Fixture, Select_Language)
     std::vector<bool> calls;
     Language().Add_Listener([&](bool frame_only) { calls.push_back(frame_only); });
     int font_reads = 0;
-    Language().Load_Font_Keys = [&](Language_State&) { ++font_reads; };
+    ASSERT_TRUE(Language().Load_Font_Keys.Own([&](Language_State&) { ++font_reads; }));
 
     Language().English_Menu = true;
     EXPECT_TRUE(Select_Language(QStringLiteral("deutsch")));

@@ -102,8 +102,9 @@ TEST(Sequencer_Table, EveryBlockReadIsFollowedByItsDecodeStep)
         SCOPED_TRACE(list.name.toStdString());
         for (size_t i = 1; i < list.entries.size(); ++i) {
             const T::Row* row = T::Find(list.entries[i]);
-            if (row && row->kind == T::Kind::Long_Write)
+            if (row && row->kind == T::Kind::Long_Write) {
                 EXPECT_EQ(list.entries[i - 1], Instruction::Announce_Length) << "write at " << i;
+            }
         }
     }
 }
@@ -202,8 +203,9 @@ TEST(Sequencer_Table, RequestsLoadListsThatExist)
         EXPECT_EQ(T::Find_Request(row.request), &row);
         const int ways = int(row.owned) + int(row.list_number != T::Not_Numbered) + int(!row.entries.empty());
         EXPECT_EQ(ways, 1);
-        if (row.list_number != T::Not_Numbered)
+        if (row.list_number != T::Not_Numbered) {
             EXPECT_NE(T::Numbered_List(row.list_number), nullptr);
+        }
         EXPECT_FALSE(row.request >= Request::First_Parameter && row.request <= Request::Last_Parameter);
     }
     EXPECT_EQ(T::Find_Request('F'), nullptr);   // a parameter: the parameter list
