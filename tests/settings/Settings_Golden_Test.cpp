@@ -126,8 +126,9 @@ TEST_P(Settings_Golden, WrittenFileIsByteForByteTheKeptOne)
     Settings_Class settings(dir.path(), QStringLiteral("QuorelGAS"));
     ASSERT_NO_FATAL_FAILURE(Own_Module_Keys(settings));
     settings.Settings_Create();
-    if (c.remarks)
+    if (c.remarks) {
         ASSERT_TRUE(settings.Remark_Text.Own(Remark_Of));
+    }
     if (c.changed)
         Change_Every_Key(settings, dir.path());
     settings.English_Menu = c.english_menu;
