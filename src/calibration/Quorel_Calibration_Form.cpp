@@ -2,6 +2,7 @@
 
 #include "calibration/Quorel_Calibration_Form.h"
 
+#include "calibration/Quorel_Calibration_Colours.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "core/Quorel_Live_Data.h"
 #include "language/Quorel_Apply_Texts.h"
@@ -187,9 +188,9 @@ void Calibration_Page::Show_Editor_Display(const Editor_Display& display)
         Set_Caption(Label_CLB_Point_Num, QString::number(display.Point_Number));
         Set_Text_Colour(Label_CLB_Point_Num, display.Point_Selected_Colour ? QColor(0, 0, 255) : QColor(0, 0, 0));
         Set_Box(Edit_CLB_Factor, Editor::Factor_Text(display.Point_Factor),
-                display.Point_Hit ? QColor(0x69, 0xFC, 0xBD) : QColor(Qt::white));
+                display.Point_Hit ? Calibration_Colours::Mint : QColor(Qt::white));
         Set_Box(Edit_CLB_Petrol, Editor::Petrol_Text(display.Point_Petrol),
-                display.Point_Hit ? QColor(0xFF, 0xFF, 0x00) : QColor(Qt::white));
+                display.Point_Hit ? Calibration_Colours::Yellow : QColor(Qt::white));
     }
     if (display.Cursor_Shown) {
         Set_Box(Edit_x_pos, Editor::Cursor_Petrol_Text(display.Cursor_Petrol), Qt::white);

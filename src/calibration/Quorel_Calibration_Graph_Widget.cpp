@@ -1,5 +1,6 @@
 #include "calibration/Quorel_Calibration_Graph_Widget.h"
 
+#include "calibration/Quorel_Calibration_Colours.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
 #include "core/Quorel_Live_Data.h"
@@ -15,12 +16,12 @@ namespace {
 
 using Editor = Calibration_Editor;
 
-const QColor Face{0xC0, 0xDC, 0xC0};
-const QColor Yellow{0xFF, 0xFF, 0x00};
-const QColor Mint{0x69, 0xFC, 0xBD};
+using Calibration_Colours::Face;
+using Calibration_Colours::Magenta;
+using Calibration_Colours::Mint;
+using Calibration_Colours::Point_Yellow;
+using Calibration_Colours::Yellow;
 const QColor Blue{0x00, 0x00, 0xFF};
-const QColor Magenta{0xFF, 0x00, 0xFF};
-const QColor Point_Yellow{0xF8, 0xDF, 0x03};
 const QColor Live_Green{0x00, 0x80, 0x00};
 
 constexpr QRect Plot_Rect{Editor::Plot_Left, Editor::Plot_Top, Editor::Plot_Width, Editor::Plot_Height};

@@ -2,6 +2,7 @@
 
 #include "report/Quorel_Report_Parts.h"
 
+#include "calibration/Quorel_Calibration_Colours.h"
 #include "calibration/Quorel_Calibration_Editor.h"
 #include "calibration/Quorel_Calibration_Map.h"
 
@@ -17,11 +18,11 @@ namespace Report_Parts {
 namespace {
 
 // The graph's colours, as the Calibration tab draws them.
-const QColor Face{0xC0, 0xDC, 0xC0};
-const QColor Yellow{0xFF, 0xFF, 0x00};
-const QColor Mint{0x69, 0xFC, 0xBD};
-const QColor Magenta{0xFF, 0x00, 0xFF};
-const QColor Point_Yellow{0xF8, 0xDF, 0x03};
+using Calibration_Colours::Face;
+using Calibration_Colours::Magenta;
+using Calibration_Colours::Mint;
+using Calibration_Colours::Point_Yellow;
+using Calibration_Colours::Yellow;
 
 } // namespace
 
