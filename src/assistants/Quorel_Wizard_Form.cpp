@@ -5,6 +5,7 @@
 #include "config/Quorel_CFG_Editor.h"
 #include "config/Quorel_Car_Num_File.h"
 #include "config/Quorel_Config_Fields.h"
+#include "config/Quorel_Config_Layout.h"
 #include "config/Quorel_Config_Texts.h"
 #include "config/Quorel_Option_Lists.h"
 #include "core/Quorel_Live_Data.h"
@@ -238,18 +239,16 @@ QLineEdit* TForm_SBS::Text_Field(QWidget* parent, int row)
     return edit;
 }
 
-QComboBox* TForm_SBS::List(QWidget* parent, const char* name, const QRect& geometry, int list, int entries)
+QComboBox* TForm_SBS::List(QWidget* parent, const char* name, const QRect& geometry, Option_List list, int entries)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
     combo->setGeometry(geometry);
-    combo->addItems(Option_Texts(Option_List(list)).mid(0, entries));
+    combo->addItems(Option_Texts(list).mid(0, entries));
     connect(combo, &QComboBox::activated, this, [this, combo, list](int index) {
         const QString text = combo->itemText(index);
-        const QString& stored = list == int(Option_List::RPM_Divider) ? wizard_.Config().RPM_Divider
-                                                                      : wizard_.Config().Inject_Type;
-        if (text != stored)
-            editor_.Edit_List(Option_List(list), text);
+        if (text != wizard_.Config().*Option_Field_Of(list).Member)
+            editor_.Edit_List(list, text);
         Show_Fields();
     });
     return combo;
@@ -350,7 +349,7 @@ void TForm_SBS::Build_RPM_Page()
     Label(rpm, "Label_SBS_RPM_Prescaler", "Label_CFG_RPM_Prescaler", QRect(12, 96, 200, 20));
     // The six prescalers of the list.
     ComboBox_SBS_RPM_Divider =
-        List(rpm, "ComboBox_SBS_RPM_Divider", QRect(240, 92, 120, 26), int(Option_List::RPM_Divider), 6);
+        List(rpm, "ComboBox_SBS_RPM_Divider", QRect(240, 92, 120, 26), Option_List::RPM_Divider, 6);
     Label(rpm, "Label_SBS_RPM_Sensitiv", "Label_CFG_RPM_Sensitiv", QRect(12, 136, 200, 20));
     Spin(rpm, "UpDown_SBS_RPM_Sensitiv", "Edit_SBS_RPM_Sensitiv", QRect(240, 132, 120, 26), &C::RPM_Sensitiv);
     QPushButton* scaler =
@@ -388,7 +387,7 @@ void TForm_SBS::Build_Gas_Page()
     Label(gas, "Label_SBS_Inject_Type", "Label_CFG_Inject_Type", QRect(12, 30, 140, 20));
     // Only the first injector type ("ANOTHER" is not offered).
     ComboBox_SBS_Inject_Type =
-        List(gas, "ComboBox_SBS_Inject_Type", QRect(150, 26, 220, 26), int(Option_List::Inject_Type), 1);
+        List(gas, "ComboBox_SBS_Inject_Type", QRect(150, 26, 220, 26), Option_List::Inject_Type, 1);
     Label(gas, "Label_SBS_Inject_Number", "Label_CFG_Inject_Number", QRect(12, 80, 140, 20));
     Spin(gas, "UpDown_SBS_Inject_Num", "Edit_SBS_Inject_Num", QRect(150, 76, 80, 26), &C::Inject_Num);
 }

@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class Step_Wizard;
 class Texts_Listener;
+enum class Option_List;
 struct Live_Data_Record;
 
 // The step-by-step wizard window: eight pages shown one at a time. It keeps
@@ -91,7 +92,7 @@ private:
     QLineEdit* Edit(QWidget* parent, const char* name, const QRect& geometry);
     // A text field of pages 2 and 3 with its caption, bound to its field.
     QLineEdit* Text_Field(QWidget* parent, int row);
-    QComboBox* List(QWidget* parent, const char* name, const QRect& geometry, int list, int entries);
+    QComboBox* List(QWidget* parent, const char* name, const QRect& geometry, Option_List list, int entries);
     Field_Spin* Spin(QWidget* parent, const char* name, const char* edit_name, const QRect& geometry,
                      int Configuration_Class::*member);
 

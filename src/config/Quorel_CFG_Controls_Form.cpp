@@ -3,6 +3,7 @@
 
 #include "config/Quorel_CFG_Rows.h"
 #include "config/Quorel_Config_Fields.h"
+#include "config/Quorel_Config_Layout.h"
 #include "language/Quorel_Apply_Texts.h"
 
 #include <QCheckBox>
@@ -215,16 +216,8 @@ QComboBox* Configuration_Page::List_Box(const char* name, Option_List list, int 
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(Option_Texts(list));
-    QString Configuration_Class::*member = nullptr;
-    int code = 0;
-    switch (list) {
-    case Option_List::RPM_Divider: member = &C::RPM_Divider; code = '^'; break;
-    case Option_List::Inject_Type: member = &C::Inject_Type; code = 'e'; break;
-    case Option_List::Pump_Type: member = &C::Pump_Type; code = 'g'; break;
-    case Option_List::Level_Type: member = &C::Level_Type; code = '^'; break;
-    case Option_List::MAP_Sensor_Type: member = &C::MAP_Sensor_Type; code = 'h'; break;
-    case Option_List::Lambda_Type: member = &C::Lambda_Type; code = 'h'; break;
-    }
+    const Option_Field field = Option_Field_Of(list);
+    QString Configuration_Class::*member = field.Member;
     auto show = [this, combo, member](bool) {
         const QString& stored = config_.*member;
         const int index = combo->findText(stored, Qt::MatchExactly);
@@ -243,7 +236,7 @@ QComboBox* Configuration_Page::List_Box(const char* name, Option_List list, int 
     };
     connect(combo, &QComboBox::activated, this, [combo, take](int index) { take(combo->itemText(index)); });
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [combo, take]() { take(combo->currentText()); });
-    Bind(combo, code, show);
+    Bind(combo, field.Code, show);
     return combo;
 }
 

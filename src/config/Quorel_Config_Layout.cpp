@@ -149,6 +149,15 @@ const Code_Layout* Find_Code_Layout(quint8 code)
     return &Layout_Table[code - 'A'];
 }
 
+Option_Field Option_Field_Of(Option_List list)
+{
+    for (const Code_Layout& layout : Layout_Table)
+        for (const Layout_Part& part : layout.Parts)
+            if (part.Conversion == Layout_Conversion::Index && part.List == list)
+                return {part.Text, layout.Code};
+    return {};
+}
+
 bool Read_Low_Byte_First(const Code_Layout& layout)
 {
     return std::any_of(layout.Parts.begin(), layout.Parts.end(), [](const Layout_Part& part) {

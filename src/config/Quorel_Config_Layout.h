@@ -63,6 +63,14 @@ std::span<const Code_Layout> Code_Layouts();
 // nullptr for a code that is not a parameter.
 const Code_Layout* Find_Code_Layout(quint8 code);
 
+// The text field an option list fills, and the code that carries it.
+struct Option_Field
+{
+    QString Configuration_Class::*Member = nullptr;
+    quint8 Code = 0;
+};
+Option_Field Option_Field_Of(Option_List list);
+
 // A code that holds a 16-bit value is read low byte first; one of two bytes
 // (8-bit values or flags) is read in its written order.
 bool Read_Low_Byte_First(const Code_Layout& layout);

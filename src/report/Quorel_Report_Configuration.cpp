@@ -6,6 +6,7 @@
 #include "config/Quorel_CFG_Editor.h"
 #include "config/Quorel_CFG_Rows.h"
 #include "config/Quorel_Config_Fields.h"
+#include "config/Quorel_Config_Layout.h"
 #include "config/Quorel_Config_Pairs.h"
 #include "config/Quorel_Config_Texts.h"
 #include "config/Quorel_Configuration.h"
@@ -191,18 +192,7 @@ const Control_Unit* Find_Control(const char* name)
 bool Is(const CFG_Control& control, const char* name) { return qstrcmp(control.Name, name) == 0; }
 
 // The list field a list box edits.
-const QString& List_Value(const C& config, Option_List list)
-{
-    switch (list) {
-    case Option_List::RPM_Divider: return config.RPM_Divider;
-    case Option_List::Inject_Type: return config.Inject_Type;
-    case Option_List::Pump_Type: return config.Pump_Type;
-    case Option_List::Level_Type: return config.Level_Type;
-    case Option_List::MAP_Sensor_Type: return config.MAP_Sensor_Type;
-    case Option_List::Lambda_Type: break;
-    }
-    return config.Lambda_Type;
-}
+const QString& List_Value(const C& config, Option_List list) { return config.*Option_Field_Of(list).Member; }
 
 // A number as the control's spin box shows it after the full show step.
 QString Number_Text(const CFG_Control& control, int value)

@@ -1,12 +1,14 @@
 #include "config/Quorel_Config_Codec.h"
 #include "config/Quorel_Config_Defaults.h"
 #include "config/Quorel_Config_Fields.h"
+#include "config/Quorel_Config_Layout.h"
 #include "config/Quorel_Configuration.h"
 
 #include "Test_Print.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,6 +98,30 @@ TEST(Config_Codec_Layout, Bytes_Of_Each_Kind)
     Encode_Inputs measuring;
     measuring.RPM_Measuring = true;
     EXPECT_EQ(Encode_Code('F', config, measuring).first, 0x80);
+}
+
+// Every list box writes the field that the codec sends under the list's
+// code: the second option typed into the field travels as position 2.
+TEST(Config_Codec_Layout, Each_Option_List_Names_The_Field_And_Code_That_Carry_It)
+{
+    const Encode_Inputs inputs;
+    std::vector<QString Configuration_Class::*> members;
+    for (const Option_List list : {Option_List::RPM_Divider, Option_List::Inject_Type, Option_List::Pump_Type,
+                                   Option_List::Level_Type, Option_List::MAP_Sensor_Type, Option_List::Lambda_Type}) {
+        SCOPED_TRACE(int(list));
+        const Option_Field field = Option_Field_Of(list);
+        ASSERT_NE(field.Member, nullptr);
+        EXPECT_EQ(std::count(members.begin(), members.end(), field.Member), 0) << "one field a list";
+        members.push_back(field.Member);
+        Configuration_Class config = Defaults();
+        config.*field.Member = Option_Texts(list).at(0);
+        const auto [before_1, before_2] = Encode_Code(field.Code, config, inputs);
+        config.*field.Member = Option_Texts(list).at(1);
+        const auto [after_1, after_2] = Encode_Code(field.Code, config, inputs);
+        EXPECT_TRUE((before_1 == 1 && after_1 == 2 && after_2 == before_2) ||
+                    (before_2 == 1 && after_2 == 2 && after_1 == before_1))
+            << "code " << field.Code << ": " << after_1 << " " << after_2;
+    }
 }
 
 TEST(Config_Codec_Layout, Flag_Bits)
